@@ -1,0 +1,18 @@
+// Program-wide names that the main window hands to the bill maker.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Upper-cased texts of the input and output name boxes, taken by the Make
+// Bill checks. They are for comparison and display; files are opened by the
+// names as typed (InputDxfPath, OutputCsvPath), since Linux names keep case.
+extern std::string InputDxfName;
+extern std::string OutputCsvName;
+extern std::string InputDxfPath;
+extern std::string OutputCsvPath;
+extern std::int16_t BillRunFlag;
+// Two carriage returns: joins two message lines with an empty line between.
+extern std::string DoubleBreak;
+// One carriage return: a line break inside a message.
+inline constexpr char LineBreak = '\r';

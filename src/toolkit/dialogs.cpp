@@ -1,0 +1,35 @@
+#include "toolkit/dialogs.h"
+
+namespace tk {
+namespace {
+UserInterface* installed = nullptr;
+}
+
+UserInterface* InstallUserInterface(UserInterface* ui) {
+  UserInterface* previous = installed;
+  installed = ui;
+  return previous;
+}
+
+UserInterface* InstalledUserInterface() { return installed; }
+
+int MsgBox(std::string_view text, int buttons, std::string_view title) {
+  if (installed != nullptr) return installed->MessageBox(text, buttons, title);
+  switch (buttons) {
+    case vbYesNoCancel:
+    case vbYesNo: return vbYes;
+    case vbRetryCancel: return vbRetry;
+    default: return vbOK;
+  }
+}
+
+std::string InputBox(std::string_view prompt, std::string_view title, std::string_view defaultText) {
+  if (installed != nullptr) return installed->InputBox(prompt, title, defaultText);
+  return std::string(defaultText);
+}
+
+void DoEvents() {
+  if (installed != nullptr) installed->DoEvents();
+}
+
+}  // namespace tk

@@ -1,0 +1,66 @@
+// The narrow calls through which code that does not know the terminal reaches
+// the user: the message box, the input box and the processing of pending
+// events. The engine (scanner, run, settings, file helpers) uses only these.
+// Whoever owns the screen installs a UserInterface: the forms toolkit in the
+// real program, a text one in the batch command, a scripted one in tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tk {
+
+// Button sets of MsgBox.
+enum MsgBoxButtons : int {
+  vbOKOnly = 0,
+  vbOKCancel = 1,
+  vbYesNoCancel = 3,
+  vbYesNo = 4,
+  vbRetryCancel = 5,
+};
+
+// What MsgBox returns.
+enum MsgBoxResult : int {
+  vbOK = 1,
+  vbCancel = 2,
+  vbRetry = 4,
+  vbYes = 6,
+  vbNo = 7,
+};
+
+class UserInterface {
+ public:
+  virtual ~UserInterface() = default;
+  // Shows a modal box; a CR (13) in text breaks a line. Returns a MsgBoxResult.
+  virtual int MessageBox(std::string_view text, int buttons, std::string_view title) = 0;
+  // OK gives the text in the box, Cancel an empty text.
+  virtual std::string InputBox(std::string_view prompt, std::string_view title,
+                               std::string_view defaultText) = 0;
+  // Processes pending events. Called once per input line of a long run, so an
+  // implementation must cost next to nothing when nothing is pending.
+  virtual void DoEvents() = 0;
+};
+
+// Installs ui (not owned; may be nullptr) and returns the one installed before.
+UserInterface* InstallUserInterface(UserInterface* ui);
+UserInterface* InstalledUserInterface();
+
+// Restores the previous interface when it goes out of scope.
+class ScopedUserInterface {
+ public:
+  explicit ScopedUserInterface(UserInterface& ui) : previous_(InstallUserInterface(&ui)) {}
+  ~ScopedUserInterface() { InstallUserInterface(previous_); }
+  ScopedUserInterface(const ScopedUserInterface&) = delete;
+  ScopedUserInterface& operator=(const ScopedUserInterface&) = delete;
+
+ private:
+  UserInterface* previous_;
+};
+
+// With no interface installed: MsgBox returns the first button of the set
+// (OK, Yes or Retry), InputBox its default text, and DoEvents does nothing.
+int MsgBox(std::string_view text, int buttons, std::string_view title);
+std::string InputBox(std::string_view prompt, std::string_view title, std::string_view defaultText = {});
+void DoEvents();
+
+}  // namespace tk

@@ -1,0 +1,426 @@
+// The forms toolkit: forms, their controls and menus, in character cells.
+//
+// The application builds each form in a design routine (create the Form, add
+// its controls with their design values, attach handlers), much as a form
+// designer would, and then calls Show. Properties that only change the look
+// are plain fields: the toolkit draws every visible form from them into its
+// cell buffer, so changing one needs no call. Properties whose change raises
+// an event (Text, Value, Path, Drive, Pattern, ListIndex) have setters.
+//
+// Handlers run on the one thread, inside the toolkit's event loop or inside
+// DoEvents. A handler may Hide or Unload its own form; the Form object stays
+// alive (the application owns it) and a later Show loads it again.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "toolkit/backend.h"
+#include "toolkit/dialogs.h"
+
+namespace tk {
+
+class Form;
+class Menu;
+
+enum class BorderStyle { None = 0, FixedSingle = 1, Sizable = 2 };
+enum class Alignment { Left = 0, Right = 1, Center = 2 };
+
+enum class ControlType {
+  Label,
+  TextBox,
+  CommandButton,
+  CheckBox,
+  OptionButton,
+  Frame,
+  PictureBox,
+  ListBox,
+  DriveListBox,
+  DirListBox,
+  FileListBox,
+  HScrollBar,
+  VScrollBar,
+};
+
+// What every control has. Top/Left count from the inside of its container
+// (the form's interior, or a frame's or picture box's interior).
+class Control {
+ public:
+  Control(Form& form, ControlType type, std::string name, int index, Control* container);
+  virtual ~Control();
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  ControlType Type() const { return type_; }
+  const std::string& Name() const { return name_; }
+  int Index() const { return index_; }  // -1 when not part of a control array
+  Form& Parent() const { return form_; }
+  Control* Container() const { return container_; }
+
+  std::string Caption;  // labels, buttons, check and option buttons, frames
+  std::string Tag;
+  int Top = 0;
+  int Left = 0;
+  int Height = 1;
+  int Width = 1;
+  int BackColor = 7;
+  int ForeColor = 0;
+  bool Visible = true;
+  bool Enabled = true;
+  int TabIndex = 0;
+  bool TabStop = true;
+
+  std::function<void()> OnClick;
+  std::function<void()> OnDblClick;
+  std::function<void()> OnChange;
+  // keyCode may be set to 0 by the handler to swallow the key.
+  std::function<void(int& keyCode, int shift)> OnKeyDown;
+  std::function<void(int& keyCode, int shift)> OnKeyUp;
+  std::function<void(int& keyAscii)> OnKeyPress;
+  // x, y in cells from the control's top-left corner (inside its border).
+  std::function<void(int button, int shift, double x, double y)> OnMouseUp;
+
+  void SetFocus();
+  bool HasFocus() const;
+  // Draws the control now (and flushes), as a long handler may want to.
+  void Refresh();
+
+  // Absolute position on the screen of the control's top-left cell.
+  int ScreenTop() const;
+  int ScreenLeft() const;
+
+ private:
+  Form& form_;
+  ControlType type_;
+  std::string name_;
+  int index_;
+  Control* container_;
+};
+
+class Label : public Control {
+ public:
+  using Control::Control;
+  Alignment Align = Alignment::Left;
+  BorderStyle Border = BorderStyle::None;
+};
+
+// One line of text with the usual editing keys (Left, Right, Home, End,
+// Backspace, Delete, typing inserts). Change is raised on every edit and when
+// the program sets Text.
+class TextBox : public Control {
+ public:
+  using Control::Control;
+  const std::string& Text() const { return text_; }
+  void SetText(std::string text);
+  BorderStyle Border = BorderStyle::FixedSingle;
+  int SelStart = 0;  // cursor position
+  int MaxLength = 0;  // 0: unlimited
+
+ private:
+  std::string text_;
+};
+
+// Caption "&Help" makes H the access key (Alt+H presses it). Default: Enter
+// presses it where the focused control does not use Enter itself. Cancel: Esc
+// presses it.
+class CommandButton : public Control {
+ public:
+  using Control::Control;
+  bool Default = false;
+  bool Cancel = false;
+};
+
+// Value 0 or 1; setting a different Value raises Click (as a user's Space or
+// click does).
+class CheckBox : public Control {
+ public:
+  using Control::Control;
+  int Value() const { return value_; }
+  void SetValue(int value);
+
+ private:
+  int value_ = 0;
+};
+
+// Grouped by container: selecting one clears the others of the same
+// container. Selecting raises Click.
+class OptionButton : public Control {
+ public:
+  using Control::Control;
+  bool Value() const { return value_; }
+  void SetValue(bool value);
+
+ private:
+  bool value_ = false;
+};
+
+class Frame : public Control {
+ public:
+  using Control::Control;
+};
+
+// A drawing surface with its own contents; Print writes text at CurrentX,
+// CurrentY in ForeColor, clipped at the edges, then moves to the start of the
+// next row (unless newline is false: then CurrentX moves past the text).
+class PictureBox : public Control {
+ public:
+  PictureBox(Form& form, ControlType type, std::string name, int index, Control* container);
+  BorderStyle Border = BorderStyle::FixedSingle;
+  bool AutoRedraw = false;
+  int CurrentX = 0;
+  int CurrentY = 0;
+  void Cls();  // clears to BackColor, CurrentX = CurrentY = 0
+  void Print(std::string_view text, bool newline = true);
+  int ScaleWidth() const;   // interior size in cells
+  int ScaleHeight() const;
+  // The cell at interior position (x, y), as printed.
+  Cell CellAt(int x, int y) const;
+
+ private:
+  std::vector<Cell> cells_;
+  int cellsWidth_ = 0;
+  int cellsHeight_ = 0;
+  friend class Renderer;
+};
+
+// A list of lines with a selection; arrows, PgUp/PgDn, Home/End move it and
+// raise Click; Enter is given to KeyDown as code 13; a double click raises
+// DblClick.
+class ListBox : public Control {
+ public:
+  using Control::Control;
+  bool Sorted = false;  // AddItem keeps the list in case-blind order
+  void AddItem(std::string item, int index = -1);
+  void RemoveItem(int index);
+  void Clear();
+  const std::string& List(int index) const;  // "" when out of range
+  void SetList(int index, std::string item);
+  int ListCount() const { return static_cast<int>(items_.size()); }
+  int ListIndex() const { return listIndex_; }
+  void SetListIndex(int index);  // -1 for none; a change raises Click
+  int TopIndex = 0;               // first line shown
+
+ protected:
+  std::vector<std::string> items_;
+  int listIndex_ = -1;
+};
+
+// The drives of this machine: "/" and the mount points of real file systems.
+// Setting Drive raises Change.
+class DriveListBox : public ListBox {
+ public:
+  DriveListBox(Form& form, ControlType type, std::string name, int index, Control* container);
+  const std::string& Drive() const { return drive_; }
+  void SetDrive(std::string drive);
+  void Refresh();  // reads the drives again
+
+ private:
+  std::string drive_;
+};
+
+// The path from the root to the current directory and its subdirectories.
+// Setting Path (or opening an entry with Enter or a double click) raises
+// Change. Never changes the process's current directory. Setting a Path that
+// cannot be read throws PathError and leaves the list as it was.
+class DirListBox : public ListBox {
+ public:
+  DirListBox(Form& form, ControlType type, std::string name, int index, Control* container);
+  const std::string& Path() const { return path_; }
+  void SetPath(std::string path);
+  void Refresh();
+
+ private:
+  std::string path_;
+};
+
+// The regular, non-hidden files of Path that match Pattern (case-blind DOS
+// wildcards; "*.*" matches every file). A pattern that cannot be used shows an
+// empty list.
+class FileListBox : public ListBox {
+ public:
+  FileListBox(Form& form, ControlType type, std::string name, int index, Control* container);
+  const std::string& Path() const { return path_; }
+  void SetPath(std::string path);
+  const std::string& Pattern() const { return pattern_; }
+  void SetPattern(std::string pattern);
+  std::string FileName() const;  // the selected file's name, "" when none
+  void Refresh();
+
+ private:
+  std::string path_;
+  std::string pattern_ = "*.*";
+};
+
+struct PathError {
+  int errorNumber;  // errno of the failure
+};
+
+// Value between Min and Max; SmallChange for the arrows, LargeChange for a
+// click in the trough. Attached keeps a vertical bar on the form's right
+// interior edge and a horizontal one on its bottom edge at any size.
+class ScrollBar : public Control {
+ public:
+  using Control::Control;
+  int Min = 0;
+  int Max = 32767;
+  int SmallChange = 1;
+  int LargeChange = 1;
+  bool Attached = false;
+  int Value() const { return value_; }
+  void SetValue(int value);  // clamped to Min..Max; a change raises Change
+
+ private:
+  int value_ = 0;
+};
+class HScrollBar : public ScrollBar {
+ public:
+  using ScrollBar::ScrollBar;
+};
+class VScrollBar : public ScrollBar {
+ public:
+  using ScrollBar::ScrollBar;
+};
+
+// A top-level entry of the menu bar, or an item of its drop-down menu.
+class Menu {
+ public:
+  Menu(Form& form, std::string name, int index, std::string caption, Menu* parent);
+  const std::string& Name() const { return name_; }
+  int Index() const { return index_; }
+  Menu* Parent() const { return parent_; }
+  const std::vector<Menu*>& Items() const { return items_; }
+  std::string Caption;  // "&File": F is the access key
+  bool Enabled = true;
+  bool Visible = true;
+  bool Checked = false;
+  std::function<void()> OnClick;
+
+ private:
+  friend class Form;
+  Form& form_;
+  std::string name_;
+  int index_;
+  Menu* parent_;
+  std::vector<Menu*> items_;
+};
+
+class Form {
+ public:
+  explicit Form(std::string name);
+  ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  const std::string& Name() const { return name_; }
+
+  std::string Caption;
+  int Top = 0;
+  int Left = 0;
+  int Height = 10;
+  int Width = 40;
+  BorderStyle Border = BorderStyle::Sizable;
+  bool ControlBox = true;
+  bool MinButton = true;
+  bool MaxButton = true;
+  int WindowState = 0;  // 0 normal, 1 minimized
+  int BackColor = 7;
+  int ForeColor = 0;
+
+  // Interior size: inside the border, below the caption and menu bar.
+  int ScaleWidth() const;
+  int ScaleHeight() const;
+
+  // Adds a control of type T (Label, TextBox, ...) with its design values to
+  // set afterwards. Control arrays: the same name with indices 0, 1, ...
+  template <class T>
+  T& Add(std::string name, int index = -1, Control* container = nullptr);
+  // Adds a menu bar entry (parent nullptr) or an item under parent.
+  Menu& AddMenu(std::string name, int index, std::string caption, Menu* parent = nullptr);
+
+  // Looks a control up by name and index (nullptr when there is none).
+  Control* Find(std::string_view name, int index = -1) const;
+  const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
+  const std::vector<std::unique_ptr<Menu>>& Menus() const { return menus_; }
+  std::vector<Menu*> MenuBar() const;  // top-level entries in order
+
+  std::function<void()> OnLoad;
+  std::function<void(int& cancel)> OnUnload;  // set cancel to 1 to stay loaded
+  std::function<void()> OnResize;
+
+  // The first Show loads the form and raises Load. Modal: returns when the
+  // form is hidden or unloaded; the focus returns to the form that had it.
+  void Show(bool modal = false);
+  void Hide();
+  void Unload();
+  void Move(int left, int top, int width = -1, int height = -1);  // Resize when the size changes
+  bool Loaded() const { return loaded_; }
+  bool IsVisible() const { return visible_; }
+
+  Control* ActiveControl() const { return active_; }
+
+ private:
+  friend class Control;
+  friend class Application;
+  Control& AddControl(std::unique_ptr<Control> control);
+  std::string name_;
+  std::vector<std::unique_ptr<Control>> controls_;
+  std::vector<std::unique_ptr<Menu>> menus_;
+  Control* active_ = nullptr;
+  bool loaded_ = false;
+  bool visible_ = false;
+};
+
+template <class T>
+T& Form::Add(std::string name, int index, Control* container) {
+  static_assert(std::is_base_of_v<Control, T>);
+  ControlType type;
+  if constexpr (std::is_same_v<T, Label>) type = ControlType::Label;
+  else if constexpr (std::is_same_v<T, TextBox>) type = ControlType::TextBox;
+  else if constexpr (std::is_same_v<T, CommandButton>) type = ControlType::CommandButton;
+  else if constexpr (std::is_same_v<T, CheckBox>) type = ControlType::CheckBox;
+  else if constexpr (std::is_same_v<T, OptionButton>) type = ControlType::OptionButton;
+  else if constexpr (std::is_same_v<T, Frame>) type = ControlType::Frame;
+  else if constexpr (std::is_same_v<T, PictureBox>) type = ControlType::PictureBox;
+  else if constexpr (std::is_same_v<T, DriveListBox>) type = ControlType::DriveListBox;
+  else if constexpr (std::is_same_v<T, DirListBox>) type = ControlType::DirListBox;
+  else if constexpr (std::is_same_v<T, FileListBox>) type = ControlType::FileListBox;
+  else if constexpr (std::is_same_v<T, ListBox>) type = ControlType::ListBox;
+  else if constexpr (std::is_same_v<T, HScrollBar>) type = ControlType::HScrollBar;
+  else if constexpr (std::is_same_v<T, VScrollBar>) type = ControlType::VScrollBar;
+  else static_assert(sizeof(T) == 0, "not a control type");
+  return static_cast<T&>(AddControl(std::make_unique<T>(*this, type, std::move(name), index, container)));
+}
+
+// The screen-wide colour table, entries 0 to 17. What each entry colours:
+//   0  text colour of highlighted text inside views (default 15)
+//   1  desktop (screen background) colour (default 1)
+//   2  desktop text colour (default 7)
+//   3..15 toolkit chrome; documented in application.cpp
+//   16 title bar background of the window that has the focus (default 1)
+//   17 title bar text of the window that has the focus (default 15)
+void SetScreenColor(int entry, int colour);
+int ScreenColor(int entry);
+
+int ScreenWidth();
+int ScreenHeight();
+
+// Takes every form off the screen and hands the terminal to other programs
+// (the backend leaves its screen mode); ShowAllForms takes it back and
+// redraws the forms as they were. They nest: only the outermost pair acts.
+void HideAllForms();
+void ShowAllForms();
+
+// The event loop of the program: runs until EndApplication has been called
+// (by a handler) or the terminal hangs up. Returns the exit status.
+int RunApplication();
+void EndApplication(int status = 0);
+
+// Installs the forms toolkit's message box, input box and DoEvents as the
+// UserInterface of dialogs.h (done by the program at start-up and by tests).
+UserInterface& FormsUserInterface();
+
+}  // namespace tk
