@@ -26,6 +26,9 @@ namespace tk {
 
 class Form;
 class Menu;
+class DriveListBox;
+class DirListBox;
+class FileListBox;
 
 enum class BorderStyle { None = 0, FixedSingle = 1, Sizable = 2 };
 enum class Alignment { Left = 0, Right = 1, Center = 2 };
@@ -205,58 +208,14 @@ class ListBox : public Control {
   int TopIndex = 0;               // first line shown
 
  protected:
+  // Hooks for the file system lists: Activated on Enter and on a double
+  // click (before KeyDown/DblClick are raised), SelectionChanged whenever
+  // ListIndex changes (before Click is raised).
+  virtual void Activated() {}
+  virtual void SelectionChanged() {}
+  friend class Application;
   std::vector<std::string> items_;
   int listIndex_ = -1;
-};
-
-// The drives of this machine: "/" and the mount points of real file systems.
-// Setting Drive raises Change.
-class DriveListBox : public ListBox {
- public:
-  DriveListBox(Form& form, ControlType type, std::string name, int index, Control* container);
-  const std::string& Drive() const { return drive_; }
-  void SetDrive(std::string drive);
-  void Refresh();  // reads the drives again
-
- private:
-  std::string drive_;
-};
-
-// The path from the root to the current directory and its subdirectories.
-// Setting Path (or opening an entry with Enter or a double click) raises
-// Change. Never changes the process's current directory. Setting a Path that
-// cannot be read throws PathError and leaves the list as it was.
-class DirListBox : public ListBox {
- public:
-  DirListBox(Form& form, ControlType type, std::string name, int index, Control* container);
-  const std::string& Path() const { return path_; }
-  void SetPath(std::string path);
-  void Refresh();
-
- private:
-  std::string path_;
-};
-
-// The regular, non-hidden files of Path that match Pattern (case-blind DOS
-// wildcards; "*.*" matches every file). A pattern that cannot be used shows an
-// empty list.
-class FileListBox : public ListBox {
- public:
-  FileListBox(Form& form, ControlType type, std::string name, int index, Control* container);
-  const std::string& Path() const { return path_; }
-  void SetPath(std::string path);
-  const std::string& Pattern() const { return pattern_; }
-  void SetPattern(std::string pattern);
-  std::string FileName() const;  // the selected file's name, "" when none
-  void Refresh();
-
- private:
-  std::string path_;
-  std::string pattern_ = "*.*";
-};
-
-struct PathError {
-  int errorNumber;  // errno of the failure
 };
 
 // Value between Min and Max; SmallChange for the arrows, LargeChange for a
@@ -424,3 +383,5 @@ void EndApplication(int status = 0);
 UserInterface& FormsUserInterface();
 
 }  // namespace tk
+
+#include "toolkit/file_lists.h"
