@@ -1,1 +1,4 @@
 // placeholder: filled in by its owner
+#include "print/view_file.h"
+
+void ViewFile(std::string& name) { (void)name; }
