@@ -1,1 +1,148 @@
-// placeholder: filled in by its owner
+#include "bill/bill_writer.h"
+
+#include <algorithm>
+
+#include "bill/number_text.h"
+
+namespace {
+
+constexpr std::size_t UnitsWidth = 5;
+constexpr std::size_t NumberFieldWidth = 10;
+constexpr std::string_view HeaderDescription = "Kestrum";
+constexpr std::string_view LineEnd = "\r\n";
+
+bool ValidField(std::int16_t field) { return field >= 1 && field <= LayoutFields; }
+
+void PadRight(std::string& text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+}
+
+}  // namespace
+
+TextualFieldFlags SetTextualField(const UserSettingsRecord& settings) {
+  TextualFieldFlags flags{};
+  if (ValidField(settings.DescriptionField)) flags[static_cast<std::size_t>(settings.DescriptionField)] = 1;
+  if (ValidField(settings.UnitsField)) flags[static_cast<std::size_t>(settings.UnitsField)] = 1;
+  return flags;
+}
+
+BillWriter::BillWriter(const UserSettingsRecord& settings, const TextualFieldFlags& textualField, BillSink& sink)
+    : settings_(settings), textual_field_(textualField), sink_(sink) {}
+
+BillWriteStatus BillWriter::WriteHeaderRecord() {
+  return WriteContinuationRecord(ContinuationRecord{std::string(HeaderDescription)});
+}
+
+BillWriteStatus BillWriter::WriteItemRecord(const ItemRecord& record) {
+  return WriteRecord(record.Description, record.Quantity, record.Units, record.Value1, record.Value2,
+                     record.Value3, false);
+}
+
+BillWriteStatus BillWriter::WriteContinuationRecord(const ContinuationRecord& record) {
+  return WriteRecord(record.Description, 0.0F, {}, 0.0F, 0.0F, 0.0F, true);
+}
+
+BillWriteStatus BillWriter::WriteRecord(std::string_view description, float quantity, std::string_view units,
+                                        float value1, float value2, float value3, bool continuation) {
+  const bool ascii = settings_.OutputFileType == 1;
+  description_.assign(description);
+  units_.assign(units);
+  if (ascii) {
+    // Fixed columns hold TextLength characters of description; a longer
+    // one would shift every column after it.
+    const auto text_length = static_cast<std::size_t>(std::max<std::int16_t>(settings_.TextLength, 0));
+    if (description_.size() > text_length) return BillWriteStatus::DescriptionTooLong;
+    PadRight(description_, text_length);
+    if (continuation) units_.clear();
+    PadRight(units_, UnitsWidth);
+  }
+  if (settings_.UsePravoFormat != 1) return BuildLayoutLine(description_, quantity, units_, value1, value2, value3);
+  if (ascii) {
+    BuildPravoAsciiLine(description_, quantity, units_, continuation);
+  } else {
+    BuildPravoCsvLine(description_, quantity, units_, continuation);
+  }
+  return WriteLine();
+}
+
+void BillWriter::BuildPravoCsvLine(std::string_view description, float quantity, std::string_view units,
+                                   bool continuation) {
+  line_.assign("\"");
+  line_.append(description);
+  line_.append("\",");
+  if (continuation) {
+    line_ += '0';
+  } else {
+    const std::size_t at = line_.size();
+    AppendNumberText(line_, quantity);
+    if (line_[at] == ' ') line_.erase(at, 1);  // no sign place; a minus stays
+  }
+  line_.append(",\"");
+  line_.append(units);
+  line_.append("\",0,0,0,0");
+}
+
+void BillWriter::BuildPravoAsciiLine(std::string_view description, float quantity, std::string_view units,
+                                     bool continuation) {
+  const std::size_t d = description.size();
+  std::size_t line_start = 0;  // where the current output line begins in line_
+  // Blanks up to the 1-based column; past it already, the line ends there
+  // and the blanks start a new one.
+  const auto tab_to = [&](std::size_t column) {
+    if (line_.size() - line_start + 1 > column) {
+      line_.append(LineEnd);
+      line_start = line_.size();
+    }
+    line_.append(column - 1 - (line_.size() - line_start), ' ');
+  };
+  line_.assign(description);
+  tab_to(d + 5);
+  AppendNumberText(line_, continuation ? 0.0F : quantity);
+  line_ += ' ';
+  tab_to(d + 17);
+  line_.append(units);
+  line_.append(" 0  0  0  0 ");
+}
+
+BillWriteStatus BillWriter::BuildLayoutLine(std::string_view description, float quantity, std::string_view units,
+                                            float value1, float value2, float value3) {
+  for (std::size_t i = 1; i <= LayoutFields; ++i) field_texts_[i].assign("0");
+  const auto set_text = [&](std::int16_t field, std::string_view text) {
+    if (ValidField(field)) field_texts_[static_cast<std::size_t>(field)].assign(text);
+  };
+  const auto set_number = [&](std::int16_t field, float value) {
+    if (!ValidField(field)) return;
+    std::string& text = field_texts_[static_cast<std::size_t>(field)];
+    text.clear();
+    AppendNumberText(text, value);
+    PadRight(text, NumberFieldWidth);
+  };
+  set_text(settings_.DescriptionField, description);
+  set_number(settings_.QuantityField, quantity);
+  set_text(settings_.UnitsField, units);
+  set_number(settings_.Value1Field, value1);
+  set_number(settings_.Value2Field, value2);
+  set_number(settings_.Value3Field, value3);
+
+  line_.clear();
+  for (std::size_t i = 1; i <= LayoutFields; ++i) {
+    if (settings_.FieldActive[i] != 1) continue;
+    if (settings_.FieldBlank[i] == 0) {
+      const bool quoted = textual_field_[i] != 0 || settings_.FieldString[i] != 0;
+      if (quoted) line_ += '"';
+      line_.append(field_texts_[i]);
+      if (quoted) line_ += '"';
+    }
+    if (i != LayoutFields) line_ += ',';
+  }
+  if (settings_.OutputFileType == 1) {
+    std::replace(line_.begin(), line_.end(), ',', ' ');
+    std::replace(line_.begin(), line_.end(), '"', ' ');
+  }
+  return WriteLine();
+}
+
+BillWriteStatus BillWriter::WriteLine() {
+  line_.append(LineEnd);
+  return sink_.Append(line_) ? BillWriteStatus::Ok : BillWriteStatus::WriteFailed;
+}

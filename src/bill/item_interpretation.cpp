@@ -1,1 +1,207 @@
-// placeholder: filled in by its owner
+#include "bill/item_interpretation.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "bill/leading_number.h"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool FieldTakesData(const UserSettingsRecord& settings, std::int16_t field) {
+  if (field < 1 || field > LayoutFields) return false;
+  const auto i = static_cast<std::size_t>(field);
+  return settings.FieldActive[i] == 1 && settings.FieldBlank[i] == 0;
+}
+
+std::int16_t Flag(bool on) { return on ? std::int16_t{1} : std::int16_t{0}; }
+
+void Blank(std::string& text, std::size_t from, std::size_t to) {
+  std::fill(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(to), ' ');
+}
+
+// Index of the first blank followed by unit, or npos. The search has to
+// go through the text, not through a built " "+unit string, to stay free of
+// allocations.
+std::size_t FindBlankUnit(const std::string& text, const std::string& unit) {
+  std::size_t at = text.find(unit, 1);
+  while (at != std::string::npos && text[at - 1] != ' ') at = text.find(unit, at + 1);
+  return at == std::string::npos ? at : at - 1;
+}
+
+void TakeQuantity(TextItem& item, const UnitsTableSlots& units, bool remove) {
+  std::string& text = item.Text;
+  for (int slot = 1; slot <= UnitSlots; ++slot) {
+    const std::string& unit = units[static_cast<std::size_t>(slot)];
+    if (unit.empty()) continue;
+    const std::size_t c = FindBlankUnit(text, unit);  // 0-based index of the blank
+    if (c == std::string::npos || c == 0) continue;
+    if (!IsDigit(text[c - 1])) continue;
+    // The number starts after the blank before it, or at the text's start.
+    std::size_t b = c;
+    do {
+      --b;
+    } while (b >= 1 && text[b] != ' ');
+    item.Quantity = LeadingNumber(std::string_view(text).substr(b, c - b));
+    if (remove) Blank(text, b, c);
+    return;
+  }
+}
+
+void TakeUnits(TextItem& item, const UnitsTableSlots& units, bool remove) {
+  std::string& text = item.Text;
+  for (int slot = 1; slot <= UnitSlots; ++slot) {
+    const std::string& unit = units[static_cast<std::size_t>(slot)];
+    if (unit.empty()) continue;
+    const std::size_t f = FindBlankUnit(text, unit);
+    if (f == std::string::npos || f == 0) continue;
+    item.Units = unit;
+    if (!remove) continue;  // without removal the last matching slot decides
+    // The blank before, the whole word that begins with the unit, and the
+    // blank after it.
+    const std::size_t blank_after = text.find(' ', f + 1);
+    const std::size_t e = blank_after == std::string::npos ? text.size() : blank_after + 1;
+    Blank(text, f, e);
+    return;
+  }
+}
+
+// Blanks off both ends, runs of blanks inside reduced to one; in place.
+void Tidy(std::string& text) {
+  std::size_t out = 0;
+  bool pending_blank = false;
+  for (const char c : text) {
+    if (c == ' ') {
+      pending_blank = out > 0;
+      continue;
+    }
+    if (pending_blank) text[out++] = ' ';
+    pending_blank = false;
+    text[out++] = c;
+  }
+  text.resize(out);
+}
+
+std::string_view Trimmed(std::string_view piece) {
+  const std::size_t first = piece.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = piece.find_last_not_of(' ');
+  return piece.substr(first, last - first + 1);
+}
+
+void SetPiece(ItemRecords& records, std::size_t& count, std::string_view piece) {
+  if (count == 0) {
+    records.Item.Description.assign(piece);
+  } else if (count - 1 < records.Continuations.size()) {
+    records.Continuations[count - 1].Description.assign(piece);
+  } else {
+    records.Continuations.push_back(ContinuationRecord{std::string(piece)});
+  }
+  ++count;
+}
+
+// Cuts text (tidied: no blank at either end, no two blanks together) into
+// pieces of at most width characters, breaking at the last blank that keeps
+// a piece within width - 1 characters. A word without such a blank is
+// broken hard after width - 1 characters, so every piece fits.
+void CutPieces(const std::string& text, std::size_t width, ItemCounters& counters, ItemRecords& records) {
+  std::size_t count = 0;
+  const std::size_t length = text.size();
+  if (length <= width) {
+    SetPiece(records, count, text);
+  } else {
+    std::size_t q = 0;  // start of the rest: a blank after a break at a blank
+    while (true) {
+      // The rest's own text starts after a blank that a break left at q.
+      const std::size_t own = text[q] == ' ' ? q + 1 : q;
+      std::size_t r = q;
+      for (std::size_t p = q + width - 1; p > q; --p) {
+        if (p < length && text[p] == ' ') {
+          r = p;
+          break;
+        }
+      }
+      if (r == q) r = own + std::max<std::size_t>(width - 1, 1);
+      ++counters.RecordsWritten;
+      SetPiece(records, count, Trimmed(std::string_view(text).substr(q, r - q)));
+      q = r;
+      const std::size_t rest = length - (text[q] == ' ' ? q + 1 : q);
+      if (rest <= width) {
+        SetPiece(records, count, Trimmed(std::string_view(text).substr(q)));
+        break;
+      }
+    }
+  }
+  records.Continuations.resize(count - 1);
+}
+
+}  // namespace
+
+ItemRunFormat SetItemSwitches(const UserSettingsRecord& settings) {
+  ItemRunFormat format;
+  if (settings.UsePravoFormat == 1) {
+    format.ItemWidth = 30;
+    format.Switches = ItemSwitches{1, 1, 1, 0, 0, 0};
+    return format;
+  }
+  format.ItemWidth = settings.TextLength;
+  format.Switches.DescriptionOn = Flag(FieldTakesData(settings, settings.DescriptionField));
+  format.Switches.QuantityOn = Flag(FieldTakesData(settings, settings.QuantityField));
+  format.Switches.UnitsOn = Flag(FieldTakesData(settings, settings.UnitsField));
+  format.Switches.Value1On = Flag(FieldTakesData(settings, settings.Value1Field));
+  format.Switches.Value2On = Flag(FieldTakesData(settings, settings.Value2Field));
+  format.Switches.Value3On = Flag(FieldTakesData(settings, settings.Value3Field));
+  return format;
+}
+
+float TakeFirstNumber(std::string& text, std::int16_t removeValuesAndUnits) {
+  const std::size_t s = text.find_first_of("0123456789");
+  if (s == std::string::npos) return 0.0F;
+  std::size_t end = s;
+  while (end < text.size() && (IsDigit(text[end]) || text[end] == '.')) ++end;
+  const float value = LeadingNumber(std::string_view(text).substr(s, end - s));
+  if (removeValuesAndUnits == 1) Blank(text, s, end);
+  return value;
+}
+
+void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, std::int16_t itemWidth,
+                       const UnitsTableSlots& unitsTable, std::int16_t removeValuesAndUnits,
+                       ItemCounters& counters, ItemRecords& records) {
+  ++counters.ValidTextItems;
+  ++counters.RecordsWritten;
+
+  TextItem& item = records.Work;
+  item.Text.assign(rawText);
+  item.Quantity = 0.0F;
+  item.Units.clear();
+  item.Value1 = item.Value2 = item.Value3 = 0.0F;
+  const bool remove = removeValuesAndUnits == 1;
+
+  std::replace(item.Text.begin(), item.Text.end(), ',', ' ');
+  std::replace(item.Text.begin(), item.Text.end(), '"', ' ');
+  if (switches.QuantityOn == 1) TakeQuantity(item, unitsTable, remove);
+  if (switches.UnitsOn == 1) TakeUnits(item, unitsTable, remove);
+  if (switches.Value1On == 1) item.Value1 = TakeFirstNumber(item.Text, removeValuesAndUnits);
+  if (switches.Value2On == 1) item.Value2 = TakeFirstNumber(item.Text, removeValuesAndUnits);
+  if (switches.Value3On == 1) item.Value3 = TakeFirstNumber(item.Text, removeValuesAndUnits);
+  Tidy(item.Text);
+  if (switches.DescriptionOn == 0) item.Text.clear();
+
+  const std::size_t width = itemWidth < 1 ? 1 : static_cast<std::size_t>(itemWidth);
+  CutPieces(item.Text, width, counters, records);
+  records.Item.Quantity = item.Quantity;
+  records.Item.Units.assign(item.Units);
+  records.Item.Value1 = item.Value1;
+  records.Item.Value2 = item.Value2;
+  records.Item.Value3 = item.Value3;
+}
+
+std::ostream& operator<<(std::ostream& out, const ItemRecord& record) {
+  return out << "ItemRecord{\"" << record.Description << "\", " << record.Quantity << ", \"" << record.Units
+             << "\", " << record.Value1 << ", " << record.Value2 << ", " << record.Value3 << "}";
+}
+
+std::ostream& operator<<(std::ostream& out, const ContinuationRecord& record) {
+  return out << "ContinuationRecord{\"" << record.Description << "\"}";
+}

@@ -1,0 +1,63 @@
+#include "bill/bill_sink.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+BillSink::~BillSink() {
+  if (fd_ >= 0) (void)Close();
+}
+
+bool BillSink::OpenFile(const std::string& path) {
+  if (fd_ >= 0 && !Close()) return false;
+  buffer_.clear();
+  error_number_ = 0;
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) {
+    error_number_ = errno;
+    return false;
+  }
+  buffer_.reserve(FlushSize + 512);
+  return true;
+}
+
+bool BillSink::Append(std::string_view bytes) {
+  if (Failed()) return false;
+  buffer_.append(bytes);
+  if (fd_ >= 0 && buffer_.size() >= FlushSize) return Flush();
+  return true;
+}
+
+bool BillSink::Flush() {
+  if (Failed()) return false;
+  if (fd_ < 0 || buffer_.empty()) return true;
+  const bool written = WriteAll(buffer_);
+  buffer_.clear();
+  return written;
+}
+
+bool BillSink::Close() {
+  if (fd_ < 0) return !Failed();
+  const bool flushed = Flush();
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0 && !Failed()) error_number_ = errno;
+  return flushed && !Failed();
+}
+
+bool BillSink::WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      error_number_ = errno;
+      return false;
+    }
+    if (written == 0) {  // no progress and no error: give up rather than spin
+      error_number_ = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}

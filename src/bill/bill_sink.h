@@ -1,0 +1,47 @@
+// Where the lines of a bill go: a memory buffer that is written to the bill
+// file in large blocks. Without a file the buffer keeps every line, which is
+// what tests read.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class BillSink {
+ public:
+  BillSink() = default;
+  ~BillSink();  // closes a file still open; a failure then goes unreported
+  BillSink(const BillSink&) = delete;
+  BillSink& operator=(const BillSink&) = delete;
+
+  // Creates path, or empties it when it exists. False when it cannot be
+  // opened; ErrorNumber() then holds the errno.
+  [[nodiscard]] bool OpenFile(const std::string& path);
+
+  // Adds bytes to the buffer; with a file open, a full buffer is written.
+  // False once any write has failed (the failure sticks).
+  [[nodiscard]] bool Append(std::string_view bytes);
+
+  // Writes what is buffered to the file (nothing to do without a file).
+  [[nodiscard]] bool Flush();
+
+  // Flushes and closes the file. False when a write or the close failed, so
+  // a full disk is never reported as a finished bill.
+  [[nodiscard]] bool Close();
+
+  bool Failed() const { return error_number_ != 0; }
+  int ErrorNumber() const { return error_number_; }
+
+  // The bytes not yet written to a file (for a sink without a file: all).
+  const std::string& Buffered() const { return buffer_; }
+
+  // Block size at which an open file is written.
+  static constexpr std::size_t FlushSize = 64 * 1024;
+
+ private:
+  bool WriteAll(std::string_view bytes);
+
+  std::string buffer_;
+  int fd_ = -1;
+  int error_number_ = 0;
+};

@@ -1,0 +1,68 @@
+// Writing the lines of a bill: the header record and the records of every
+// text item, in the Pravo or the configured layout, as CSV or fixed-column
+// (ASCii) text. Every line ends with CR LF.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "bill/bill_sink.h"
+#include "bill/item_interpretation.h"
+#include "core/user_settings.h"
+
+// One flag per CSV field 1 to 10 (element 0 unused): 1 for the field that
+// carries the description and the one that carries the units, which are
+// always written in quotes.
+using TextualFieldFlags = std::array<std::int16_t, 11>;
+
+// Computes TextualField from the field numbers of settings (the Make Bill
+// dialog does this when it opens; the flags hold for its runs).
+TextualFieldFlags SetTextualField(const UserSettingsRecord& settings);
+
+// What a write gives back. Either failure is the run's making error.
+enum class BillWriteStatus {
+  Ok,
+  WriteFailed,         // the sink could not write (disk full, file not writable)
+  DescriptionTooLong,  // an ASCii description longer than TextLength cannot be padded
+};
+
+class BillWriter {
+ public:
+  // Takes the layout, file type and TextLength of settings as they are now
+  // (they are fixed for a run). The sink must outlive the writer.
+  BillWriter(const UserSettingsRecord& settings, const TextualFieldFlags& textualField, BillSink& sink);
+
+  // The continuation record "Kestrum", first line of every bill.
+  [[nodiscard]] BillWriteStatus WriteHeaderRecord();
+  [[nodiscard]] BillWriteStatus WriteItemRecord(const ItemRecord& record);
+  [[nodiscard]] BillWriteStatus WriteContinuationRecord(const ContinuationRecord& record);
+
+  // One line of the configured layout from already prepared parts
+  // (description and units padded as the file type wants).
+  [[nodiscard]] BillWriteStatus BuildLayoutLine(std::string_view description, float quantity,
+                                                std::string_view units, float value1, float value2,
+                                                float value3);
+
+  // The texts of fields 1 to 10 (element 0 unused) of the last configured
+  // line, rebuilt for every line.
+  const std::array<std::string, 11>& FieldTexts() const { return field_texts_; }
+
+ private:
+  BillWriteStatus WriteRecord(std::string_view description, float quantity, std::string_view units,
+                              float value1, float value2, float value3, bool continuation);
+  void BuildPravoCsvLine(std::string_view description, float quantity, std::string_view units,
+                         bool continuation);
+  void BuildPravoAsciiLine(std::string_view description, float quantity, std::string_view units,
+                           bool continuation);
+  BillWriteStatus WriteLine();
+
+  UserSettingsRecord settings_;
+  TextualFieldFlags textual_field_;
+  BillSink& sink_;
+  std::array<std::string, 11> field_texts_;
+  std::string description_;  // the prepared description of the current record
+  std::string units_;        // the prepared units of the current record
+  std::string line_;         // the line being built, without its CR LF
+};

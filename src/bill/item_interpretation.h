@@ -1,0 +1,106 @@
+// Turning one line of drawing text into the records of a bill: a quantity
+// before a known unit, the unit, up to three values, and the remaining words
+// cut into pieces of the run's width.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/user_settings.h"
+
+// Slots 1 to 20 of the units table (element 0 unused), as in UserSettings.
+using UnitsTableSlots = std::array<std::string, 21>;
+
+// Which parts of a text item a run takes; each 0 or 1, fixed for the run.
+struct ItemSwitches {
+  std::int16_t DescriptionOn = 0;
+  std::int16_t QuantityOn = 0;
+  std::int16_t UnitsOn = 0;
+  std::int16_t Value1On = 0;
+  std::int16_t Value2On = 0;
+  std::int16_t Value3On = 0;
+  friend bool operator==(const ItemSwitches&, const ItemSwitches&) = default;
+};
+
+// The switches and the description width of a run.
+struct ItemRunFormat {
+  ItemSwitches Switches;
+  std::int16_t ItemWidth = 30;
+  friend bool operator==(const ItemRunFormat&, const ItemRunFormat&) = default;
+};
+
+// Fixes the switches and width for a run from the settings. Pravo layout:
+// width 30, description, quantity and units on, values off. Configured
+// layout: width TextLength; a switch is on when the field that carries its
+// data type is active and not blank (a field number outside 1..10, possible
+// only in a damaged settings file, leaves the switch off).
+ItemRunFormat SetItemSwitches(const UserSettingsRecord& settings);
+
+// Counters of a run, owned by the run and set to 0 at its start.
+struct ItemCounters {
+  std::int32_t ValidTextItems = 0;  // text items taken
+  std::int32_t RecordsWritten = 0;  // item and continuation records of the items
+  friend bool operator==(const ItemCounters&, const ItemCounters&) = default;
+};
+
+// One text item while it is being read; Text is worked on in place and what
+// is left of it becomes the description.
+struct TextItem {
+  std::string Text;
+  float Quantity = 0.0F;
+  std::string Units;
+  float Value1 = 0.0F;
+  float Value2 = 0.0F;
+  float Value3 = 0.0F;
+};
+
+// The first record of an item: the first description piece with the numbers.
+struct ItemRecord {
+  std::string Description;
+  float Quantity = 0.0F;
+  std::string Units;
+  float Value1 = 0.0F;
+  float Value2 = 0.0F;
+  float Value3 = 0.0F;
+  friend bool operator==(const ItemRecord&, const ItemRecord&) = default;
+};
+
+// A further description piece of the same item.
+struct ContinuationRecord {
+  std::string Description;
+  friend bool operator==(const ContinuationRecord&, const ContinuationRecord&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ItemRecord& record);
+std::ostream& operator<<(std::ostream& out, const ContinuationRecord& record);
+
+// The records of one text item, in the order they are written. Keep one
+// ItemRecords for a whole run and hand it to every InterpretTextItem call:
+// its strings and vector keep their storage from item to item.
+struct ItemRecords {
+  ItemRecord Item;
+  std::vector<ContinuationRecord> Continuations;
+  TextItem Work;  // scratch space of InterpretTextItem
+};
+
+// Interprets rawText into records (replacing what records held before):
+// count, clean (commas and double quotes become blanks), quantity, units,
+// values, tidy, description off, and the cut into pieces of itemWidth.
+// Raises counters.ValidTextItems by one, and counters.RecordsWritten by one
+// for the item plus one for every piece cut off before the last, so that it
+// counts the records the item yields.
+// A word too long for one piece is broken hard: every piece, the last one
+// included, keeps within itemWidth (itemWidth below 1 counts as 1).
+void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, std::int16_t itemWidth,
+                       const UnitsTableSlots& unitsTable, std::int16_t removeValuesAndUnits,
+                       ItemCounters& counters, ItemRecords& records);
+
+// The first number of text: from its first digit, the run of digits and
+// decimal points, read as a leading number (so 1.2.3 gives 1.2). With
+// removeValuesAndUnits 1 the taken characters become blanks. No digit: 0,
+// text unchanged.
+float TakeFirstNumber(std::string& text, std::int16_t removeValuesAndUnits);
