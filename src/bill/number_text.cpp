@@ -33,7 +33,8 @@ void AppendNumberText(std::string& out, float value) {
   const std::string_view scientific(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
   const std::size_t e_at = scientific.find('e');
   int power = 0;  // power of ten of the first digit
-  std::from_chars(scientific.data() + e_at + 1, scientific.data() + scientific.size(), power);
+  const std::size_t power_at = e_at + (scientific[e_at + 1] == '+' ? 2 : 1);  // from_chars takes no "+"
+  std::from_chars(scientific.data() + power_at, scientific.data() + scientific.size(), power);
 
   // First seven digits, and the eighth decides: half up.
   std::array<char, SignificantDigits> digits{};
