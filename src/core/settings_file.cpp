@@ -1,1 +1,381 @@
-// placeholder: filled in by its owner
+#include "core/settings_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "bill/leading_number.h"
+#include "core/globals.h"
+#include "core/text_lines.h"
+#include "print/file_helpers.h"
+#include "toolkit/dialogs.h"
+
+void ResetFieldLayout(UserSettingsRecord& settings) {
+  settings.FieldActive.fill(0);
+  settings.FieldString.fill(0);
+  settings.FieldNumeric.fill(0);
+  settings.FieldBlank.fill(0);
+  settings.FieldString[1] = 1;
+  settings.DescriptionField = 1;
+  settings.FieldNumeric[2] = 1;
+  settings.QuantityField = 2;
+  settings.FieldString[3] = 1;
+  settings.UnitsField = 3;
+  settings.Value1Field = 4;
+  settings.Value2Field = 5;
+  settings.Value3Field = 6;
+  for (int field = 1; field <= 7; ++field) settings.FieldActive[static_cast<std::size_t>(field)] = 1;
+  for (int field = 4; field <= LayoutFields; ++field) settings.FieldBlank[static_cast<std::size_t>(field)] = 1;
+}
+
+void ResetFieldLayout() { ResetFieldLayout(UserSettings); }
+
+void ResetSettings(UserSettingsRecord& settings) {
+  ResetFieldLayout(settings);
+  settings.FileMask = "*.DXF";
+  settings.TextLength = 30;
+  for (auto& unit : settings.UnitsTable) unit.clear();
+  const char* const units[] = {"m.", "m2", "m3", "No.", "ft.", "ft2", "ft3"};
+  std::size_t slot = 1;
+  for (const char* unit : units) settings.UnitsTable[slot++] = unit;
+}
+
+void ResetSettings() { ResetSettings(UserSettings); }
+
+namespace {
+
+// Takes the items of a settings file one after the other. The data has had
+// its NUL bytes dropped and is cut at a Ctrl-Z; line ends follow the file's
+// line-end mode.
+class ItemReader {
+ public:
+  explicit ItemReader(std::string data) : data_(std::move(data)), mode_(DetectLineEndMode(data_)) {}
+
+  // The line (from 1) that the next item starts on.
+  int Line() const { return line_; }
+
+  // A number item as its text; nullopt when the file has ended.
+  std::optional<std::string> NumberItem() {
+    SkipBlanks();
+    if (AtEnd()) return std::nullopt;
+    std::string text;
+    while (!AtEnd() && Peek() != ',' && Peek() != ' ' && LineEndLength() == 0) text += data_[pos_++];
+    SkipBlanks();
+    ConsumeSeparator();
+    return text;
+  }
+
+  // A string item; nullopt when the file has ended.
+  std::optional<std::string> StringItem() {
+    SkipBlanks();
+    if (AtEnd()) return std::nullopt;
+    std::string text;
+    if (Peek() == '"') {
+      ++pos_;
+      while (!AtEnd() && Peek() != '"') {
+        if (const auto end = LineEndLength(); end != 0) {
+          text.append(data_, pos_, end);
+          Advance(end);
+        } else {
+          text += data_[pos_++];
+        }
+      }
+      if (!AtEnd()) ++pos_;
+      SkipBlanks();
+      ConsumeSeparator();
+      return text;
+    }
+    while (!AtEnd() && Peek() != ',' && LineEndLength() == 0) text += data_[pos_++];
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    ConsumeSeparator();
+    return text;
+  }
+
+ private:
+  bool AtEnd() const { return pos_ >= data_.size(); }
+  char Peek() const { return data_[pos_]; }
+
+  // The length of the line end at the current position, 0 when there is none.
+  std::size_t LineEndLength() const {
+    const char first = mode_ == LineEndMode::LineFeed ? '\n' : '\r';
+    if (Peek() == first) return mode_ == LineEndMode::CarriageReturn && Follows('\n') ? 2 : 1;
+    if (mode_ == LineEndMode::LineFeed && Peek() == '\r' && Follows('\n')) return 2;
+    return 0;
+  }
+  bool Follows(char c) const { return pos_ + 1 < data_.size() && data_[pos_ + 1] == c; }
+
+  void Advance(std::size_t lineEnd) {
+    pos_ += lineEnd;
+    ++line_;
+  }
+  void SkipBlanks() {
+    while (!AtEnd() && Peek() == ' ') ++pos_;
+  }
+  void ConsumeSeparator() {
+    if (AtEnd()) return;
+    if (Peek() == ',') {
+      ++pos_;
+    } else if (const auto end = LineEndLength(); end != 0) {
+      Advance(end);
+    }
+  }
+
+  std::string data_;
+  LineEndMode mode_;
+  std::size_t pos_ = 0;
+  int line_ = 1;
+};
+
+// The whole file with the text-line rules' byte handling applied (cut at a
+// Ctrl-Z, NUL bytes dropped); nullopt with err set when it cannot be read.
+// raw is set to the number of bytes the file held.
+std::optional<std::string> ReadSettingsBytes(const std::string& path, int& err, std::size_t& raw) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    return std::nullopt;
+  }
+  std::string data;
+  raw = 0;
+  bool stopped = false;
+  std::array<char, 4096> buffer{};
+  for (;;) {
+    const ssize_t n = read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    raw += static_cast<std::size_t>(n);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n) && !stopped; ++i) {
+      if (buffer[i] == '\x1a') stopped = true;
+      else if (buffer[i] != '\0') data += buffer[i];
+    }
+  }
+  close(fd);
+  return data;
+}
+
+// Reads the record's items in file order, storing each as it comes.
+class SettingsItems {
+ public:
+  SettingsItems(ItemReader& reader, SettingsReadResult& result) : reader_(reader), result_(result) {}
+
+  bool Integer(std::int16_t& field) {
+    const auto text = reader_.NumberItem();
+    if (!text) return Fail(ErrInputPastEnd);
+    const double value = std::nearbyint(static_cast<double>(LeadingNumber(*text)));
+    if (value < -32768.0 || value > 32767.0) return Fail(ErrOverflow);
+    field = static_cast<std::int16_t>(value);
+    return Stored();
+  }
+  bool String(std::string& field) {
+    auto text = reader_.StringItem();
+    if (!text) return Fail(ErrInputPastEnd);
+    field = std::move(*text);
+    return Stored();
+  }
+
+ private:
+  bool Stored() {
+    ++result_.itemsRead;
+    result_.line = reader_.Line();
+    return true;
+  }
+  bool Fail(int number) {
+    result_.status = SettingsReadStatus::Damaged;
+    result_.errorNumber = number;
+    result_.line = reader_.Line();
+    return false;
+  }
+  ItemReader& reader_;
+  SettingsReadResult& result_;
+};
+
+bool ReadRecordItems(SettingsItems& items, UserSettingsRecord& s) {
+  if (!items.Integer(s.TextLength) || !items.Integer(s.RemoveValuesAndUnits) ||
+      !items.Integer(s.ViewBillAfter) || !items.Integer(s.UsePravoFormat) ||
+      !items.Integer(s.OutputFileType) || !items.Integer(s.DisplayBill))
+    return false;
+  std::string reserved;  // always written empty; its content is not kept
+  if (!items.String(reserved) || !items.String(s.FileMask)) return false;
+  if (!items.Integer(s.DescriptionField) || !items.Integer(s.QuantityField) ||
+      !items.Integer(s.UnitsField) || !items.Integer(s.Value1Field) ||
+      !items.Integer(s.Value2Field) || !items.Integer(s.Value3Field))
+    return false;
+  for (std::size_t field = 1; field <= LayoutFields; ++field)
+    if (!items.Integer(s.FieldActive[field]) || !items.Integer(s.FieldString[field]) ||
+        !items.Integer(s.FieldNumeric[field]) || !items.Integer(s.FieldBlank[field]))
+      return false;
+  for (std::size_t slot = 1; slot <= UnitSlots; ++slot)
+    if (!items.String(s.UnitsTable[slot])) return false;
+  return true;
+}
+
+void AppendInteger(std::string& out, std::int16_t value, char end) {
+  out += std::to_string(value);
+  out += end;
+}
+
+void AppendQuoted(std::string& out, const std::string& text) {
+  out += '"';
+  out += text;
+  out += "\"\r\n";
+}
+
+// Writes all of data to fd; false with errno set on failure.
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The mode the new file gets: that of the file it replaces, else what a
+// plain create would give under the current umask.
+mode_t ModeForReplacement(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return static_cast<mode_t>(0666) & ~mask;
+}
+
+}  // namespace
+
+SettingsReadResult ReadSettingsFile(const std::string& path, UserSettingsRecord& settings) {
+  SettingsReadResult result;
+  int err = 0;
+  std::size_t length = 0;
+  auto data = ReadSettingsBytes(path, err, length);
+  if (!data && err == ENOENT) return result;
+  if (!data) {
+    result.status = SettingsReadStatus::Damaged;
+    result.errorNumber = ErrorNumberFromErrno(err, path);
+    return result;
+  }
+  if (length == 0) return result;
+  ItemReader reader(std::move(*data));
+  result.line = 1;
+  const auto stamp = reader.NumberItem();
+  if (!stamp) {
+    result.status = SettingsReadStatus::Damaged;
+    result.errorNumber = ErrInputPastEnd;
+    return result;
+  }
+  result.version = LeadingNumber(*stamp);
+  result.line = reader.Line();
+  if (result.version != SettingsVersion) {
+    result.status = SettingsReadStatus::OldVersion;
+    return result;
+  }
+  SettingsItems items(reader, result);
+  if (ReadRecordItems(items, settings)) result.status = SettingsReadStatus::Read;
+  return result;
+}
+
+std::string SettingsFileText(const UserSettingsRecord& s) {
+  std::string out;
+  std::array<char, 32> version{};
+  const auto written = std::to_chars(version.data(), version.data() + version.size(), SettingsVersion);
+  out.append(version.data(), written.ptr);
+  out += "\r\n";
+  AppendInteger(out, s.TextLength, ',');
+  AppendInteger(out, s.RemoveValuesAndUnits, ',');
+  out += std::to_string(s.ViewBillAfter) + "\r\n";
+  AppendInteger(out, s.UsePravoFormat, ',');
+  AppendInteger(out, s.OutputFileType, ',');
+  out += std::to_string(s.DisplayBill) + "\r\n";
+  AppendQuoted(out, std::string());  // ReservedText is always written empty
+  AppendQuoted(out, s.FileMask);
+  AppendInteger(out, s.DescriptionField, ',');
+  AppendInteger(out, s.QuantityField, ',');
+  AppendInteger(out, s.UnitsField, ',');
+  AppendInteger(out, s.Value1Field, ',');
+  AppendInteger(out, s.Value2Field, ',');
+  out += std::to_string(s.Value3Field) + "\r\n";
+  for (std::size_t field = 1; field <= LayoutFields; ++field) {
+    AppendInteger(out, s.FieldActive[field], ',');
+    AppendInteger(out, s.FieldString[field], ',');
+    AppendInteger(out, s.FieldNumeric[field], ',');
+    out += std::to_string(s.FieldBlank[field]) + "\r\n";
+  }
+  for (std::size_t slot = 1; slot <= UnitSlots; ++slot) AppendQuoted(out, s.UnitsTable[slot]);
+  return out;
+}
+
+int WriteSettingsFile(const std::string& path, const UserSettingsRecord& settings) {
+  const std::string text = SettingsFileText(settings);
+  const std::string directory = DirectoryOf(path);
+  // A dot name, so the file list never shows a left-over temporary file.
+  std::string temporary = directory + "/.kestrum.ini.XXXXXX";
+  const mode_t mode = ModeForReplacement(path);
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return ErrorNumberFromErrno(errno, temporary);
+  int err = 0;
+  if (fchmod(fd, mode) != 0 || !WriteAll(fd, text) || fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && rename(temporary.c_str(), path.c_str()) != 0) err = errno;
+  if (err != 0) {
+    unlink(temporary.c_str());
+    return ErrorNumberFromErrno(err, path);
+  }
+  // Make the rename itself durable; the file is whole either way.
+  if (const int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return 0;
+}
+
+void SaveSettings() {
+  if (WriteSettingsFile(SettingsFileName, UserSettings) != 0)
+    tk::MsgBox("Error occured during iNi file save", tk::vbOKOnly, "File Error");
+}
+
+void LoadSettings() {
+  ResetSettings();
+  UserSettings.DisplayBill = 1;
+  if (FileExists(SettingsFileName) != 1) {
+    SaveSettings();
+    return;
+  }
+  const auto result = ReadSettingsFile(SettingsFileName, UserSettings);
+  switch (result.status) {
+    case SettingsReadStatus::Read: break;
+    case SettingsReadStatus::OldVersion: {
+      std::string text = "Old iNi file version detected, all";
+      text += LineBreak;
+      text += "user settings must be reset";
+      tk::MsgBox(text, tk::vbOKOnly, "Old iNi File");
+      SaveSettings();
+      break;
+    }
+    case SettingsReadStatus::MissingOrEmpty:  // vanished since it was tested
+    case SettingsReadStatus::Damaged:
+      tk::MsgBox("Error occured during iNi file load", tk::vbOKOnly, "File Error");
+      break;
+  }
+}
