@@ -1,1 +1,160 @@
-// placeholder: filled in by its owner
+#include "bill/item_interpretation.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr ItemSwitches AllButValues{1, 1, 1, 0, 0, 0};
+constexpr ItemSwitches AllOn{1, 1, 1, 1, 1, 1};
+
+const UnitsTableSlots& DefaultUnits() {
+  static const UnitsTableSlots units = UserSettingsRecord{}.UnitsTable;
+  return units;
+}
+
+ItemRecord Rec(std::string description, float quantity = 0, std::string units = "", float value1 = 0,
+               float value2 = 0, float value3 = 0) {
+  return ItemRecord{std::move(description), quantity, std::move(units), value1, value2, value3};
+}
+
+struct ItemCase {
+  const char* name;
+  std::string text;
+  ItemSwitches switches;
+  std::int16_t width;
+  std::int16_t remove;
+  ItemRecord item;
+  std::vector<std::string> continuations;
+};
+
+std::ostream& operator<<(std::ostream& out, const ItemCase& c) {
+  return out << c.name << ": \"" << c.text << "\" width " << c.width << " remove " << c.remove;
+}
+
+std::vector<std::string> Descriptions(const std::vector<ContinuationRecord>& records) {
+  std::vector<std::string> texts;
+  for (const auto& record : records) texts.push_back(record.Description);
+  return texts;
+}
+
+class InterpretTextItemTest : public testing::TestWithParam<ItemCase> {};
+
+TEST_P(InterpretTextItemTest, GivesTheRecordsOfTheItem) {
+  const ItemCase& c = GetParam();
+  ItemCounters counters;
+  ItemRecords records;
+  InterpretTextItem(c.text, c.switches, c.width, DefaultUnits(), c.remove, counters, records);
+  EXPECT_EQ(records.Item, c.item);
+  EXPECT_EQ(Descriptions(records.Continuations), c.continuations);
+  // Every record of the item is counted, the first one included.
+  EXPECT_EQ(counters, (ItemCounters{1, static_cast<std::int32_t>(1 + c.continuations.size())}));
+  for (const auto& piece : records.Continuations) EXPECT_LE(piece.Description.size(), std::size_t(c.width));
+  EXPECT_LE(records.Item.Description.size(), std::size_t(c.width));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InterpretTextItemTest,
+    testing::Values(
+        ItemCase{"QuantityBeforeUnit", "PUMP SET 2 No.", AllButValues, 30, 1, Rec("PUMP SET", 2.0F, "No."), {}},
+        ItemCase{"QuantityKeptWithoutRemoval", "PUMP SET 2 No.", AllButValues, 30, 0,
+                 Rec("PUMP SET 2 No.", 2.0F, "No."), {}},
+        ItemCase{"ThreeValues", "PLATE 1200 x 800 x 10", AllOn, 30, 1, Rec("PLATE x x", 0, "", 1200, 800, 10), {}},
+        ItemCase{"SameValueWithoutRemoval", "PLATE 1200 x 800", AllOn, 30, 0,
+                 Rec("PLATE 1200 x 800", 0, "", 1200, 1200, 1200), {}},
+        ItemCase{"UnitAfterNonDigit", "TOTAL m3", AllButValues, 30, 1, Rec("TOTAL", 0, "m3"), {}},
+        ItemCase{"NumberAfterLetterReachesStart", "X25 m.", AllButValues, 30, 1, Rec("", 0, "m."), {}},
+        ItemCase{"NumberAfterLetterKept", "X25 m.", AllButValues, 30, 0, Rec("X25 m.", 0, "m."), {}},
+        ItemCase{"UnitStartsAWord", "PIPE 3 m.s", AllButValues, 30, 1, Rec("PIPE", 3, "m."), {}},
+        ItemCase{"LastSlotWinsWithoutRemoval", "SLAB 2 m. 5 m3", AllButValues, 30, 0,
+                 Rec("SLAB 2 m. 5 m3", 2, "m3"), {}},
+        ItemCase{"FirstSlotWinsWithRemoval", "SLAB 2 m. 5 m3", AllButValues, 30, 1, Rec("SLAB 5 m3", 2, "m."), {}},
+        ItemCase{"OnlyFirstOccurrenceOfASlot", "A m. 2 m.", AllButValues, 30, 0, Rec("A m. 2 m.", 0, "m."), {}},
+        ItemCase{"UnitAtStartNeverFound", "m. PIPE", AllButValues, 30, 1, Rec("m. PIPE", 0, ""), {}},
+        ItemCase{"QuantityOffUnitsOn", "PUMP 2 No.", ItemSwitches{1, 0, 1, 0, 0, 0}, 30, 1, Rec("PUMP 2", 0, "No."), {}},
+        ItemCase{"CommasAndQuotesTidied", "  PIPE,  \"BLUE\"  ,RED ", AllButValues, 30, 1, Rec("PIPE BLUE RED"), {}},
+        ItemCase{"ValueFromFirstDigit", ".5 BOLT", AllOn, 30, 1, Rec(". BOLT", 0, "", 5), {}},
+        ItemCase{"SecondPointEndsNumber", "ROD 1.2.3", AllOn, 30, 1, Rec("ROD", 0, "", 1.2F), {}},
+        ItemCase{"DescriptionOff", "AAAA BBBB CCCC DDDD 2 No.", ItemSwitches{0, 1, 1, 0, 0, 0}, 10, 1,
+                 Rec("", 2, "No."), {}},
+        ItemCase{"EmptyText", "", AllButValues, 10, 1, Rec(""), {}},
+        ItemCase{"BreakAtBlankOnWidth", "AAAA BBBB CCCC DDDD", AllButValues, 10, 1, Rec("AAAA BBBB"), {"CCCC DDDD"}},
+        ItemCase{"BreakBeforeLongWord", "AAAA BBBBB CC", AllButValues, 10, 1, Rec("AAAA"), {"BBBBB CC"}},
+        ItemCase{"ExactlyWidthNotCut", "AAAA BBBBB", AllButValues, 10, 1, Rec("AAAA BBBBB"), {}},
+        ItemCase{"WidthPlusOneCut", "AAAA BBBBBB", AllButValues, 10, 1, Rec("AAAA"), {"BBBBBB"}},
+        ItemCase{"ManyPieces", "AA BB CC DD EE FF GG", AllButValues, 6, 1, Rec("AA BB"), {"CC", "DD", "EE", "FF GG"}},
+        ItemCase{"NumbersStayOnFirstPiece", "PIPE RED 12 m. BENT", AllButValues, 9, 1, Rec("PIPE RED", 12, "m."),
+                 {"BENT"}},
+        // A word wider than the piece is broken hard, every piece within the width.
+        ItemCase{"HardBreak", "ABCDEFGHIJKLMNOPQRSTUVWXY", AllButValues, 10, 1, Rec("ABCDEFGHI"),
+                 {"JKLMNOPQR", "STUVWXY"}},
+        ItemCase{"HardBreakAfterBlank", "AB CDEFGHIJKLMNOP", AllButValues, 5, 1, Rec("AB"),
+                 {"CDEF", "GHIJ", "KLMN", "OP"}},
+        ItemCase{"HardBreakLastPieceFull", "ABCDEFGHIJKLMNOPQR", AllButValues, 10, 1, Rec("ABCDEFGHI"),
+                 {"JKLMNOPQR"}},
+        ItemCase{"LongWordAtEndFillsLastPiece", "AB CDEFG", AllButValues, 5, 1, Rec("AB"), {"CDEFG"}},
+        ItemCase{"WidthOne", "ABC", AllButValues, 1, 1, Rec("A"), {"B", "C"}}),
+    [](const testing::TestParamInfo<ItemCase>& param) { return std::string(param.param.name); });
+
+TEST(InterpretTextItem, ReusedRecordsHoldOnlyTheLatestItemAndCountersAdd) {
+  ItemCounters counters;
+  ItemRecords records;
+  InterpretTextItem("AA BB CC DD EE FF GG", AllButValues, 6, DefaultUnits(), 1, counters, records);
+  InterpretTextItem("PIPE 2 m.", AllButValues, 6, DefaultUnits(), 1, counters, records);
+  EXPECT_EQ(records.Item, Rec("PIPE", 2, "m."));
+  EXPECT_TRUE(records.Continuations.empty());
+  EXPECT_EQ(counters, (ItemCounters{2, 6}));
+}
+
+TEST(InterpretTextItem, EmptyUnitSlotsAreSkipped) {
+  UnitsTableSlots units{};
+  units[5] = "kg";
+  ItemCounters counters;
+  ItemRecords records;
+  InterpretTextItem("SAND 40 kg", AllButValues, 30, units, 1, counters, records);
+  EXPECT_EQ(records.Item, Rec("SAND", 40, "kg"));
+}
+
+TEST(TakeFirstNumber, TakesDigitsAndPointsFromTheFirstDigit) {
+  std::string text = "W 12.5.1 H 3";
+  EXPECT_EQ(TakeFirstNumber(text, 0), 12.5F);
+  EXPECT_EQ(text, "W 12.5.1 H 3");
+  EXPECT_EQ(TakeFirstNumber(text, 1), 12.5F);
+  EXPECT_EQ(text, "W        H 3");
+  EXPECT_EQ(TakeFirstNumber(text, 1), 3.0F);
+  std::string none = "NO DIGITS";
+  EXPECT_EQ(TakeFirstNumber(none, 1), 0.0F);
+  EXPECT_EQ(none, "NO DIGITS");
+}
+
+UserSettingsRecord ConfiguredLayout() {
+  UserSettingsRecord settings;
+  settings.UsePravoFormat = 0;
+  settings.TextLength = 12;
+  return settings;
+}
+
+TEST(SetItemSwitches, PravoTakesWidth30AndNoValues) {
+  UserSettingsRecord settings = ConfiguredLayout();
+  settings.UsePravoFormat = 1;
+  settings.FieldBlank[4] = 0;  // a value field in use does not matter here
+  EXPECT_EQ(SetItemSwitches(settings), (ItemRunFormat{AllButValues, 30}));
+}
+
+TEST(SetItemSwitches, ConfiguredSwitchOnlyForActiveFieldsThatAreNotBlank) {
+  UserSettingsRecord settings = ConfiguredLayout();
+  EXPECT_EQ(SetItemSwitches(settings), (ItemRunFormat{AllButValues, 12}));
+
+  settings.FieldBlank[4] = 0;   // value 1: active, now numeric
+  settings.FieldActive[2] = 0;  // quantity: inactive
+  settings.FieldBlank[3] = 1;   // units: blank
+  settings.Value3Field = 9;     // inactive field
+  settings.Value2Field = 0;     // damaged settings file
+  EXPECT_EQ(SetItemSwitches(settings), (ItemRunFormat{ItemSwitches{1, 0, 0, 1, 0, 0}, 12}));
+}
+
+}  // namespace
