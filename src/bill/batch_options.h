@@ -1,0 +1,56 @@
+// The command line of kestrum-bill, the batch command that makes a bill
+// without the windows:
+//
+//   kestrum-bill [--ini FILE] [--pravo | --no-pravo] [--csv | --ascii]
+//                [--remove | --no-remove] [--text-length N]
+//                [--offset N | --accept TEXT | --accept-first] [--quiet]
+//                INPUT OUTPUT
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// How the line that holds the text of a TEXT entity is chosen.
+enum class TextLineChoice {
+  Ask,          // the Verify Text question, asked on the terminal
+  Offset,       // TextOffset given, no questions
+  AcceptText,   // the first candidate equal to AcceptText
+  AcceptFirst,  // the first candidate
+};
+
+struct BatchOptions {
+  std::string IniFile;  // empty: kestrum.ini of the current directory when it exists
+  // Flags that override the settings file; unset leaves its value.
+  std::optional<std::int16_t> UsePravoFormat;
+  std::optional<std::int16_t> OutputFileType;
+  std::optional<std::int16_t> RemoveValuesAndUnits;
+  std::int16_t TextLength = 30;  // as the interactive program, which forces 30 at start
+  TextLineChoice Choice = TextLineChoice::Ask;
+  std::int32_t TextOffset = 0;  // with Choice Offset
+  std::string AcceptText;       // with Choice AcceptText
+  bool Quiet = false;
+  bool Help = false;
+  bool Version = false;
+  std::string Input;
+  std::string Output;
+  friend bool operator==(const BatchOptions&, const BatchOptions&) = default;
+};
+
+// Either options or the reason why the command line is unusable.
+struct BatchParse {
+  BatchOptions Options;
+  std::string Error;  // empty when the line was usable
+};
+
+// Reads the arguments after the program name. Values may follow their flag
+// as the next argument or after "=" (--offset=12); "--" ends the flags. Of
+// the pairs (--pravo, --no-pravo) and the like the last one given counts;
+// --offset, --accept and --accept-first exclude each other. --help and
+// --version need nothing else.
+BatchParse ParseBatchArguments(std::span<const std::string_view> args);
+
+// The text of --help.
+std::string BatchUsageText();

@@ -1,0 +1,131 @@
+#include "bill/batch_ui.h"
+
+#include <csignal>
+#include <cstring>
+
+namespace {
+
+volatile std::sig_atomic_t interruptRequested = 0;
+void (*previousHandler)(int) = SIG_DFL;
+
+extern "C" void OnInterrupt(int /*signal*/) { interruptRequested = 1; }
+
+std::string ReadAnswerLine(std::FILE* in) {
+  std::string line;
+  for (int c = std::fgetc(in); c != EOF && c != '\n'; c = std::fgetc(in)) line.push_back(static_cast<char>(c));
+  return line;
+}
+
+}  // namespace
+
+std::string BoxAsText(std::string_view title, std::string_view text) {
+  std::string out(title);
+  out += "\n";
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = text.find('\r', start);
+    std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (!line.empty()) {
+      out += "  ";
+      out += line;
+    }
+    out += "\n";
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+BatchUi::BatchUi(std::FILE* err, std::FILE* answers, Questions questions)
+    : err_(err), answers_(answers), questions_(questions) {}
+
+BatchUi::~BatchUi() {
+  if (catching_) std::signal(SIGINT, previousHandler);
+}
+
+void BatchUi::CatchInterrupt() {
+  if (catching_) return;
+  interruptRequested = 0;
+  previousHandler = std::signal(SIGINT, OnInterrupt);
+  catching_ = true;
+}
+
+int BatchUi::MessageBox(std::string_view text, int buttons, std::string_view title) {
+  ClearProgress();
+  std::string shown = BoxAsText(title, text);
+  std::fputs(shown.c_str(), err_);
+  bool question = buttons == tk::vbYesNo || buttons == tk::vbYesNoCancel || buttons == tk::vbOKCancel;
+  if (!question) {
+    std::fflush(err_);
+    return buttons == tk::vbRetryCancel ? tk::vbCancel : tk::vbOK;
+  }
+  if (questions_ == Questions::AnswerYes) {
+    std::fputs("  (going on)\n", err_);
+    std::fflush(err_);
+    return buttons == tk::vbOKCancel ? tk::vbOK : tk::vbYes;
+  }
+  return Ask(buttons == tk::vbYesNoCancel ? "Yes, No or Cancel? [y/n/c] "
+             : buttons == tk::vbYesNo     ? "Yes or No? [y/n] "
+                                          : "OK or Cancel? [o/c] ",
+             buttons);
+}
+
+int BatchUi::Ask(std::string_view prompt, int buttons) {
+  while (true) {
+    std::fwrite(prompt.data(), 1, prompt.size(), err_);
+    std::fflush(err_);
+    if (std::feof(answers_) != 0 || std::ferror(answers_) != 0) break;
+    std::string answer = ReadAnswerLine(answers_);
+    char c = answer.empty() ? '\0' : static_cast<char>(answer[0] | 0x20);
+    if (buttons == tk::vbOKCancel) {
+      if (c == 'o') return tk::vbOK;
+      if (c == 'c') return tk::vbCancel;
+    } else {
+      if (c == 'y') return tk::vbYes;
+      if (c == 'n') return tk::vbNo;
+      if (c == 'c' && buttons == tk::vbYesNoCancel) return tk::vbCancel;
+    }
+    if (std::feof(answers_) != 0) break;
+  }
+  // No more answers: the safe way out.
+  std::fputs("\n", err_);
+  if (buttons == tk::vbYesNo) return tk::vbNo;
+  return tk::vbCancel;
+}
+
+std::string BatchUi::InputBox(std::string_view prompt, std::string_view title, std::string_view defaultText) {
+  ClearProgress();
+  std::fputs(BoxAsText(title, prompt).c_str(), err_);
+  return std::string(defaultText);
+}
+
+void BatchUi::DoEvents() {
+  if (interruptRequested != 0 && stop_flag_ != nullptr) *stop_flag_ = 1;
+}
+
+void BatchUi::ShowProgress(std::int64_t bytesRead, std::int64_t fileSize, std::int32_t lines, std::int32_t items,
+                           bool force) {
+  if (!progress_enabled_) return;
+  auto now = std::chrono::steady_clock::now();
+  if (!force && progress_shown_ && now - last_drawn_ < std::chrono::milliseconds(100)) return;
+  last_drawn_ = now;
+  constexpr int kWidth = 30;
+  std::int64_t permille = fileSize > 0 ? bytesRead * 1000 / fileSize : 1000;
+  if (permille > 1000) permille = 1000;
+  if (permille < 0) permille = 0;
+  auto filled = static_cast<int>(permille * kWidth / 1000);
+  char bar[kWidth + 1];
+  std::memset(bar, '#', static_cast<std::size_t>(filled));
+  std::memset(bar + filled, '.', static_cast<std::size_t>(kWidth - filled));
+  bar[kWidth] = '\0';
+  std::fprintf(err_, "\r[%s] %3d%%  %d lines  %d items\033[K", bar, static_cast<int>(permille / 10), lines, items);
+  std::fflush(err_);
+  progress_shown_ = true;
+}
+
+void BatchUi::ClearProgress() {
+  if (!progress_shown_) return;
+  std::fputs("\r\033[K", err_);
+  std::fflush(err_);
+  progress_shown_ = false;
+}
