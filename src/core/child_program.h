@@ -1,0 +1,22 @@
+// Running another program and waiting for it, without a shell.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ChildProgramResult {
+  bool started = false;  // false: the program could not be started
+  int startErrno = 0;    // why it could not be started
+  int exitCode = -1;     // its exit status when it ended normally, else -1
+  int signal = 0;        // the signal that ended it, 0 when none did
+  friend bool operator==(const ChildProgramResult&, const ChildProgramResult&) = default;
+};
+
+// Starts argv[0] (looked up in PATH when it holds no "/", as execvp does)
+// with argv as its arguments, each passed as one argument exactly as given,
+// and waits until it ends. The child shares the terminal; the caller hands
+// the terminal over first when it owns it. While waiting, Ctrl-C and
+// Ctrl-Backslash reach only the child, as they would under a shell. An empty argv, a
+// program that cannot be found or executed, and a failed fork are reported
+// with started false.
+ChildProgramResult RunChildProgram(const std::vector<std::string>& argv);
