@@ -1,1 +1,252 @@
-// placeholder: filled in by its owner
+#include "bill/bill_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <random>
+#include <string>
+
+namespace {
+
+enum class Write { Header, Item, Continuation };
+
+struct WriterCase {
+  const char* name;
+  std::function<void(UserSettingsRecord&)> setup;
+  Write write;
+  ItemRecord record;  // a continuation writes only its description
+  std::string line;   // without its CR LF
+};
+
+std::ostream& operator<<(std::ostream& out, const WriterCase& c) { return out << c.name; }
+
+ItemRecord Rec(std::string description, float quantity = 0, std::string units = "") {
+  return ItemRecord{std::move(description), quantity, std::move(units), 0, 0, 0};
+}
+
+const ItemRecord PumpSet = Rec("PUMP SET", 2, "No.");
+
+std::string Blanks(std::size_t count) { return std::string(count, ' '); }
+std::string Padded(std::string text, std::size_t width) { return text + Blanks(width - text.size()); }
+
+void PravoCsv(UserSettingsRecord& s) { s.UsePravoFormat = 1, s.OutputFileType = 0; }
+void PravoAscii(UserSettingsRecord& s) { s.UsePravoFormat = 1, s.OutputFileType = 1; }
+void ConfiguredCsv(UserSettingsRecord& s) { s.UsePravoFormat = 0, s.OutputFileType = 0; }
+void ConfiguredAscii(UserSettingsRecord& s) { s.UsePravoFormat = 0, s.OutputFileType = 1; }
+
+// Pravo ASCii columns for TextLength 30: description 1-30, quantity from 35,
+// units from 47.
+std::string PravoAsciiLine(const std::string& description, const std::string& quantity, const std::string& units) {
+  std::string line = Padded(description, 30) + Blanks(4) + quantity + " ";
+  return line + Blanks(46 - line.size()) + Padded(units, 5) + " 0  0  0  0 ";
+}
+
+BillWriteStatus WriteOne(BillWriter& writer, const WriterCase& c) {
+  switch (c.write) {
+    case Write::Header: return writer.WriteHeaderRecord();
+    case Write::Item: return writer.WriteItemRecord(c.record);
+    case Write::Continuation: return writer.WriteContinuationRecord(ContinuationRecord{c.record.Description});
+  }
+  return BillWriteStatus::WriteFailed;
+}
+
+class BillWriterTest : public testing::TestWithParam<WriterCase> {};
+
+TEST_P(BillWriterTest, WritesTheLine) {
+  UserSettingsRecord settings;
+  GetParam().setup(settings);
+  BillSink sink;
+  BillWriter writer(settings, SetTextualField(settings), sink);
+  ASSERT_EQ(WriteOne(writer, GetParam()), BillWriteStatus::Ok);
+  EXPECT_EQ(sink.Buffered(), GetParam().line + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BillWriterTest,
+    testing::Values(
+        WriterCase{"PravoCsvItem", PravoCsv, Write::Item, PumpSet, "\"PUMP SET\",2,\"No.\",0,0,0,0"},
+        WriterCase{"PravoCsvHeader", PravoCsv, Write::Header, {}, "\"Kestrum\",0,\"\",0,0,0,0"},
+        WriterCase{"PravoCsvContinuation", PravoCsv, Write::Continuation, Rec("CCCC", 5, "m."),
+                   "\"CCCC\",0,\"\",0,0,0,0"},
+        WriterCase{"PravoCsvFraction", PravoCsv, Write::Item, Rec("A", 2.5F, "m."), "\"A\",2.5,\"m.\",0,0,0,0"},
+        WriterCase{"PravoCsvNoLeadingZero", PravoCsv, Write::Item, Rec("A", 0.5F, "m."), "\"A\",.5,\"m.\",0,0,0,0"},
+        WriterCase{"PravoCsvExponent", PravoCsv, Write::Item, Rec("A", 12345678, "m."),
+                   "\"A\",1.234568E+07,\"m.\",0,0,0,0"},
+        WriterCase{"PravoCsvQuotesNotDoubled", PravoCsv, Write::Item, Rec("6\" BORE", 1, "No."),
+                   "\"6\" BORE\",1,\"No.\",0,0,0,0"},
+        WriterCase{"PravoAsciiItem", PravoAscii, Write::Item, PumpSet, PravoAsciiLine("PUMP SET", " 2", "No.")},
+        WriterCase{"PravoAsciiHeader", PravoAscii, Write::Header, {}, PravoAsciiLine("Kestrum", " 0", "")},
+        WriterCase{"PravoAsciiContinuation", PravoAscii, Write::Continuation, Rec("BENT", 3, "m."),
+                   PravoAsciiLine("BENT", " 0", "")},
+        WriterCase{"PravoAsciiLongestQuantityFits", PravoAscii, Write::Item, Rec("A", 1234567, "m."),
+                   PravoAsciiLine("A", " 1234567", "m.")},
+        // The quantity ends past column 47: the line ends there and the units
+        // column starts a new one.
+        WriterCase{"PravoAsciiPastTargetColumn", PravoAscii, Write::Item, Rec("A", 12345678, "m."),
+                   Padded("A", 30) + Blanks(4) + " 1.234568E+07 \r\n" + Blanks(46) + "m.    0  0  0  0 "},
+        WriterCase{"PravoAsciiPadsToTextLength", [](UserSettingsRecord& s) { PravoAscii(s), s.TextLength = 12; },
+                   Write::Item, PumpSet, Padded("PUMP SET", 12) + Blanks(4) + " 2 " + Blanks(9) + "No.   0  0  0  0 "},
+        WriterCase{"ConfiguredCsvItem", ConfiguredCsv, Write::Item, PumpSet, "\"PUMP SET\", 2        ,\"No.\",,,,,"},
+        WriterCase{"ConfiguredCsvHeader", ConfiguredCsv, Write::Header, {}, "\"Kestrum\", 0        ,\"\",,,,,"},
+        WriterCase{"ConfiguredCsvContinuation", ConfiguredCsv, Write::Continuation, Rec("BENT", 3, "m."),
+                   "\"BENT\", 0        ,\"\",,,,,"},
+        WriterCase{"ConfiguredFraction", ConfiguredCsv, Write::Item, Rec("A", 2.5F, "m."), "\"A\", 2.5      ,\"m.\",,,,,"},
+        WriterCase{"ConfiguredNoLeadingZero", ConfiguredCsv, Write::Item, Rec("A", 0.5F, "m."),
+                   "\"A\", .5       ,\"m.\",,,,,"},
+        WriterCase{"ConfiguredExponentLongerThanField", ConfiguredCsv, Write::Item, Rec("A", 12345678, "m."),
+                   "\"A\", 1.234568E+07,\"m.\",,,,,"},
+        WriterCase{"ConfiguredValues",
+                   [](UserSettingsRecord& s) { ConfiguredCsv(s), s.FieldBlank[4] = 0, s.FieldNumeric[4] = 1; },
+                   Write::Item, ItemRecord{"P", 0, "", 1200, 800, 10}, "\"P\", 0        ,\"\", 1200     ,,,,"},
+        WriterCase{"OnlyField10Active",
+                   [](UserSettingsRecord& s) {
+                     ConfiguredCsv(s);
+                     s.FieldActive = {};
+                     s.FieldActive[10] = 1, s.FieldBlank[10] = 0, s.FieldString[10] = 1;
+                     s.DescriptionField = 10, s.Value3Field = 1;
+                   },
+                   Write::Item, PumpSet, "\"PUMP SET\""},
+        WriterCase{"StringFieldCarriesQuantity",
+                   [](UserSettingsRecord& s) { ConfiguredCsv(s), s.FieldString[2] = 1, s.FieldNumeric[2] = 0; },
+                   Write::Item, PumpSet, "\"PUMP SET\",\" 2        \",\"No.\",,,,,"},
+        WriterCase{"ActiveFieldsWithoutDataType",
+                   [](UserSettingsRecord& s) {
+                     ConfiguredCsv(s);
+                     s.FieldActive[8] = 1, s.FieldBlank[8] = 0, s.FieldNumeric[8] = 1;
+                     s.FieldActive[9] = 1, s.FieldBlank[9] = 0, s.FieldString[9] = 1;
+                   },
+                   Write::Item, PumpSet, "\"PUMP SET\", 2        ,\"No.\",,,,,0,\"0\","},
+        WriterCase{"LaterDataTypeWinsASharedField",
+                   [](UserSettingsRecord& s) { ConfiguredCsv(s), s.Value1Field = 2; },
+                   Write::Item, PumpSet, "\"PUMP SET\", 0        ,\"No.\",,,,,"},
+        WriterCase{"DescriptionFieldInactive", [](UserSettingsRecord& s) { ConfiguredCsv(s), s.FieldActive[1] = 0; },
+                   Write::Header, {}, " 0        ,\"\",,,,,"},
+        WriterCase{"DescriptionFieldBlank",
+                   [](UserSettingsRecord& s) { ConfiguredCsv(s), s.FieldString[1] = 0, s.FieldBlank[1] = 1; },
+                   Write::Header, {}, ", 0        ,\"\",,,,,"},
+        // ASCii: commas and quotes become blanks; the description takes
+        // exactly TextLength columns and the units five.
+        WriterCase{"ConfiguredAsciiHeader", ConfiguredAscii, Write::Header, {},
+                   " " + Padded("Kestrum", 30) + "   0          " + Blanks(5) + "      "},
+        WriterCase{"ConfiguredAsciiItem", [](UserSettingsRecord& s) { ConfiguredAscii(s), s.TextLength = 9; },
+                   Write::Item, PumpSet, " PUMP SET    2          No.        "}),
+    [](const testing::TestParamInfo<WriterCase>& param) { return std::string(param.param.name); });
+
+TEST(BillWriter, ConfiguredAsciiHeaderHasNoCommasOrQuotes) {
+  UserSettingsRecord settings;
+  ConfiguredAscii(settings);
+  BillSink sink;
+  BillWriter writer(settings, SetTextualField(settings), sink);
+  ASSERT_EQ(writer.WriteHeaderRecord(), BillWriteStatus::Ok);
+  const std::string& line = sink.Buffered();
+  EXPECT_EQ(line.find_first_of(",\""), std::string::npos);
+  EXPECT_EQ(line.substr(1, 31), Padded("Kestrum", 30) + " ");
+  EXPECT_EQ(writer.FieldTexts()[1], Padded("Kestrum", 30));
+}
+
+TEST(BillWriter, PravoDescriptionWiderThanTextLengthCannotBePadded) {
+  UserSettingsRecord settings;
+  PravoAscii(settings);
+  settings.TextLength = 12;
+  BillSink sink;
+  BillWriter writer(settings, SetTextualField(settings), sink);
+  EXPECT_EQ(writer.WriteItemRecord(Rec("THIRTEEN CHRS", 1, "m.")), BillWriteStatus::DescriptionTooLong);
+  EXPECT_EQ(writer.WriteContinuationRecord({"THIRTEEN CHRS"}), BillWriteStatus::DescriptionTooLong);
+  EXPECT_EQ(sink.Buffered(), "");
+  EXPECT_EQ(writer.WriteItemRecord(Rec("TWELVE CHARS", 1, "m.")), BillWriteStatus::Ok);
+}
+
+TEST(SetTextualField, MarksDescriptionAndUnitsFields) {
+  UserSettingsRecord settings;
+  settings.DescriptionField = 4;
+  settings.UnitsField = 9;
+  TextualFieldFlags expected{};
+  expected[4] = expected[9] = 1;
+  EXPECT_EQ(SetTextualField(settings), expected);
+}
+
+// A scoped directory for the real-disk tests.
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device seed;
+    path_ = std::filesystem::temp_directory_path() / ("kestrum-items-" + std::to_string(seed()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string File(const char* name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(BillSink, WritesTheBillAndEmptiesAnOldFile) {
+  TempDir dir;
+  const std::string path = dir.File("PLAN.CSV");
+  std::ofstream(path) << std::string(100000, 'x');
+  UserSettingsRecord settings;
+  PravoCsv(settings);
+  BillSink sink;
+  ASSERT_TRUE(sink.OpenFile(path));
+  BillWriter writer(settings, SetTextualField(settings), sink);
+  std::string expected = "\"Kestrum\",0,\"\",0,0,0,0\r\n";
+  ASSERT_EQ(writer.WriteHeaderRecord(), BillWriteStatus::Ok);
+  // Enough lines to pass the block size a few times.
+  for (int i = 0; i < 10000; ++i) {
+    ASSERT_EQ(writer.WriteItemRecord(PumpSet), BillWriteStatus::Ok);
+    expected += "\"PUMP SET\",2,\"No.\",0,0,0,0\r\n";
+  }
+  ASSERT_TRUE(sink.Close());
+  EXPECT_EQ(ReadFile(path), expected);
+}
+
+TEST(BillSink, OpenFailureKeepsTheErrorNumber) {
+  TempDir dir;
+  BillSink sink;
+  EXPECT_FALSE(sink.OpenFile(dir.File("missing/PLAN.CSV")));
+  EXPECT_EQ(sink.ErrorNumber(), ENOENT);
+}
+
+TEST(BillSink, FullDiskIsAWriteFailureNeverSuccess) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  UserSettingsRecord settings;
+  PravoCsv(settings);
+  {
+    // A bill shorter than one block fails when it is closed.
+    BillSink sink;
+    ASSERT_TRUE(sink.OpenFile("/dev/full"));
+    BillWriter writer(settings, SetTextualField(settings), sink);
+    ASSERT_EQ(writer.WriteHeaderRecord(), BillWriteStatus::Ok);
+    EXPECT_FALSE(sink.Close());
+    EXPECT_EQ(sink.ErrorNumber(), ENOSPC);
+  }
+  {
+    // A long one fails at the write that fills a block, and stays failed.
+    BillSink sink;
+    ASSERT_TRUE(sink.OpenFile("/dev/full"));
+    BillWriter writer(settings, SetTextualField(settings), sink);
+    BillWriteStatus status = BillWriteStatus::Ok;
+    int lines = 0;
+    while (status == BillWriteStatus::Ok && lines < 100000) {
+      status = writer.WriteItemRecord(PumpSet);
+      ++lines;
+    }
+    EXPECT_EQ(status, BillWriteStatus::WriteFailed);
+    EXPECT_EQ(writer.WriteHeaderRecord(), BillWriteStatus::WriteFailed);
+    EXPECT_FALSE(sink.Close());
+  }
+}
+
+}  // namespace
