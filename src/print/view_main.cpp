@@ -1,1 +1,163 @@
-int main() { return 0; }
+// view.exe: pages one text file in the terminal.
+//
+// Kestrum starts it with the file name as its one argument, without a shell.
+// It hands the file to the system pager (less, else more), also without a
+// shell, and when neither can be started it pages the file itself: Space
+// shows the next page, Enter the next line, q leaves.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/text_lines.h"
+
+namespace {
+
+void TryPager(const char* program, const char* name) {
+  std::vector<const char*> args{program};
+  if (std::string_view(program) == "less") {
+    // Always wait for q, even for a file that fits on one screen, whatever
+    // the user's LESS holds: callers rely on q to leave the viewer.
+    args.push_back("-+F");
+    args.push_back("-+E");
+  }
+  args.push_back("--");  // a name that begins with "-" is still a name
+  args.push_back(name);
+  args.push_back(nullptr);
+  execvp(program, const_cast<char* const*>(args.data()));
+}
+
+// The terminal's settings before the keys were switched to one at a time;
+// restored at exit and on a fatal signal.
+termios savedTerminal;
+bool terminalChanged = false;
+
+void RestoreTerminal() {
+  if (terminalChanged) tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+}
+
+extern "C" void LeaveOnSignal(int sig) {
+  RestoreTerminal();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void KeysOneAtATime() {
+  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
+  termios raw = savedTerminal;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return;
+  terminalChanged = true;
+  std::atexit(RestoreTerminal);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, LeaveOnSignal);
+}
+
+// A key from the user; 'q' at the end of input.
+char ReadKey() {
+  char key = 0;
+  for (;;) {
+    const ssize_t n = read(STDIN_FILENO, &key, 1);
+    if (n == 1) return key;
+    if (n < 0 && errno == EINTR) continue;
+    return 'q';
+  }
+}
+
+int TerminalRows() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 1) return size.ws_row;
+  return 24;
+}
+
+// The line as the terminal should show it: tabs expanded, other control
+// bytes as ^X, so the file cannot send commands to the terminal.
+std::string Printable(std::string_view line) {
+  std::string out;
+  for (char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\t') {
+      out.append(8 - out.size() % 8, ' ');
+    } else if (byte < 32 || byte == 127) {
+      out += '^';
+      out += static_cast<char>(byte ^ 0x40);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void WriteOut(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// Asks for the next step; true to go on. lines is set to how many lines to
+// show next.
+bool Prompt(std::string_view text, int page, int& lines) {
+  WriteOut(text);
+  const char key = ReadKey();
+  WriteOut("\r" + std::string(text.size(), ' ') + "\r");
+  if (key == 'q' || key == 'Q') return false;
+  lines = key == '\n' || key == '\r' ? 1 : page;
+  return true;
+}
+
+int PageItself(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "view.exe: %s: %s\n", name, std::strerror(errno));
+    return 1;
+  }
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto lines = SplitTextLines(data);
+  if (!isatty(STDOUT_FILENO)) {
+    for (const auto& line : lines) WriteOut(Printable(line) + "\n");
+    return 0;
+  }
+  KeysOneAtATime();
+  const int page = TerminalRows() - 1;
+  int left = page;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (left == 0 && !Prompt("--More-- (Space: next page, Enter: next line, q: quit)", page, left)) return 0;
+    WriteOut(Printable(lines[i]) + "\n");
+    --left;
+  }
+  int ignored = 0;
+  Prompt("--End-- (q: quit)", page, ignored);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: view.exe FILE\n");
+    return 2;
+  }
+  // The viewer shows the file's own bytes: no input preprocessor, and none of
+  // the pager's commands that run other programs or open other files.
+  unsetenv("LESSOPEN");
+  unsetenv("LESSCLOSE");
+  setenv("LESSSECURE", "1", 1);
+  TryPager("less", argv[1]);
+  TryPager("more", argv[1]);
+  return PageItself(argv[1]);
+}
