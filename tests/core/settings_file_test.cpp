@@ -1,1 +1,339 @@
-// placeholder: filled in by its owner
+#include "core/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/scoped_temp_dir.h"
+#include "support/scripted_ui.h"
+
+namespace {
+
+using testing_support::Lines;
+using testing_support::ReadFileBytes;
+using testing_support::ScopedCurrentDir;
+using testing_support::ScopedTempDir;
+using testing_support::ScriptedUi;
+using testing_support::ShownBox;
+using testing_support::WriteFileBytes;
+
+const std::vector<std::string> FreshLines = {
+    "96.8", "30,0,0", "0,0,1", "\"\"", "\"*.DXF\"", "1,2,3,4,5,6",
+    "1,1,0,0", "1,0,1,0", "1,1,0,0", "1,0,0,1", "1,0,0,1", "1,0,0,1", "1,0,0,1",
+    "0,0,0,1", "0,0,0,1", "0,0,0,1",
+    "\"m.\"", "\"m2\"", "\"m3\"", "\"No.\"", "\"ft.\"", "\"ft2\"", "\"ft3\"",
+    "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"",
+};
+
+std::string Join(const std::vector<std::string>& lines, std::string_view end = "\r\n") {
+  std::string out;
+  for (const auto& line : lines) out += line + std::string(end);
+  return out;
+}
+
+// The fresh file with line `line` (from 1) replaced.
+std::string FreshWith(std::size_t line, std::string text) {
+  auto lines = FreshLines;
+  lines.at(line - 1) = std::move(text);
+  return Join(lines);
+}
+
+ShownBox Box(std::string text, std::string title) {
+  return {ShownBox::Kind::Message, Lines(std::move(text)), std::move(title), tk::vbOKOnly, {}};
+}
+
+const ShownBox LoadErrorBox = Box("Error occured during iNi file load", "File Error");
+const ShownBox SaveErrorBox = Box("Error occured during iNi file save", "File Error");
+const ShownBox OldFileBox = Box("Old iNi file version detected, all|user settings must be reset", "Old iNi File");
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  SettingsFileTest() : cwd_(dir_.path()), installed_(ui_) {
+    UserSettings = UserSettingsRecord{};
+    UserSettings.DisplayBill = 1;  // as after start-up
+  }
+  ~SettingsFileTest() override { UserSettings = UserSettingsRecord{}; }
+
+  void WriteIni(std::string_view bytes) { WriteFileBytes("kestrum.ini", bytes); }
+  std::string Ini() const { return ReadFileBytes("kestrum.ini"); }
+
+  ScopedTempDir dir_;
+  ScopedCurrentDir cwd_;
+  ScriptedUi ui_;
+  tk::ScopedUserInterface installed_;
+};
+
+TEST_F(SettingsFileTest, MissingOrEmptyFileIsWrittenFreshWithoutAMessage) {
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "empty file" : "no file");
+    if (empty) WriteIni("");
+    UserSettings = UserSettingsRecord{};
+    LoadSettings();
+    EXPECT_TRUE(ui_.shown.empty());
+    EXPECT_EQ(Ini(), Join(FreshLines));
+    std::filesystem::remove("kestrum.ini");
+  }
+}
+
+TEST_F(SettingsFileTest, ResetSettingsLeavesTheMakeBillOptions) {
+  UserSettings.RemoveValuesAndUnits = 1;
+  UserSettings.OutputFileType = 1;
+  UserSettings.FileMask = "*.*";
+  UserSettings.UnitsTable[9] = "kg";
+  UserSettings.FieldActive[9] = 1;
+  UserSettings.Value3Field = 9;
+  ResetSettings();
+  EXPECT_EQ(UserSettings.RemoveValuesAndUnits, 1);
+  EXPECT_EQ(UserSettings.OutputFileType, 1);
+  UserSettings.RemoveValuesAndUnits = 0;
+  UserSettings.OutputFileType = 0;
+  EXPECT_EQ(SettingsFileText(UserSettings), Join(FreshLines));
+}
+
+struct ReaderCase {
+  const char* name;
+  std::string file;
+  std::function<std::string(const UserSettingsRecord&)> field;
+  std::string expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const ReaderCase& c) { return os << c.name; }
+
+std::string Num(int value) { return std::to_string(value); }
+
+TEST_F(SettingsFileTest, ReaderTakesItemsByItsRules) {
+  const auto textLength = [](const UserSettingsRecord& s) { return Num(s.TextLength); };
+  const auto removeValues = [](const UserSettingsRecord& s) { return Num(s.RemoveValuesAndUnits); };
+  const auto mask = [](const UserSettingsRecord& s) { return s.FileMask; };
+  const auto unit1 = [](const UserSettingsRecord& s) { return s.UnitsTable[1]; };
+  const auto unit2 = [](const UserSettingsRecord& s) { return s.UnitsTable[2]; };
+  const std::vector<ReaderCase> cases = {
+      {"blanks before numbers", FreshWith(2, "   45,  1,0"), textLength, "45"},
+      {"number ends at a blank", FreshWith(2, "45   ,1,0"), removeValues, "1"},
+      {"number before a line end", FreshWith(2, "30,0,0  "), removeValues, "0"},
+      {"half rounds to even (12.5)", FreshWith(2, "12.5,0,0"), textLength, "12"},
+      {"half rounds to even (13.5)", FreshWith(2, "13.5,0,0"), textLength, "14"},
+      {"negative number", FreshWith(2, "-7,0,0"), textLength, "-7"},
+      {"largest 16-bit number", FreshWith(2, "32767,0,0"), textLength, "32767"},
+      {"smallest 16-bit number", FreshWith(2, "-32768,0,0"), textLength, "-32768"},
+      {"not a number reads 0", FreshWith(2, "abc,0,0"), textLength, "0"},
+      {"blanks around a quoted string", FreshWith(5, "   \"*.TXT\"   "), mask, "*.TXT"},
+      {"unquoted string loses trailing blanks", FreshWith(5, "  *.TXT   "), mask, "*.TXT"},
+      {"quoted comma belongs to the string", FreshWith(17, "\"m,2\""), unit1, "m,2"},
+      {"unquoted string ends at a comma", FreshWith(17, "ab,cd"), unit2, "cd"},
+      {"quoted string runs over a line end", FreshWith(17, "\"a\r\nb\",\"c\""), unit2, "c"},
+      {"quoted line end is kept", FreshWith(17, "\"a\r\nb\",\"c\""), unit1, "a\r\nb"},
+      {"empty quoted string", FreshWith(17, "\"\""), unit1, ""},
+      {"items need not stand on their lines",
+       Join({"96.8", "45,1,0,0,1,1", "\"\"", "\"*.TXT\""}) + Join({FreshLines.begin() + 5, FreshLines.end()}),
+       mask, "*.TXT"},
+      {"LF-only file", Join({"96.8", "45,1,0", "0,0,1", "\"\"", "\"*.TXT\""}, "\n") +
+                           Join({FreshLines.begin() + 5, FreshLines.end()}, "\n"),
+       mask, "*.TXT"},
+      {"CR-only file", Join({"96.8", "45,1,0", "0,0,1", "\"\"", "\"*.TXT\""}, "\r") +
+                           Join({FreshLines.begin() + 5, FreshLines.end()}, "\r"),
+       mask, "*.TXT"},
+      {"lone LF in a CR file is data", Join({"96.8", "30,0,0", "0,0,1", "\"\"", "\"a\nb\""}) +
+                                           Join({FreshLines.begin() + 5, FreshLines.end()}),
+       mask, "a\nb"},
+      {"NUL bytes are dropped", FreshWith(5, std::string("\"*.T\0XT\"", 8)), mask, "*.TXT"},
+      {"Ctrl-Z ends the file after the last item", Join(FreshLines) + "\x1a" + "junk", unit1, "m."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c);
+    WriteFileBytes("case.ini", c.file);
+    UserSettingsRecord record;
+    const auto result = ReadSettingsFile("case.ini", record);
+    EXPECT_EQ(result.status, SettingsReadStatus::Read);
+    EXPECT_EQ(result.itemsRead, 74);
+    EXPECT_EQ(c.field(record), c.expected);
+  }
+}
+
+TEST_F(SettingsFileTest, VersionStampIsComparedInSinglePrecision) {
+  struct Case {
+    const char* stamp;
+    SettingsReadStatus status;
+  };
+  for (const Case& c : {Case{"96.8", SettingsReadStatus::Read}, Case{"96.80", SettingsReadStatus::Read},
+                        Case{"  96.800000", SettingsReadStatus::Read}, Case{"96.7", SettingsReadStatus::OldVersion},
+                        Case{"96.9", SettingsReadStatus::OldVersion}, Case{"97", SettingsReadStatus::OldVersion},
+                        Case{"\"96.8\"", SettingsReadStatus::OldVersion}}) {
+    SCOPED_TRACE(c.stamp);
+    WriteFileBytes("case.ini", FreshWith(1, c.stamp));
+    UserSettingsRecord record;
+    EXPECT_EQ(ReadSettingsFile("case.ini", record).status, c.status);
+  }
+}
+
+TEST_F(SettingsFileTest, CurrentFileIsLoadedAndNotRewritten) {
+  std::vector<std::string> lines = {"96.80", "45,1,1", "1,1,0", "\"dropped\"", "\"*.TXT\"", "2,1,3,4,5,6",
+                                    "1,1,0,0", "1,0,1,0", "1,1,0,0", "1,0,0,1", "1,0,0,1", "1,0,0,1", "1,0,0,1",
+                                    "1,0,0,1", "0,0,0,1", "0,0,0,1", "\"kg\"", "\"m,2\"", "\"\"", "\"No.\""};
+  lines.insert(lines.end(), FreshLines.begin() + 20, FreshLines.end());
+  const std::string file = Join(lines);
+  WriteIni(file);
+  LoadSettings();
+  EXPECT_TRUE(ui_.shown.empty());
+  EXPECT_EQ(Ini(), file);
+  const UserSettingsRecord& s = UserSettings;
+  EXPECT_EQ(s.TextLength, 45);
+  EXPECT_EQ(s.RemoveValuesAndUnits, 1);
+  EXPECT_EQ(s.ViewBillAfter, 1);
+  EXPECT_EQ(s.UsePravoFormat, 1);
+  EXPECT_EQ(s.OutputFileType, 1);
+  EXPECT_EQ(s.DisplayBill, 0);
+  EXPECT_EQ(s.ReservedText, "");
+  EXPECT_EQ(s.FileMask, "*.TXT");
+  EXPECT_EQ(s.DescriptionField, 2);
+  EXPECT_EQ(s.QuantityField, 1);
+  EXPECT_EQ(s.FieldActive[8], 1);
+  EXPECT_EQ(s.UnitsTable[1], "kg");
+  EXPECT_EQ(s.UnitsTable[2], "m,2");
+  EXPECT_EQ(s.UnitsTable[3], "");
+  EXPECT_EQ(s.UnitsTable[5], "ft.");
+  // Written back the same, with the stamp in its shortest form and the
+  // reserved item empty.
+  SaveSettings();
+  lines[0] = "96.8";
+  lines[3] = "\"\"";
+  EXPECT_EQ(Ini(), Join(lines));
+}
+
+TEST_F(SettingsFileTest, OldVersionIsReportedAndReplacedByTheDefaults) {
+  WriteIni(Join({"96.7", "45,1,1", "1,1,0", "\"\"", "\"*.TXT\"", "2,1,3,4,5,6", "0,0,0,0", "0,0,0,0",
+                 "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0",
+                 "\"kg\""}));
+  LoadSettings();
+  EXPECT_EQ(ui_.shown, std::vector<ShownBox>{OldFileBox});
+  EXPECT_EQ(Ini(), Join(FreshLines));
+  EXPECT_EQ(UserSettings.TextLength, 30);
+  EXPECT_EQ(UserSettings.FileMask, "*.DXF");
+}
+
+TEST_F(SettingsFileTest, FileCutAfterLine20KeepsWhatWasRead) {
+  auto lines = FreshLines;
+  lines[1] = "45,0,0";
+  lines[16] = "\"u1\"";
+  lines[17] = "\"u2\"";
+  lines[18] = "\"u3\"";
+  lines[19] = "\"u4\"";
+  lines.resize(20);
+  const std::string file = Join(lines);
+  WriteIni(file);
+  LoadSettings();
+  EXPECT_EQ(ui_.shown, std::vector<ShownBox>{LoadErrorBox});
+  EXPECT_EQ(Ini(), file);  // not rewritten until the next confirmed exit
+  const std::vector<std::string> units(UserSettings.UnitsTable.begin() + 1, UserSettings.UnitsTable.end());
+  const std::vector<std::string> expected = {"u1", "u2", "u3", "u4", "ft.", "ft2", "ft3", "", "", "",
+                                             "",   "",   "",   "",   "",    "",    "",    "", "", ""};
+  EXPECT_EQ(units, expected);
+  EXPECT_EQ(UserSettings.TextLength, 45);
+
+  UserSettingsRecord record;
+  const auto result = ReadSettingsFile("kestrum.ini", record);
+  EXPECT_EQ(result, (SettingsReadResult{SettingsReadStatus::Damaged, 58, 21, 62, 96.8f}));
+}
+
+TEST_F(SettingsFileTest, NumberTooLargeForSixteenBitsIsALoadError) {
+  WriteIni(FreshWith(3, "0,40000,1"));
+  UserSettings.OutputFileType = 0;
+  LoadSettings();
+  EXPECT_EQ(ui_.shown, std::vector<ShownBox>{LoadErrorBox});
+  EXPECT_EQ(UserSettings.UsePravoFormat, 0);
+  EXPECT_EQ(UserSettings.OutputFileType, 0);
+  EXPECT_EQ(UserSettings.DisplayBill, 1);
+
+  UserSettingsRecord record;
+  EXPECT_EQ(ReadSettingsFile("kestrum.ini", record),
+            (SettingsReadResult{SettingsReadStatus::Damaged, 4, 3, 6, 96.8f}));
+}
+
+TEST_F(SettingsFileTest, UnitsRoundTripThroughTheFile) {
+  UserSettings.UnitsTable[1] = "m,2";
+  UserSettings.UnitsTable[2] = "";
+  UserSettings.UnitsTable[20] = " a b";
+  UserSettings.FileMask = "plan*.d?f";
+  SaveSettings();
+  const std::string saved = Ini();
+  UserSettings = UserSettingsRecord{};
+  LoadSettings();
+  EXPECT_TRUE(ui_.shown.empty());
+  EXPECT_EQ(UserSettings.UnitsTable[1], "m,2");
+  EXPECT_EQ(UserSettings.UnitsTable[2], "");
+  EXPECT_EQ(UserSettings.UnitsTable[20], " a b");
+  EXPECT_EQ(UserSettings.FileMask, "plan*.d?f");
+  EXPECT_EQ(SettingsFileText(UserSettings), saved);
+}
+
+// Lets a test make writes fail part way, as a full disk does; works as root.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+std::vector<std::string> DirectoryNames(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  return names;
+}
+
+TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileWhole) {
+  const std::string old = FreshWith(2, "45,1,1");
+  WriteIni(old);
+  UserSettings.TextLength = 60;
+  {
+    const FileSizeLimit limit(100);  // fails half-way through the new text
+    SaveSettings();
+  }
+  EXPECT_EQ(ui_.shown, std::vector<ShownBox>{SaveErrorBox});
+  EXPECT_EQ(Ini(), old);
+  EXPECT_EQ(DirectoryNames(dir_.path()), std::vector<std::string>{"kestrum.ini"});
+  SaveSettings();
+  EXPECT_EQ(Ini(), FreshWith(2, "60,0,0"));
+}
+
+TEST_F(SettingsFileTest, SaveIntoAReadOnlyDirectoryFailsCleanly) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+  WriteIni(FreshWith(2, "45,1,1"));
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  SaveSettings();
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(ui_.shown, std::vector<ShownBox>{SaveErrorBox});
+  EXPECT_EQ(Ini(), FreshWith(2, "45,1,1"));
+}
+
+TEST_F(SettingsFileTest, SettingsFileThatIsADirectory) {
+  std::filesystem::create_directory("kestrum.ini");
+  ui_.Answer(tk::vbCancel);
+  LoadSettings();
+  const ShownBox accessBox{ShownBox::Kind::Message,
+                           Lines("Error occurred while accessing file, |may be invalid file name or path"),
+                           "File Error", tk::vbRetryCancel, {}};
+  EXPECT_EQ(ui_.shown, (std::vector<ShownBox>{accessBox, SaveErrorBox}));
+  EXPECT_TRUE(std::filesystem::is_directory("kestrum.ini"));
+}
+
+}  // namespace
