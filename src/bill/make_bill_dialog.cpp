@@ -1,4 +1,273 @@
-// placeholder: filled in by its owner
 #include "bill/make_bill_dialog.h"
 
-void ShowMakeBillDialog() {}
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "bill/bill_run.h"
+#include "bill/bill_writer.h"
+#include "core/globals.h"
+#include "core/user_settings.h"
+#include "print/view_file.h"
+#include "toolkit/forms.h"
+
+namespace {
+
+// The controls of one showing of `Coptions`. The form is built afresh for
+// every Show, so each showing starts from the design values.
+struct CoptionsControls {
+  tk::Form Form{"Coptions"};
+  std::array<tk::Label*, 10> Label1{};
+  tk::CheckBox* Check1 = nullptr;
+  tk::CheckBox* Check2 = nullptr;
+  tk::CheckBox* Check3 = nullptr;
+  tk::CheckBox* Check4 = nullptr;
+  std::array<tk::OptionButton*, 2> Option1{};
+  tk::Label* Label2 = nullptr;
+  tk::Label* Label3 = nullptr;
+  tk::Label* Label4 = nullptr;
+  tk::Label* Label5 = nullptr;
+  tk::PictureBox* Picture1 = nullptr;
+  std::array<tk::CommandButton*, 2> Command1{};
+  tk::Menu* mnuTop = nullptr;
+  std::array<tk::Menu*, 2> mnuFile{};
+  TextualFieldFlags TextualField{};
+  BillRunState Run;
+  // Set when the bill has been viewed: the form unloads once the run is over.
+  bool UnloadAfterRun = false;
+};
+
+void Place(tk::Control& control, int top, int left, int height, int width) {
+  control.Top = top;
+  control.Left = left;
+  control.Height = height;
+  control.Width = width;
+}
+
+tk::Label& AddLabel1(CoptionsControls& c, int index, const char* caption, int top, int left,
+                     int height, int width) {
+  auto& label = c.Form.Add<tk::Label>("Label1", index);
+  label.Caption = caption;
+  Place(label, top, left, height, width);
+  label.ForeColor = 14;
+  label.BackColor = 6;
+  c.Label1[static_cast<std::size_t>(index)] = &label;
+  return label;
+}
+
+// The display labels: light grey on black.
+tk::Label& AddValueLabel(CoptionsControls& c, const char* name, int top, int left, int width) {
+  auto& label = c.Form.Add<tk::Label>(name);
+  Place(label, top, left, 1, width);
+  label.ForeColor = 7;
+  label.BackColor = 0;
+  return label;
+}
+
+tk::CheckBox& AddCheck(CoptionsControls& c, const char* name, int top, int tabIndex) {
+  auto& check = c.Form.Add<tk::CheckBox>(name);
+  Place(check, top, 32, 1, 4);
+  check.TabIndex = tabIndex;
+  return check;
+}
+
+void DesignCoptions(CoptionsControls& c) {
+  tk::Form& f = c.Form;
+  f.Caption = "Make Bill";
+  f.Top = 2;
+  f.Left = 4;
+  f.Height = 22;
+  f.Width = 74;
+  f.BackColor = 6;
+  f.Border = tk::BorderStyle::Sizable;
+  f.ControlBox = true;
+  f.MinButton = true;
+  f.MaxButton = true;
+
+  AddLabel1(c, 1, "Remove Values and Units from text after used", 1, 1, 2, 29);
+  c.Check2 = &AddCheck(c, "Check2", 1, 3);
+  AddLabel1(c, 7, "Use Pravo CSV file format", 3, 1, 1, 30);
+  c.Check4 = &AddCheck(c, "Check4", 3, 4);
+  AddLabel1(c, 0, "File Type  -  CSV", 5, 1, 1, 18);
+  for (int i = 0; i < 2; ++i) {
+    auto& option = f.Add<tk::OptionButton>("Option1", i);
+    Place(option, 5, i == 0 ? 19 : 32, 1, 3);
+    option.TabIndex = 5 + i;
+    c.Option1[static_cast<std::size_t>(i)] = &option;
+  }
+  c.Option1[1]->SetValue(true);
+  AddLabel1(c, 8, "ASCii", 5, 26, 1, 6);
+  AddLabel1(c, 9, "Display Bill being created", 7, 1, 1, 30);
+  c.Check1 = &AddCheck(c, "Check1", 7, 7);
+  AddLabel1(c, 2, "View Bill after completed", 9, 1, 1, 29);
+  c.Check3 = &AddCheck(c, "Check3", 9, 8);
+  AddLabel1(c, 3, "Selected DXF File", 11, 1, 1, 18);
+  c.Label4 = &AddValueLabel(c, "Label4", 12, 1, 34);
+  AddLabel1(c, 4, "Output CSV File", 13, 1, 1, 18);
+  c.Label5 = &AddValueLabel(c, "Label5", 14, 1, 34);
+  AddLabel1(c, 5, "Current Line :", 1, 38, 1, 15);
+  c.Label2 = &AddValueLabel(c, "Label2", 1, 53, 18);
+  AddLabel1(c, 6, "Total Items  :", 2, 38, 1, 15);
+  c.Label3 = &AddValueLabel(c, "Label3", 2, 53, 18);
+
+  c.Picture1 = &f.Add<tk::PictureBox>("Picture1");
+  Place(*c.Picture1, 3, 38, 16, 33);
+  c.Picture1->Border = tk::BorderStyle::FixedSingle;
+  c.Picture1->ForeColor = 7;
+  c.Picture1->BackColor = 0;
+  c.Picture1->TabStop = true;
+  c.Picture1->TabIndex = 2;
+
+  const char* buttonCaptions[2] = {"Make &Bill", "E&xit"};
+  for (int i = 0; i < 2; ++i) {
+    auto& button = f.Add<tk::CommandButton>("Command1", i);
+    Place(button, 16, i == 0 ? 1 : 19, 3, i == 0 ? 17 : 16);
+    button.Caption = buttonCaptions[i];
+    button.TabIndex = i;
+    c.Command1[static_cast<std::size_t>(i)] = &button;
+  }
+  // Labels come after every control that takes the focus.
+  int labelTab = 9;
+  for (const auto& control : f.Controls()) {
+    if (control->Type() == tk::ControlType::Label) {
+      control->TabIndex = labelTab++;
+      control->TabStop = false;
+    }
+  }
+
+  c.mnuTop = &f.AddMenu("mnuTop", -1, "&File");
+  c.mnuFile[0] = &f.AddMenu("mnuFile", 0, "Make &Bill", c.mnuTop);
+  c.mnuFile[1] = &f.AddMenu("mnuFile", 1, "E&xit", c.mnuTop);
+}
+
+void LoadCoptions(CoptionsControls& c) {
+  c.Form.Move(1, 1);
+  c.Label2->Caption.clear();
+  c.Label3->Caption.clear();
+  // Shown as typed: the upper-cased names are for comparisons only.
+  c.Label4->Caption = InputDxfPath;
+  c.Label5->Caption = OutputCsvPath;
+  c.Check1->SetValue(UserSettings.DisplayBill == 1 ? 1 : 0);
+  c.Check2->SetValue(UserSettings.RemoveValuesAndUnits == 1 ? 1 : 0);
+  c.Check3->SetValue(UserSettings.ViewBillAfter == 1 ? 1 : 0);
+  c.Check4->SetValue(UserSettings.UsePravoFormat == 1 ? 1 : 0);
+  if (UserSettings.OutputFileType == 0) c.Option1[0]->SetValue(true);
+  c.TextualField = SetTextualField(UserSettings);
+}
+
+void StoreDialogOptions(const CoptionsControls& c) {
+  UserSettings.DisplayBill = static_cast<std::int16_t>(c.Check1->Value());
+  UserSettings.RemoveValuesAndUnits = static_cast<std::int16_t>(c.Check2->Value());
+  UserSettings.ViewBillAfter = static_cast<std::int16_t>(c.Check3->Value());
+  UserSettings.UsePravoFormat = static_cast<std::int16_t>(c.Check4->Value());
+  UserSettings.OutputFileType = c.Option1[1]->Value() ? 1 : 0;
+}
+
+// While a run is going, events are still processed once per line: nothing
+// that starts a run, unloads the form or changes the options it has taken
+// may be used then, so those controls are disabled for the run.
+void EnableRunControls(CoptionsControls& c, bool enabled) {
+  for (tk::Control* control : {static_cast<tk::Control*>(c.Command1[0]),
+                               static_cast<tk::Control*>(c.Command1[1]),
+                               static_cast<tk::Control*>(c.Check1), static_cast<tk::Control*>(c.Check2),
+                               static_cast<tk::Control*>(c.Check3), static_cast<tk::Control*>(c.Check4),
+                               static_cast<tk::Control*>(c.Option1[0]),
+                               static_cast<tk::Control*>(c.Option1[1])}) {
+    control->Enabled = enabled;
+  }
+  c.mnuTop->Enabled = enabled;
+  for (tk::Menu* item : c.mnuFile) item->Enabled = enabled;
+}
+
+void MakeBill(CoptionsControls& c);
+
+void AttachHandlers(CoptionsControls& c) {
+  c.Form.OnLoad = [&c] { LoadCoptions(c); };
+  c.Form.OnUnload = [&c](int& cancel) {
+    if (c.Run.Running) {
+      // Closing the window under a run stops the run instead.
+      cancel = 1;
+      c.Run.StopRequested = 1;
+      return;
+    }
+    StoreDialogOptions(c);
+  };
+  c.Command1[0]->OnClick = [&c] { MakeBill(c); };
+  c.mnuFile[0]->OnClick = [&c] { MakeBill(c); };
+  c.Command1[1]->OnClick = [&c] { c.Form.Unload(); };
+  c.mnuFile[1]->OnClick = [&c] { c.Form.Unload(); };
+  c.Picture1->OnClick = [&c] { c.Run.StopRequested = 1; };
+  c.Picture1->OnKeyPress = [&c](int&) { c.Run.StopRequested = 1; };
+}
+
+// What the run shows in the dialog: the counts in Label2 and Label3 and the
+// lines of the progress box.
+class CoptionsDisplay final : public BillRunDisplay {
+ public:
+  explicit CoptionsDisplay(CoptionsControls& c) : c_(c) {}
+
+  void ClearCounts() override {
+    c_.Label2->Caption.clear();
+    c_.Label3->Caption.clear();
+  }
+  void ClearProgressBox() override { c_.Picture1->Cls(); }
+  void PrintProgressLine(std::string_view text) override { c_.Picture1->Print(text); }
+  void ShowLinesProcessed(std::int32_t linesProcessed) override {
+    c_.Label2->Caption = CountText(linesProcessed);
+  }
+  void FocusProgressBox() override {
+    if (!c_.Picture1->HasFocus()) c_.Picture1->SetFocus();
+  }
+  void ShowValidTextItems(std::int32_t validTextItems) override {
+    c_.Label3->Caption = CountText(validTextItems);
+    // The height counts the border rows, so this is the row below the last.
+    if (c_.Picture1->CurrentY >= c_.Picture1->Height - 2) c_.Picture1->Cls();
+  }
+  void RunEnded() override {
+    EnableRunControls(c_, true);
+    c_.Command1[1]->SetFocus();
+  }
+  void ViewBill() override {
+    std::string name = OutputCsvPath;
+    ViewFile(name);
+    c_.UnloadAfterRun = true;
+  }
+
+ private:
+  CoptionsControls& c_;
+};
+
+void MakeBill(CoptionsControls& c) {
+  if (c.Run.Running) return;
+  StoreDialogOptions(c);
+  BillRunRequest request;
+  request.InputPath = InputDxfPath;
+  request.OutputPath = OutputCsvPath;
+  request.Settings = &UserSettings;
+  request.TextualField = c.TextualField;
+  request.TextLine.How = TextLineRule::Kind::Ask;
+
+  CoptionsDisplay display(c);
+  tk::Control* focused = c.Form.ActiveControl();
+  EnableRunControls(c, false);
+  const BillRunResult result = ::MakeBill(c.Run, request, display);
+  EnableRunControls(c, true);
+  // A run that ended before its end phase leaves the focus where it was.
+  if (result.End != BillRunEnd::Finished && result.End != BillRunEnd::LimitReached &&
+      result.End != BillRunEnd::Stopped && focused != nullptr) {
+    focused->SetFocus();
+  }
+  if (c.UnloadAfterRun) {
+    c.UnloadAfterRun = false;
+    c.Form.Unload();
+  }
+}
+
+}  // namespace
+
+void ShowMakeBillDialog() {
+  CoptionsControls c;
+  DesignCoptions(c);
+  AttachHandlers(c);
+  c.Form.Show(true);
+}
