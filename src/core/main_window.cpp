@@ -1,1 +1,365 @@
-// placeholder: filled in by its owner
+#include "core/main_window.h"
+
+#include <sys/stat.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "bill/make_bill_dialog.h"
+#include "bill/number_text.h"
+#include "core/file_panel.h"
+#include "core/globals.h"
+#include "core/settings_file.h"
+#include "core/user_settings.h"
+#include "core/utilities.h"
+#include "print/file_helpers.h"
+#include "print/view_file.h"
+
+namespace {
+
+std::unique_ptr<KestrumForm> TheKestrum;
+
+void Place(tk::Control& control, int top, int left, int height, int width) {
+  control.Top = top;
+  control.Left = left;
+  control.Height = height;
+  control.Width = width;
+}
+
+void Colours(tk::Control& control, int fore, int back) {
+  control.ForeColor = fore;
+  control.BackColor = back;
+}
+
+// Handlers run inside the toolkit's loop; nothing a handler raises may end
+// the program there, so every handler of the window is wrapped in this.
+template <class Fn>
+auto Guarded(Fn fn) {
+  return [fn](auto&&... args) {
+    try {
+      fn(args...);
+    } catch (...) {
+    }
+  };
+}
+
+tk::TextBox& AddTextBox(KestrumForm& k, const char* name, const char* text, int top, int tabIndex) {
+  auto& box = k.Form.Add<tk::TextBox>(name);
+  Place(box, top, 1, 1, 28);
+  Colours(box, 7, 0);
+  box.Border = tk::BorderStyle::FixedSingle;
+  box.SetText(text);
+  box.TabIndex = tabIndex;
+  return box;
+}
+
+void AddLabel1(KestrumForm& k, int index, const char* caption, int top, int left, int width) {
+  auto& label = k.Form.Add<tk::Label>("Label1", index);
+  label.Caption = caption;
+  Place(label, top, left, 1, width);
+  Colours(label, 0, 7);
+  label.TabStop = false;
+  k.Label1[static_cast<std::size_t>(index)] = &label;
+}
+
+void DesignControls(KestrumForm& k) {
+  const char* captions[4] = {"Make &Bill", "&View file", "&Help", "E&xit"};
+  const int lefts[4] = {0, 19, 38, 56};
+  const int widths[4] = {19, 19, 18, 18};
+  for (std::size_t i = 0; i < 4; ++i) {
+    auto& button = k.Form.Add<tk::CommandButton>("Command1", static_cast<int>(i));
+    button.Caption = captions[i];
+    Place(button, 0, lefts[i], 3, widths[i]);
+    Colours(button, 0, 7);
+    button.TabIndex = static_cast<int>(i) + 2;
+    k.Command1[i] = &button;
+  }
+
+  AddLabel1(k, 0, "Input DXF File", 4, 1, 16);
+  k.Text1 = &AddTextBox(k, "Text1", "file.dxf", 5, 6);
+  AddLabel1(k, 1, "Output CSV file", 7, 1, 16);
+  k.Text2 = &AddTextBox(k, "Text2", "file.csv", 8, 7);
+  AddLabel1(k, 5, "File to View/Print", 11, 1, 19);
+  k.Text4 = &AddTextBox(k, "Text4", "", 12, 8);
+  AddLabel1(k, 2, "File Mask", 14, 1, 12);
+  k.Text3 = &AddTextBox(k, "Text3", "*.*", 15, 9);
+
+  k.Drive1 = &k.Form.Add<tk::DriveListBox>("Drive1");
+  Place(*k.Drive1, 4, 30, 1, 17);
+  Colours(*k.Drive1, 0, 7);
+  k.Drive1->TabIndex = 10;
+  k.Dir1 = &k.Form.Add<tk::DirListBox>("Dir1");
+  Place(*k.Dir1, 5, 30, 13, 17);
+  Colours(*k.Dir1, 0, 7);
+  k.Dir1->TabIndex = 11;
+  k.File1 = &k.Form.Add<tk::FileListBox>("File1");
+  Place(*k.File1, 4, 47, 14, 16);
+  Colours(*k.File1, 0, 7);
+  k.File1->TabIndex = 0;
+  k.File1->SetPattern("*.*");
+
+  AddLabel1(k, 6, "Units", 4, 64, 9);
+  k.Label1[6]->Align = tk::Alignment::Center;
+  Colours(*k.Label1[6], 15, 0);
+  k.List1 = &k.Form.Add<tk::ListBox>("List1");
+  Place(*k.List1, 5, 64, 13, 9);
+  Colours(*k.List1, 7, 0);
+  k.List1->Sorted = false;
+  k.List1->TabIndex = 1;
+
+  // Labels come after every control that takes the focus.
+  int labelTab = 12;
+  for (std::size_t index : {0u, 1u, 2u, 5u, 6u}) k.Label1[index]->TabIndex = labelTab++;
+}
+
+void DesignMenus(KestrumForm& k) {
+  tk::Form& f = k.Form;
+  const char* tops[5] = {"&File", "&Edit", "&Change", "&Utilities", "&Help"};
+  for (std::size_t i = 0; i < 5; ++i) k.mnuTop[i] = &f.AddMenu("mnuTop", static_cast<int>(i), tops[i]);
+  const char* files[3] = {"Make &Bill", "&Print", "E&xit"};
+  for (std::size_t i = 0; i < 3; ++i)
+    k.mnuFile[i] = &f.AddMenu("mnuFile", static_cast<int>(i), files[i], k.mnuTop[0]);
+  const char* edits[5] = {"&Input DXF File Name", "&Output CSV File Name", "&File to View/Print",
+                          "&Units of Measurement", "&Text Length"};
+  for (std::size_t i = 0; i < 5; ++i)
+    k.mnuEdit[i] = &f.AddMenu("mnuEdit", static_cast<int>(i), edits[i], k.mnuTop[1]);
+  const char* changes[4] = {"&Drive", "D&irectory", "&File", "File &Mask"};
+  for (std::size_t i = 0; i < 4; ++i)
+    k.mnuChange[i] = &f.AddMenu("mnuChange", static_cast<int>(i), changes[i], k.mnuTop[2]);
+  const char* utils[3] = {"&View file", "&DOS shell", "&CSV file format"};
+  for (std::size_t i = 0; i < 3; ++i)
+    k.mnuUtil[i] = &f.AddMenu("mnuUtil", static_cast<int>(i), utils[i], k.mnuTop[3]);
+}
+
+template <std::size_t N>
+void AttachMenu(const std::array<tk::Menu*, N>& menus, void (*click)(std::int16_t)) {
+  for (std::size_t i = 0; i < N; ++i) {
+    const auto index = static_cast<std::int16_t>(i);
+    menus[i]->OnClick = Guarded([click, index] { click(index); });
+  }
+}
+
+void AttachHandlers(KestrumForm& k) {
+  k.Form.OnLoad = Guarded(Kestrum_Load);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto index = static_cast<std::int16_t>(i);
+    k.Command1[i]->OnClick = [index] { Command1_Click(index); };
+  }
+  k.Drive1->OnChange = Guarded(Drive1_Change);
+  k.Dir1->OnChange = Guarded(Dir1_Change);
+  k.Text3->OnChange = Guarded(Text3_Change);
+  k.Text3->OnKeyPress = Guarded(Text3_KeyPress);
+  k.File1->OnClick = Guarded(File1_Click);
+  k.File1->OnDblClick = Guarded(File1_DblClick);
+  k.File1->OnKeyDown = Guarded(File1_KeyDown);
+  k.List1->OnDblClick = Guarded(List1_DblClick);
+  k.List1->OnKeyDown = Guarded(List1_KeyDown);
+  AttachMenu(k.mnuTop, mnuTop_Click);
+  AttachMenu(k.mnuFile, mnuFile_Click);
+  AttachMenu(k.mnuEdit, mnuEdit_Click);
+  AttachMenu(k.mnuChange, mnuChange_Click);
+  AttachMenu(k.mnuUtil, mnuUtil_Click);
+}
+
+// Two spellings of one existing file: a link, or a relative and an
+// absolute name. Missing files are never the same.
+bool SameExistingFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Features that are not built yet say so rather than doing nothing.
+void NotAvailable(const char* what, const char* title) {
+  tk::MsgBox(std::string(what) + " is not available in this version", tk::vbOKOnly, title);
+}
+
+void MakeBill(KestrumForm& k) {
+  MakeBillChecks();
+  if (BillRunFlag == 1) {
+    BillRunFlag = 0;
+    ShowMakeBillDialog();
+  }
+  // A bill just written is listed if it matches the mask; the selection is
+  // kept, except that of the first file.
+  const int remembered = k.File1->ListIndex();
+  k.File1->Refresh();
+  k.File1->SetFocus();
+  if (k.File1->ListCount() > remembered && remembered > 0) k.File1->SetListIndex(remembered);
+}
+
+void AskExit(KestrumForm& k) {
+  UnitsFromList();
+  UserSettings.FileMask = k.Text3->Text();
+  if (tk::MsgBox("Confirm exit to operating system", tk::vbOKCancel, "Quit") == tk::vbOK) ExitProgram();
+}
+
+}  // namespace
+
+KestrumForm& DesignKestrum() {
+  TheKestrum.reset();
+  TheKestrum = std::make_unique<KestrumForm>();
+  KestrumForm& k = *TheKestrum;
+  tk::Form& f = k.Form;
+  f.Top = 2;
+  f.Left = 3;
+  f.Height = 22;
+  f.Width = 76;
+  f.Border = tk::BorderStyle::FixedSingle;
+  f.ControlBox = false;
+  f.MinButton = false;
+  f.MaxButton = false;
+  f.BackColor = 7;
+  f.ForeColor = 0;
+  DesignControls(k);
+  DesignMenus(k);
+  AttachHandlers(k);
+  return k;
+}
+
+KestrumForm& Kestrum() { return *TheKestrum; }
+
+void Kestrum_Load() {
+  KestrumForm& k = Kestrum();
+  std::string version = NumberText(SettingsVersion);
+  version.erase(0, version.find_first_not_of(' '));
+  k.Form.Caption = "Kestrum v" + version;
+  k.Form.Move(1, 1);
+  LoadSettings();
+  // Every run starts with the text length of the bills that Pravo reads.
+  UserSettings.TextLength = 30;
+  UnitsToList();
+  k.Text3->SetText(UserSettings.FileMask);
+}
+
+void Command1_Click(std::int16_t Index) {
+  try {
+    KestrumForm& k = Kestrum();
+    switch (Index) {
+      case 0:
+        MakeBill(k);
+        break;
+      case 1: {
+        std::string name = k.Text4->Text();
+        ViewFile(name);
+        break;
+      }
+      case 2:
+        NotAvailable("Help", "Help");
+        break;
+      case 3:
+        AskExit(k);
+        break;
+      default:
+        break;
+    }
+  } catch (...) {
+    // A failed command leaves the window as it is, without a message.
+  }
+}
+
+void MakeBillChecks() {
+  BillRunFlag = 0;
+  // Files are closed by the routines that open them; none is open here.
+  const KestrumForm& k = Kestrum();
+  InputDxfPath = k.Text1->Text();
+  OutputCsvPath = k.Text2->Text();
+  InputDxfName = UpperCased(InputDxfPath);
+  OutputCsvName = UpperCased(OutputCsvPath);
+
+  auto refuse = [](const std::string& text, const char* title) { tk::MsgBox(text, tk::vbOKOnly, title); };
+  if (InputDxfName.empty()) return refuse("No DXF file selected !", "No File");
+  if (OutputCsvName.empty()) return refuse("No CSV file selected !", "No File");
+  if (InputDxfName == OutputCsvName || SameExistingFile(InputDxfPath, OutputCsvPath))
+    return refuse(std::string("Error ! input DXF file and output CSV file have the") + LineBreak +
+                      "same file name, use a different CSV file name",
+                  "File Error");
+  if (FileExists(InputDxfPath) == 0)
+    return refuse("Error ! unable to access input file" + DoubleBreak + " " + InputDxfName + DoubleBreak +
+                      "file may not exist",
+                  "No File");
+  switch (FileExists(OutputCsvPath)) {
+    case 0:
+      break;
+    case 1:
+      if (tk::MsgBox("The output CSV file :" + DoubleBreak + " " + OutputCsvName + DoubleBreak +
+                         "already exists - overwrite it ?",
+                     tk::vbYesNo, "File Exists") != tk::vbYes)
+        return;
+      break;
+    default:
+      return refuse("Error ! unable to access output file" + DoubleBreak + " " + OutputCsvName, "File Error");
+  }
+  UnitsFromList();
+  BillRunFlag = 1;
+}
+
+void UnitsToList() {
+  tk::ListBox& list = *Kestrum().List1;
+  for (int slot = 1; slot <= UnitSlots; ++slot) list.AddItem(UserSettings.UnitsTable[static_cast<std::size_t>(slot)]);
+}
+
+void UnitsFromList() {
+  const tk::ListBox& list = *Kestrum().List1;
+  for (int slot = 1; slot <= UnitSlots; ++slot) {
+    std::string unit = list.List(slot - 1);
+    const auto first = unit.find_first_not_of(' ');
+    unit = first == std::string::npos ? std::string() : unit.substr(first, unit.find_last_not_of(' ') - first + 1);
+    UserSettings.UnitsTable[static_cast<std::size_t>(slot)] = std::move(unit);
+  }
+}
+
+void ExitProgram() {
+  Kestrum().Form.Unload();
+  tk::HideAllForms();
+  SaveSettings();
+  ClearTextScreen();
+  tk::EndApplication(0);
+}
+
+void mnuTop_Click(std::int16_t Index) {
+  // Entries 0 to 3 open their menus; Help has none and acts at once.
+  if (Index == 4) Command1_Click(2);
+}
+
+void mnuFile_Click(std::int16_t Index) {
+  switch (Index) {
+    case 0: Command1_Click(0); break;
+    case 1: NotAvailable("Printing", "Print"); break;
+    case 2: Command1_Click(3); break;
+    default: break;
+  }
+}
+
+void mnuEdit_Click(std::int16_t Index) {
+  KestrumForm& k = Kestrum();
+  switch (Index) {
+    case 0: k.Text1->SetFocus(); break;
+    case 1: k.Text2->SetFocus(); break;
+    case 2: k.Text4->SetFocus(); break;
+    case 3: EditAllUnits(); break;
+    case 4: EnterTextLength(); break;
+    default: break;
+  }
+}
+
+void mnuChange_Click(std::int16_t Index) {
+  KestrumForm& k = Kestrum();
+  switch (Index) {
+    case 0: k.Drive1->SetFocus(); break;
+    case 1: k.Dir1->SetFocus(); break;
+    case 2: k.File1->SetFocus(); break;
+    case 3: k.Text3->SetFocus(); break;
+    default: break;
+  }
+}
+
+void mnuUtil_Click(std::int16_t Index) {
+  switch (Index) {
+    case 0: Command1_Click(1); break;
+    case 1: ShellEscape(); break;
+    case 2: ShowCsvLayout(); break;
+    default: break;
+  }
+}

@@ -1,0 +1,131 @@
+#include "core/file_panel.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <string>
+
+#include "core/globals.h"
+#include "core/main_window.h"
+#include "core/utilities.h"
+
+namespace {
+
+// A file without write permission counts as read-only, and read-only files
+// are not erased from the list (Linux would let the directory's owner do it).
+bool EraseFile(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if ((st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  return ::unlink(path.c_str()) == 0;
+}
+
+void EraseSelectedFile(KestrumForm& k) {
+  SelectedFilePath();
+  if (tk::MsgBox("Erase the file :" + DoubleBreak + InputDxfPath, tk::vbYesNo, "Erase File") != tk::vbYes) return;
+  if (!EraseFile(InputDxfPath)) {
+    tk::MsgBox("Unknown Error while Erasing file !", tk::vbOKOnly, "File Erase Error");
+    return;
+  }
+  k.File1->Refresh();
+}
+
+void EditSelectedUnit(KestrumForm& k) {
+  const int index = k.List1->ListIndex();
+  if (index < 0) return;
+  const std::string prompt =
+      "Enter Units of Masurement, 5 characters maximum" + DoubleBreak + "Use a single space to blank a unit";
+  const std::string answer = tk::InputBox(prompt, "Edit Units", k.List1->List(index));
+  if (answer.empty() || !SettingsTextAccepted(answer, "Edit Units")) return;
+  k.List1->SetList(index, answer);
+}
+
+bool FileSelected(const KestrumForm& k) { return k.File1->ListIndex() >= 0; }
+
+}  // namespace
+
+std::string UpperCased(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+void SelectedFilePath() {
+  const KestrumForm& k = Kestrum();
+  std::string path = k.Dir1->Path();
+  if (path.empty() || path.back() != '/') path += '/';
+  path += k.File1->FileName();
+  InputDxfName = UpperCased(path);
+  InputDxfPath = std::move(path);
+}
+
+std::string CsvNameFor(std::string_view dxfName) {
+  const auto slash = dxfName.rfind('/');
+  const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  const auto dot = dxfName.rfind('.');
+  if (dot == std::string_view::npos || dot <= nameStart) return std::string(dxfName);
+  bool lower = false, upper = false;
+  for (char c : dxfName.substr(dot + 1)) {
+    lower = lower || std::islower(static_cast<unsigned char>(c)) != 0;
+    upper = upper || std::isupper(static_cast<unsigned char>(c)) != 0;
+  }
+  return std::string(dxfName.substr(0, dot)) + (lower && !upper ? ".csv" : ".CSV");
+}
+
+void Drive1_Change() {
+  KestrumForm& k = Kestrum();
+  try {
+    k.Dir1->SetPath(k.Drive1->Drive());
+  } catch (...) {
+    // A drive that cannot be read: the lists keep showing the old directory.
+  }
+}
+
+void Dir1_Change() {
+  KestrumForm& k = Kestrum();
+  k.File1->SetPath(k.Dir1->Path());
+}
+
+void Text3_Change() {
+  KestrumForm& k = Kestrum();
+  k.File1->SetPattern(k.Text3->Text());
+}
+
+void Text3_KeyPress(int& KeyAscii) {
+  if (KeyAscii == '"' && !SettingsTextAccepted("\"", "File Mask")) KeyAscii = 0;
+}
+
+void File1_Click() {
+  KestrumForm& k = Kestrum();
+  if (!FileSelected(k)) return;
+  SelectedFilePath();
+  k.Text4->SetText(InputDxfPath);
+}
+
+void File1_DblClick() {
+  KestrumForm& k = Kestrum();
+  if (!FileSelected(k)) return;
+  SelectedFilePath();
+  k.Text1->SetText(InputDxfPath);
+  k.Text2->SetText(CsvNameFor(k.Text1->Text()));
+}
+
+void File1_KeyDown(int& KeyCode, int /*Shift*/) {
+  if (KeyCode == tk::key::Enter) {
+    File1_DblClick();
+  } else if (KeyCode == tk::key::Delete) {
+    KestrumForm& k = Kestrum();
+    if (!FileSelected(k)) return;
+    try {
+      EraseSelectedFile(k);
+    } catch (...) {
+    }
+  }
+}
+
+void List1_DblClick() { EditSelectedUnit(Kestrum()); }
+
+void List1_KeyDown(int& KeyCode, int /*Shift*/) {
+  if (KeyCode == tk::key::Enter) EditSelectedUnit(Kestrum());
+}

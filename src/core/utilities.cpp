@@ -1,0 +1,91 @@
+#include "core/utilities.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bill/leading_number.h"
+#include "bill/number_text.h"
+#include "core/free_memory.h"
+#include "core/globals.h"
+#include "core/main_window.h"
+#include "core/user_settings.h"
+#include "csvlayout/csv_layout_form.h"
+#include "toolkit/forms.h"
+
+namespace {
+
+constexpr std::uint64_t ShellMemoryNeeded = 100000;
+constexpr const char* ClearScreenSequence = "\x1b[H\x1b[2J";
+// "cls" keeps its meaning of clearing the screen, as the commands were
+// written for a command interpreter that has it.
+constexpr const char* ClsDefinition = "cls() { [ -t 1 ] && printf '\\033[H\\033[2J'; }; ";
+
+std::string UnitsPrompt(int slot) {
+  return std::string("Enter new units of measurement, 5 characters maximum.") + LineBreak +
+         "Use a space to blank an item" + DoubleBreak + "Entry " + std::to_string(slot) + " of " +
+         std::to_string(UnitSlots);
+}
+
+}  // namespace
+
+bool SettingsTextAccepted(std::string_view text, std::string_view title) {
+  if (text.find('"') == std::string_view::npos) return true;
+  tk::MsgBox("A double quote (\") cannot be kept in the settings file", tk::vbOKOnly, title);
+  return false;
+}
+
+void EditAllUnits() {
+  tk::ListBox& list = *Kestrum().List1;
+  for (int slot = 1; slot <= UnitSlots;) {
+    std::string current = list.List(slot - 1);
+    if (current.empty()) current = " ";
+    const std::string answer = tk::InputBox(UnitsPrompt(slot), "Enter Units", current);
+    if (answer.empty()) return;
+    if (!SettingsTextAccepted(answer, "Enter Units")) continue;  // the same entry again
+    list.SetList(slot - 1, answer);
+    ++slot;
+  }
+}
+
+float RoundHalfEven(float value) {
+  const float below = std::floor(value);
+  const float fraction = value - below;
+  if (fraction > 0.5f || (fraction == 0.5f && std::fmod(below, 2.0f) != 0.0f)) return below + 1.0f;
+  return below;
+}
+
+void EnterTextLength() {
+  const std::string prompt = std::string("Enter maximum characters for each item - 9 min 80 max") + LineBreak +
+                             "This should be set to 30 if CSV files are to be used by Pravo";
+  const std::string answer =
+      tk::InputBox(prompt, "Text Length", NumberText(static_cast<float>(UserSettings.TextLength)));
+  const float value = LeadingNumber(answer);
+  if (value >= 9.0f && value < 81.0f) UserSettings.TextLength = static_cast<std::int16_t>(RoundHalfEven(value));
+}
+
+void ClearTextScreen() {
+  if (::isatty(STDOUT_FILENO) != 1) return;
+  std::fputs(ClearScreenSequence, stdout);
+  std::fflush(stdout);
+}
+
+void ShellEscape() { ShellEscape(LargestFreeBlock(), RunChildProgram); }
+
+void ShellEscape(std::uint64_t largestFreeBlock, const ProgramRunner& runProgram) {
+  if (largestFreeBlock <= ShellMemoryNeeded) {
+    tk::MsgBox("Not enough memory for DOS shell", tk::vbOKOnly, "Low Memory");
+    return;
+  }
+  tk::HideAllForms();
+  runProgram({"/bin/sh", "-c", std::string(ClsDefinition) + "cls"});
+  runProgram({"/bin/sh", "-c", "echo  === type in EXIT and press return to exit shell ==="});
+  const char* shell = std::getenv("SHELL");
+  if (shell == nullptr || *shell == '\0' || !runProgram({shell}).started) runProgram({"/bin/sh"});
+  tk::ShowAllForms();
+}
+
+void ShowCsvLayout() { ShowCsvLayoutForm(); }
