@@ -1,1 +1,120 @@
-// placeholder: filled in by its owner
+#include "bill/dxf_scanner.h"
+
+#include <limits>
+#include <ostream>
+
+#include "bill/leading_number.h"
+#include "toolkit/dialogs.h"
+
+namespace {
+
+bool HoldsLetter(std::string_view line) {
+  for (const char c : line) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, ScanResult result) {
+  switch (result) {
+    case ScanResult::Opened: return out << "Opened";
+    case ScanResult::Done: return out << "Done";
+    case ScanResult::Found: return out << "Found";
+    case ScanResult::Accepted: return out << "Accepted";
+    case ScanResult::Item: return out << "Item";
+    case ScanResult::Stopped: return out << "Stopped";
+    case ScanResult::EndOfFile: return out << "EndOfFile";
+    case ScanResult::NotFound: return out << "NotFound";
+    case ScanResult::Cancelled: return out << "Cancelled";
+    case ScanResult::Declined: return out << "Declined";
+    case ScanResult::FileFailure: return out << "FileFailure";
+  }
+  return out << "ScanResult(" << static_cast<int>(result) << ")";
+}
+
+std::ostream& operator<<(std::ostream& out, const RawTextItem& item) {
+  return out << '"' << item.Text << '"';
+}
+
+std::ostream& operator<<(std::ostream& out, const TextItemResult& result) {
+  out << result.Result;
+  if (result.Result == ScanResult::Item) out << ' ' << result.Item;
+  return out;
+}
+
+DxfScanner::DxfScanner(ReadAtFunction readAt) : reader_(readAt) {}
+
+ScanResult DxfScanner::OpenDrawing(const std::string& fileName) {
+  DxfFileSize = 0;
+  VersionLabel = "Unknown";
+  LinesProcessed = 0;
+  TextOffset = 0;
+  ResumePosition = 0;
+  if (reader_.Open(fileName) != 0) return ScanResult::FileFailure;
+  constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
+  DxfFileSize = static_cast<std::int32_t>(reader_.FileSize() < largest ? reader_.FileSize() : largest);
+  return ScanResult::Opened;
+}
+
+ScanResult DxfScanner::EndMarkerSearch(bool markerRead) {
+  const bool atEnd = !markerRead || reader_.AtEnd();
+  if (reader_.Failed()) return ScanResult::FileFailure;
+  if (atEnd) {
+    CloseDrawing();
+    tk::MsgBox("Error ! unable to find the ENTITIES or TEXT\rsections - file may not be a valid DXF file",
+               tk::vbOKOnly, "Invalid File");
+    return ScanResult::NotFound;
+  }
+  ResumePosition = reader_.LastLineStart();
+  return ScanResult::Found;
+}
+
+ScanResult DxfScanner::VerifyTextLine() {
+  bool accepted = false;
+  std::string candidate;
+  while (!reader_.AtEnd()) {
+    const std::string_view line = reader_.ReadLine();
+    const bool offered = LeadingNumber(line) == 0.0F && HoldsLetter(line);
+    if (offered) candidate.assign(line);  // before the end test moves the block
+    if (reader_.AtEnd()) break;
+    if (TextOffset < std::numeric_limits<std::int32_t>::max()) ++TextOffset;
+    if (!offered) continue;
+    const int answer = tk::MsgBox("Found DXF text item -\r\r \"" + candidate +
+                                      "\"\r\rIs this valid text that was used in the drawing ?",
+                                  tk::vbYesNoCancel, "Verify Text");
+    if (answer == tk::vbYes) {
+      accepted = true;
+      break;
+    }
+    if (answer == tk::vbCancel) {
+      CloseDrawing();
+      return ScanResult::Cancelled;
+    }
+  }
+  if (reader_.Failed()) return ScanResult::FileFailure;
+  if (!accepted) {
+    CloseDrawing();
+    tk::MsgBox("Error ! unable to find text string that\rhas been verified by the user", tk::vbOKOnly,
+               "Search Error");
+    return ScanResult::NotFound;
+  }
+  if (TextOffset > LargestPlainTextOffset &&
+      tk::MsgBox("Warning ! text verified by user may be invalid\ras its position in relation to its block "
+                 "marker\ris large - do you want to continue ?",
+                 tk::vbYesNo, "Invalid Text") == tk::vbNo) {
+    CloseDrawing();
+    return ScanResult::Declined;
+  }
+  return ScanResult::Accepted;
+}
+
+ScanResult DxfScanner::AcceptTextOffset(std::int32_t offset) {
+  TextOffset = offset < 0 ? 0 : offset;
+  return ScanResult::Accepted;
+}
+
+void DxfScanner::StartBillPass() { reader_.Seek(ResumePosition); }
+
+void DxfScanner::CloseDrawing() { reader_.Close(); }

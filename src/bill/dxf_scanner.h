@@ -1,0 +1,264 @@
+// Reading a drawing exchange file as text lines: the version stamp, the
+// ENTITIES line and the lines that start TEXT entities, found by text search
+// (the group-code structure is not parsed). The user confirms once which line
+// after the first TEXT marker holds the text; that distance is then applied
+// to every TEXT entity of the file.
+//
+// A run drives one DxfScanner in this order: OpenDrawing, ScanHeader,
+// FindFirstMarker, VerifyTextLine (or AcceptTextOffset), StartBillPass, then
+// NextTextItem until it gives no item. Boxes are shown through tk::MsgBox.
+//
+// Lines follow the system's text-line rules with the mode of the file's
+// first line end (see core/text_lines.h). At end of file means that no
+// further byte can be read: the physical end, or a Ctrl-Z as the next byte.
+// A line longer than MaxKeptLineBytes keeps its first MaxKeptLineBytes bytes
+// (after NULs are dropped); the rest is read and dropped, and the whole still
+// counts as one line, so memory stays bounded whatever the file holds.
+#pragma once
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "bill/dxf_line_reader.h"
+
+// Outcomes of the scanner's steps. Each step names the ones it can give.
+enum class ScanResult : std::uint8_t {
+  Opened,       // OpenDrawing: the drawing is open and measured
+  Done,         // ScanHeader
+  Found,        // FindFirstMarker
+  Accepted,     // VerifyTextLine, AcceptTextOffset
+  Item,         // NextTextItem delivered a text item
+  Stopped,      // the progress hook answered stop
+  EndOfFile,    // NextTextItem: no further item
+  NotFound,     // no marker line, or no text line accepted; the box was shown
+  Cancelled,    // Cancel in "Verify Text"; the input is closed
+  Declined,     // No in "Invalid Text"; the input is closed
+  FileFailure,  // opening or reading failed; FileErrorNumber() holds the errno
+};
+std::ostream& operator<<(std::ostream& out, ScanResult result);
+
+// Which step is reading, for a hook that behaves differently in the bill pass.
+enum class ScanStage : std::uint8_t { HeaderScan, MarkerSearch, BillPass };
+
+enum class LineAnswer : std::uint8_t { GoOn, Stop };
+
+// The run's hook, passed by reference to the reading steps (a template
+// parameter, so that a cheap hook inlines into the line loop).
+//   BeforeLine(stage): called before each line is read in ScanHeader,
+//     FindFirstMarker and NextTextItem; this is where pending events are
+//     processed and a stop request is answered with Stop.
+//   ShowLinesProcessed(stage, lines): called after the scanner has raised
+//     LinesProcessed, once per BeforeLine that answered GoOn and once per
+//     extra line read after "$ACADVER" (not for the lines NextTextItem reads
+//     between a marker and its text).
+template <class P>
+concept ScanProgress = requires(P& progress, ScanStage stage, std::int32_t lines) {
+  { progress.BeforeLine(stage) } -> std::same_as<LineAnswer>;
+  { progress.ShowLinesProcessed(stage, lines) } -> std::same_as<void>;
+};
+
+// A hook that never stops and shows nothing.
+struct SilentScanProgress {
+  LineAnswer BeforeLine(ScanStage) { return LineAnswer::GoOn; }
+  void ShowLinesProcessed(ScanStage, std::int32_t) {}
+};
+
+// The text line of one TEXT entity, exactly as read (NULs dropped). Valid
+// until the next call on the scanner.
+struct RawTextItem {
+  std::string_view Text;
+  friend bool operator==(const RawTextItem&, const RawTextItem&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const RawTextItem& item);
+
+// What NextTextItem gives: Item with the text, or EndOfFile, Stopped or
+// FileFailure with an empty text.
+struct TextItemResult {
+  ScanResult Result = ScanResult::EndOfFile;
+  RawTextItem Item;
+  friend bool operator==(const TextItemResult&, const TextItemResult&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const TextItemResult& result);
+
+// LinesProcessed restarts at 1 when an increase would take it above this.
+inline constexpr std::int32_t LinesProcessedWrap = 2'147'483'640;
+
+// Offsets above this get the "Invalid Text" question.
+inline constexpr std::int32_t LargestPlainTextOffset = 22;
+
+class DxfScanner {
+ public:
+  // readAt reads like pread(2); tests pass one that fails to play a drive
+  // that turns unreadable.
+  explicit DxfScanner(ReadAtFunction readAt = &::pread);
+  DxfScanner(const DxfScanner&) = delete;
+  DxfScanner& operator=(const DxfScanner&) = delete;
+
+  // Opens fileName (the name as given, never an upper-cased form) for
+  // reading and sets DxfFileSize; VersionLabel becomes "Unknown" and the
+  // counters 0. Only regular files are opened: a directory fails with
+  // EISDIR, a pipe or device with ENODEV (the scanner reads twice and must
+  // be able to go back). Gives Opened or FileFailure.
+  ScanResult OpenDrawing(const std::string& fileName);
+
+  // Reads up to and including the "ENTITIES" line, setting VersionLabel from
+  // the line two after "$ACADVER". Without an "ENTITIES" line the input is
+  // rewound to its first byte and LinesProcessed set back to 0. Gives Done,
+  // Stopped or FileFailure.
+  template <ScanProgress P>
+  ScanResult ScanHeader(P& progress);
+
+  // Reads on to the first text marker line and sets ResumePosition to its
+  // first byte. When there is none, or it is the file's last line, closes the
+  // input, shows "Invalid File" and gives NotFound. Gives Found, NotFound,
+  // Stopped or FileFailure.
+  template <ScanProgress P>
+  ScanResult FindFirstMarker(P& progress);
+
+  // Offers the lines after the marker that begin with no number and hold a
+  // letter in "Verify Text" (Yes/No/Cancel) and sets TextOffset to the
+  // distance of the one accepted. The file's last line is never offered. No
+  // hook calls and no counting. Gives Accepted, Cancelled (input closed, no
+  // further box), NotFound ("Search Error" shown, input closed), Declined
+  // (No in "Invalid Text" for an offset above 22; input closed) or
+  // FileFailure.
+  ScanResult VerifyTextLine();
+
+  // For a caller that already knows where the text lies (the batch
+  // command's --offset): sets TextOffset to offset (0 or more) without any
+  // question. Call it after FindFirstMarker in place of VerifyTextLine.
+  // Gives Accepted.
+  ScanResult AcceptTextOffset(std::int32_t offset);
+
+  // Moves the read position back to ResumePosition, so the first marker line
+  // is read again (and counted again).
+  void StartBillPass();
+
+  // Delivers the line TextOffset lines after the next marker line as an
+  // item; a line that is exactly "0.0" is passed over. The file's last line
+  // is never delivered. Gives Item, EndOfFile, Stopped or FileFailure.
+  template <ScanProgress P>
+  TextItemResult NextTextItem(P& progress);
+
+  // Closes the input; later reading steps find the end of the file.
+  void CloseDrawing();
+  bool IsOpen() const { return reader_.IsOpen(); }
+
+  // The errno of the last FileFailure (0 when none).
+  int FileErrorNumber() const { return reader_.ErrorNumber(); }
+
+  // Bytes of the input consumed so far (the read position): with
+  // FileSizeInBytes, the measure of a progress bar.
+  std::int64_t BytesRead() const { return reader_.Position(); }
+  // The length of the file at opening, not limited to 32 bits.
+  std::int64_t FileSizeInBytes() const { return reader_.FileSize(); }
+
+  // Length of the file in bytes at opening (the largest 32-bit value for a
+  // larger file).
+  std::int32_t DxfFileSize = 0;
+  std::string VersionLabel = "Unknown";
+  std::int32_t LinesProcessed = 0;
+  std::int32_t TextOffset = 0;
+  // Byte offset of the first text marker line.
+  std::int64_t ResumePosition = 0;
+
+ private:
+  void RaiseLinesProcessed() {
+    LinesProcessed = LinesProcessed >= LinesProcessedWrap ? 1 : LinesProcessed + 1;
+  }
+  // BeforeLine, then (on GoOn) the count and its display.
+  template <ScanProgress P>
+  bool GoOnBeforeLine(P& progress, ScanStage stage) {
+    if (progress.BeforeLine(stage) == LineAnswer::Stop) return false;
+    RaiseLinesProcessed();
+    progress.ShowLinesProcessed(stage, LinesProcessed);
+    return true;
+  }
+  // Non-template parts of the steps.
+  ScanResult EndMarkerSearch(bool markerRead);
+
+  DxfLineReader reader_;
+  std::string item_;  // the text of the last item, kept across the end test
+};
+
+// ---- templates ----
+
+template <ScanProgress P>
+ScanResult DxfScanner::ScanHeader(P& progress) {
+  // Tests are made right after each read: the end test may move the block
+  // that the line lies in.
+  constexpr auto contains = [](std::string_view line, std::string_view what) {
+    return line.find(what) != std::string_view::npos;
+  };
+  bool currentHasEntities = false;
+  while (!reader_.AtEnd()) {
+    if (!GoOnBeforeLine(progress, ScanStage::HeaderScan)) return ScanResult::Stopped;
+    std::string_view line = reader_.ReadLine();
+    currentHasEntities = contains(line, "ENTITIES");
+    if (contains(line, "$ACADVER")) {
+      // The version value is two lines on: a group code line, then the value.
+      bool fileEnded = false;
+      bool isV10 = false;
+      bool isV11 = false;
+      for (int extra = 0; extra < 2 && !fileEnded; ++extra) {
+        if (reader_.AtEnd()) { fileEnded = true; break; }
+        RaiseLinesProcessed();
+        progress.ShowLinesProcessed(ScanStage::HeaderScan, LinesProcessed);
+        line = reader_.ReadLine();
+        currentHasEntities = contains(line, "ENTITIES");
+        isV10 = contains(line, "AC1006");
+        isV11 = contains(line, "AC1009");
+        fileEnded = reader_.AtEnd();
+      }
+      if (fileEnded) break;
+      VersionLabel = isV11 ? "AutoCAD v11, v12" : isV10 ? "AutoCAD v10" : "AutoCAD - Unknown Version";
+    }
+    if (currentHasEntities) break;
+  }
+  if (reader_.Failed()) return ScanResult::FileFailure;
+  if (!currentHasEntities) {
+    reader_.Seek(0);
+    LinesProcessed = 0;
+  }
+  return ScanResult::Done;
+}
+
+template <ScanProgress P>
+ScanResult DxfScanner::FindFirstMarker(P& progress) {
+  const LineScan scan = reader_.ReadToMarkerLine(
+      [&] { return GoOnBeforeLine(progress, ScanStage::MarkerSearch); });
+  if (scan == LineScan::Stopped) return ScanResult::Stopped;
+  return EndMarkerSearch(scan == LineScan::MarkerRead);
+}
+
+template <ScanProgress P>
+TextItemResult DxfScanner::NextTextItem(P& progress) {
+  for (;;) {
+    const LineScan scan =
+        reader_.ReadToMarkerLine([&] { return GoOnBeforeLine(progress, ScanStage::BillPass); });
+    if (scan == LineScan::Stopped) return {ScanResult::Stopped, {}};
+    if (scan == LineScan::MarkerRead) {
+      // Kept before the end test, which may move the block the line lies in.
+      if (TextOffset == 0) item_.assign(reader_.LastLine());
+      bool ended = reader_.AtEnd();
+      for (std::int32_t i = 0; i < TextOffset && !ended; ++i) {
+        RaiseLinesProcessed();
+        const std::string_view line = reader_.ReadLine();
+        if (i + 1 == TextOffset) item_.assign(line);
+        ended = reader_.AtEnd();
+      }
+      if (!ended) {
+        if (item_ == "0.0") continue;
+        return {ScanResult::Item, RawTextItem{item_}};
+      }
+    }
+    return {reader_.Failed() ? ScanResult::FileFailure : ScanResult::EndOfFile, {}};
+  }
+}
