@@ -1,10 +1,22 @@
 #include "bill/bill_run.h"
 
 #include <charconv>
+#include <cstring>
 #include <ctime>
+#include <limits>
+#include <sys/stat.h>
 
+#include "bill/dxf_scanner.h"
 #include "core/globals.h"
 #include "toolkit/dialogs.h"
+
+bool NamesSameFile(const std::string& first, const std::string& second) {
+  if (first == second) return true;
+  struct stat a {};
+  struct stat b {};
+  return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
 
 std::string CountText(std::int64_t count) {
   char digits[24];
@@ -45,6 +57,11 @@ std::string UserCancelledText() {
   return std::string("User has cancelled the creation of the") + LineBreak + "bill of materials CSV file";
 }
 
+std::string InvalidTextText() {
+  return std::string("Warning ! text verified by user may be invalid") + LineBreak +
+         "as its position in relation to its block marker" + LineBreak + "is large - do you want to continue ?";
+}
+
 std::string RunStatisticsText(const BillRunState& state, std::string_view endTime) {
   std::string text;
   auto line = [&text](std::string_view a, std::string_view b = {}, std::string_view c = {}) {
@@ -65,9 +82,265 @@ std::string RunStatisticsText(const BillRunState& state, std::string_view endTim
   return text;
 }
 
-BillRunResult MakeBill(BillRunState& state, const BillRunRequest& /*request*/, BillRunDisplay& /*display*/) {
-  // Waiting for the scanner: the run reports a file error until it is wired.
+
+namespace {
+
+// The run's hook into the scanner's line loops: pending events, the stop
+// test, and the per-line display. Inlined into the loops; a display that
+// wants nothing per line costs a counter and a comparison.
+class RunProgress {
+ public:
+  RunProgress(BillRunState& state, BillRunDisplay& display, const DxfScanner& scanner, bool displayBill)
+      : state_(state),
+        display_(display),
+        scanner_(scanner),
+        display_bill_(displayBill),
+        every_line_(display.EveryLine),
+        every_(display.ProgressEvery > 0 ? display.ProgressEvery : std::numeric_limits<std::int32_t>::max()),
+        countdown_(every_) {}
+
+  LineAnswer BeforeLine(ScanStage /*stage*/) {
+    tk::DoEvents();
+    return state_.StopRequested == 1 ? LineAnswer::Stop : LineAnswer::GoOn;
+  }
+
+  void ShowLinesProcessed(ScanStage stage, std::int32_t lines) {
+    if (every_line_) {
+      if (display_bill_) display_.ShowLinesProcessed(lines);
+      if (stage == ScanStage::BillPass) display_.FocusProgressBox();
+    }
+    if (--countdown_ == 0) {
+      countdown_ = every_;
+      Report();
+    }
+  }
+
+  void Report() {
+    display_.Progress({scanner_.BytesRead(), scanner_.FileSizeInBytes(), scanner_.LinesProcessed,
+                       state_.Counters.ValidTextItems, state_.Counters.RecordsWritten});
+  }
+
+ private:
+  BillRunState& state_;
+  BillRunDisplay& display_;
+  const DxfScanner& scanner_;
+  const bool display_bill_;
+  const bool every_line_;
+  const std::int32_t every_;
+  std::int32_t countdown_;
+};
+
+// While the text line is chosen by AcceptText or AcceptFirst: answers the
+// "Verify Text" questions by the rule without showing them, turns "Invalid
+// Text" into a message, and passes every other box on.
+class TextLineChooser : public tk::UserInterface {
+ public:
+  explicit TextLineChooser(const TextLineRule& rule) : rule_(rule), outer_(tk::InstalledUserInterface()) {}
+
+  int MessageBox(std::string_view text, int buttons, std::string_view title) override {
+    if (title == "Verify Text") return Accepts(Candidate(text)) ? tk::vbYes : tk::vbNo;
+    if (title == "Invalid Text" && buttons == tk::vbYesNo) {
+      Outer([&] { tk::MsgBox(text, tk::vbOKOnly, title); });
+      return tk::vbYes;
+    }
+    int answer = 0;
+    Outer([&] { answer = tk::MsgBox(text, buttons, title); });
+    return answer;
+  }
+  std::string InputBox(std::string_view prompt, std::string_view title, std::string_view defaultText) override {
+    std::string answer;
+    Outer([&] { answer = tk::InputBox(prompt, title, defaultText); });
+    return answer;
+  }
+  void DoEvents() override { Outer([] { tk::DoEvents(); }); }
+
+ private:
+  // The candidate stands in double quotes after a blank on the third line.
+  static std::string_view Candidate(std::string_view text) {
+    constexpr std::string_view open = "\r\r \"";
+    constexpr std::string_view close = "\"\r\r";
+    std::size_t start = text.find(open);
+    std::size_t end = text.rfind(close);
+    if (start == std::string_view::npos || end == std::string_view::npos || end < start + open.size()) return {};
+    return text.substr(start + open.size(), end - start - open.size());
+  }
+  bool Accepts(std::string_view candidate) const {
+    return rule_.How == TextLineRule::Kind::AcceptFirst || candidate == rule_.Text;
+  }
+  // Runs call with the interface that was installed before this one.
+  template <class Call>
+  void Outer(Call call) {
+    tk::UserInterface* self = tk::InstallUserInterface(outer_);
+    call();
+    tk::InstallUserInterface(self);
+  }
+
+  const TextLineRule& rule_;
+  tk::UserInterface* outer_;
+};
+
+ScanResult ChooseTextLine(DxfScanner& scanner, const TextLineRule& rule) {
+  switch (rule.How) {
+    case TextLineRule::Kind::Ask:
+      return scanner.VerifyTextLine();
+    case TextLineRule::Kind::Offset:
+      if (rule.Offset > LargestPlainTextOffset) tk::MsgBox(InvalidTextText(), tk::vbOKOnly, "Invalid Text");
+      return scanner.AcceptTextOffset(rule.Offset);
+    case TextLineRule::Kind::AcceptText:
+    case TextLineRule::Kind::AcceptFirst: {
+      TextLineChooser chooser(rule);
+      tk::ScopedUserInterface installed(chooser);
+      return scanner.VerifyTextLine();
+    }
+  }
+  return ScanResult::NotFound;
+}
+
+class RunningFlag {
+ public:
+  explicit RunningFlag(bool& running) : running_(running) { running_ = true; }
+  ~RunningFlag() { running_ = false; }
+  RunningFlag(const RunningFlag&) = delete;
+  RunningFlag& operator=(const RunningFlag&) = delete;
+
+ private:
+  bool& running_;
+};
+
+std::string ErrnoText(int errorNumber) { return errorNumber != 0 ? std::strerror(errorNumber) : "unknown error"; }
+
+}  // namespace
+
+BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillRunDisplay& display) {
+  if (state.Running) return {BillRunEnd::AlreadyRunning, false, 0, "a run is going"};
+  RunningFlag running(state.Running);
+  const UserSettingsRecord& settings = *request.Settings;
+  const bool userHasChosen = request.TextLine.How != TextLineRule::Kind::Ask;
+
+  const ItemRunFormat format = SetItemSwitches(settings);
+  state.Switches = format.Switches;
+  state.ItemWidth = format.ItemWidth;
+  const ItemSwitches& on = state.Switches;
+  if ((on.Value1On == 1 || on.Value2On == 1 || on.Value3On == 1) && settings.RemoveValuesAndUnits == 0) {
+    if (userHasChosen) {
+      tk::MsgBox(RemoveWarningText(), tk::vbOKOnly, "Warning !");
+    } else if (tk::MsgBox(RemoveWarningText(), tk::vbYesNo, "Warning !") != tk::vbYes) {
+      return {BillRunEnd::WarningDeclined, false, 0, "values without removal declined"};
+    }
+  }
   state.StopRequested = 0;
-  tk::MsgBox(FileErrorText(), tk::vbOKOnly, "File Error");
-  return {BillRunEnd::FileError, false, 0, "not wired yet"};
+
+  // File-opening stage.
+  DxfScanner scanner;
+  if (scanner.OpenDrawing(request.InputPath) != ScanResult::Opened) {
+    const int errorNumber = scanner.FileErrorNumber();
+    tk::MsgBox(FileErrorText(), tk::vbOKOnly, "File Error");
+    return {BillRunEnd::FileError, false, errorNumber, ErrnoText(errorNumber)};
+  }
+
+  // Making stage: from here every failure is a making error.
+  state.VersionLabel = "Unknown";
+  state.DxfFileSize = scanner.FileSizeInBytes();
+  state.LinesProcessed = 0;
+  state.TextOffset = 0;
+  state.Counters = {};
+  state.StartTime.clear();
+  const bool displayBill = settings.DisplayBill == 1;
+  display.ClearCounts();
+  display.ClearProgressBox();
+  display.PrintProgressLine("Searching - Please Wait");
+
+  RunProgress progress(state, display, scanner, displayBill);
+  BillSink sink;
+  bool billOpened = false;
+  auto takeFigures = [&] {
+    state.VersionLabel = scanner.VersionLabel;
+    state.LinesProcessed = scanner.LinesProcessed;
+    state.TextOffset = scanner.TextOffset;
+  };
+  auto makingError = [&](int errorNumber, std::string reason) {
+    takeFigures();
+    tk::MsgBox(MakingErrorText(), tk::vbOKOnly, "Error");
+    (void)sink.Close();
+    scanner.CloseDrawing();
+    return BillRunResult{BillRunEnd::MakingError, billOpened, errorNumber, std::move(reason)};
+  };
+  auto readError = [&] {
+    return makingError(scanner.FileErrorNumber(), "reading the drawing: " + ErrnoText(scanner.FileErrorNumber()));
+  };
+
+  BillRunEnd end = BillRunEnd::Finished;
+  ScanResult step = scanner.ScanHeader(progress);
+  if (step == ScanResult::Done) step = scanner.FindFirstMarker(progress);
+  if (step == ScanResult::Found) step = ChooseTextLine(scanner, request.TextLine);
+  takeFigures();
+  switch (step) {
+    case ScanResult::Accepted: break;
+    case ScanResult::Stopped: end = BillRunEnd::Stopped; break;
+    case ScanResult::FileFailure: return readError();
+    default:  // NotFound, Cancelled, Declined: the scanner has shown its box
+      scanner.CloseDrawing();
+      return {BillRunEnd::ScannerEnded, false, 0, "no text line"};
+  }
+
+  if (end != BillRunEnd::Stopped) {
+    state.StartTime = TimeOfDayText();
+    if (NamesSameFile(request.InputPath, request.OutputPath)) {
+      return makingError(0, "the output " + request.OutputPath + " is the input drawing");
+    }
+    if (!sink.OpenFile(request.OutputPath)) {
+      return makingError(sink.ErrorNumber(), "opening " + request.OutputPath + ": " + ErrnoText(sink.ErrorNumber()));
+    }
+    billOpened = true;
+    BillWriter writer(settings, request.TextualField, sink);
+    auto written = [&](BillWriteStatus status) { return status == BillWriteStatus::Ok; };
+    auto writeError = [&] {
+      if (sink.Failed()) {
+        return makingError(sink.ErrorNumber(), "writing " + request.OutputPath + ": " + ErrnoText(sink.ErrorNumber()));
+      }
+      return makingError(0, "a description is longer than the text length of the ASCii columns");
+    };
+    if (!written(writer.WriteHeaderRecord())) return writeError();
+    scanner.StartBillPass();
+
+    ItemRecords records;
+    for (;;) {
+      const TextItemResult next = scanner.NextTextItem(progress);
+      if (next.Result == ScanResult::FileFailure) return readError();
+      if (next.Result != ScanResult::Item) {
+        if (next.Result == ScanResult::Stopped) end = BillRunEnd::Stopped;
+        break;
+      }
+      InterpretTextItem(next.Item.Text, state.Switches, state.ItemWidth, settings.UnitsTable,
+                        settings.RemoveValuesAndUnits, state.Counters, records);
+      if (displayBill) display.ShowValidTextItems(state.Counters.ValidTextItems);
+      display.FocusProgressBox();
+      if (displayBill) display.PrintProgressLine(records.Item.Description);
+      if (!written(writer.WriteItemRecord(records.Item))) return writeError();
+      for (const ContinuationRecord& piece : records.Continuations) {
+        if (displayBill) display.PrintProgressLine(piece.Description);
+        if (!written(writer.WriteContinuationRecord(piece))) return writeError();
+      }
+      if (state.StopRequested == 1) {
+        end = BillRunEnd::Stopped;
+        break;
+      }
+      if (state.Counters.RecordsWritten > ItemLimit) {
+        end = BillRunEnd::LimitReached;
+        break;
+      }
+    }
+    takeFigures();
+    progress.Report();
+    // A bill that cannot be written out whole is an error, never a success.
+    if (!sink.Close()) return writeError();
+  }
+
+  // End phase.
+  scanner.CloseDrawing();
+  if (state.StopRequested == 1) tk::MsgBox(UserCancelledText(), tk::vbOKOnly, "User Cancelled");
+  tk::MsgBox(RunStatisticsText(state, TimeOfDayText()), tk::vbOKOnly, "Statistics");
+  display.RunEnded();
+  if (settings.ViewBillAfter == 1) display.ViewBill();
+  return {end, billOpened, 0, {}};
 }

@@ -35,6 +35,11 @@ struct TextLineRule {
   std::int32_t Offset = 0;
   std::string Text;
 };
+// With any rule but Ask the user has chosen beforehand: the "Warning !" and
+// "Invalid Text" questions are shown as messages (OK) and the run goes on.
+// AcceptText and AcceptFirst go through the same candidates as the
+// questions (a line that begins with no number and holds a letter; the
+// file's last line never), answering them without showing them.
 
 // What one run is given. The names are the files as typed (the upper-cased
 // InputDxfName/OutputCsvName are for display only); settings are read, never
@@ -50,7 +55,7 @@ struct BillRunRequest {
 // How far a run has got, for a progress display.
 struct BillRunProgress {
   std::int64_t BytesRead = 0;  // position in the drawing
-  std::int64_t DxfFileSize = 0;
+  std::int64_t DxfFileSize = 0;  // in full, also above 2 GB
   std::int32_t LinesProcessed = 0;
   std::int32_t ValidTextItems = 0;
   std::int32_t RecordsWritten = 0;
@@ -100,6 +105,7 @@ class BillRunDisplay {
 
 // How a run ended.
 enum class BillRunEnd {
+  AlreadyRunning,   // MakeBill was called inside a running run; nothing done
   Finished,         // the end of the drawing was reached; statistics shown
   LimitReached,     // more than ItemLimit item records; statistics shown
   Stopped,          // a stop request; "User Cancelled" and statistics shown
@@ -135,15 +141,15 @@ struct BillRunState {
   ItemSwitches Switches;
   std::int16_t ItemWidth = 30;
   std::string VersionLabel = "Unknown";
-  std::int64_t DxfFileSize = 0;
+  std::int64_t DxfFileSize = 0;  // in full, also above 2 GB
   std::int32_t LinesProcessed = 0;
   std::int32_t TextOffset = 0;
   ItemCounters Counters;   // ValidTextItems, RecordsWritten
   std::string StartTime;   // hh:mm:ss of the start of the bill pass; empty before it
 };
 
-// MakeBill from step 2 (the dialog stores its options into UserSettings
-// first). Returns at once, doing nothing, when state.Running is already set.
+// The run. The dialog stores its options into UserSettings first. Returns
+// at once, doing nothing, when state.Running is already set.
 // Talks to the user through tk::MsgBox and processes events through
 // tk::DoEvents once per line; display is called as described above.
 BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillRunDisplay& display);
@@ -153,8 +159,14 @@ std::string RemoveWarningText();      // "Warning !"
 std::string FileErrorText();          // "File Error"
 std::string MakingErrorText();        // "Error"
 std::string UserCancelledText();      // "User Cancelled"
+std::string InvalidTextText();        // "Invalid Text"
 // The nine lines of the "Statistics" box; endTime is the time of day now.
 std::string RunStatisticsText(const BillRunState& state, std::string_view endTime);
+
+// True when the two names denote one file: the same name, or the same file
+// by device and inode (a link, or another path to it). A bill must never be
+// written over its own drawing.
+bool NamesSameFile(const std::string& first, const std::string& second);
 
 // A count as shown to the user: a sign place (blank, or "-"), then the whole
 // number in full.

@@ -1,1 +1,435 @@
-// placeholder: filled in by its owner
+#include "bill/bill_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "bill/test_drawing.h"
+#include "core/settings_file.h"
+#include "support/scoped_temp_dir.h"
+#include "support/scripted_ui.h"
+
+std::ostream& operator<<(std::ostream& os, BillRunEnd end) {
+  static constexpr const char* names[] = {"AlreadyRunning", "Finished",    "LimitReached", "Stopped",
+                                          "WarningDeclined", "ScannerEnded", "FileError",    "MakingError"};
+  return os << names[static_cast<int>(end)];
+}
+
+namespace {
+
+using testing_support::Lines;
+using testing_support::R12Drawing;
+using testing_support::ReadFileBytes;
+using testing_support::ScopedTempDir;
+using testing_support::ShownBox;
+using testing_support::WriteFileBytes;
+
+ShownBox Box(std::string title, std::string text, int buttons = tk::vbOKOnly) {
+  return {ShownBox::Kind::Message, Lines(std::move(text)), std::move(title), buttons, {}};
+}
+
+const ShownBox kFileError = Box("File Error", "Unknown error occurred during file|access, may be invalid file type");
+const ShownBox kMakingError = Box("Error", "Unknown error occurred while Making the|Bill - may be invalid field type");
+const ShownBox kUserCancelled = Box("User Cancelled", "User has cancelled the creation of the|bill of materials CSV file");
+const ShownBox kRemoveWarning = Box("Warning !",
+                                    "To extract Values from text the Remove Values after|"
+                                    "Use option must be selected otherwise unexpected|"
+                                    "results may occur - do you want to continue",
+                                    tk::vbYesNo);
+
+ShownBox Verify(const std::string& candidate) {
+  return Box("Verify Text",
+             "Found DXF text item -|| \"" + candidate + "\"||Is this valid text that was used in the drawing ?",
+             tk::vbYesNoCancel);
+}
+
+// The statistics box with its two times masked, so it can be compared whole.
+std::string MaskedTimes(std::string text) {
+  return std::regex_replace(text, std::regex(R"(\d\d:\d\d:\d\d)"), "hh:mm:ss");
+}
+
+// Everything the run shows, in order, as text.
+class RecordingDisplay : public BillRunDisplay {
+ public:
+  void ClearCounts() override { calls.push_back("clear counts"); }
+  void ClearProgressBox() override { calls.push_back("clear box"); }
+  void PrintProgressLine(std::string_view text) override { calls.push_back("print " + std::string(text)); }
+  void ShowLinesProcessed(std::int32_t lines) override { lastLines = lines, ++lineShows; }
+  void FocusProgressBox() override { ++focuses; }
+  void ShowValidTextItems(std::int32_t items) override { calls.push_back("items" + CountText(items)); }
+  void RunEnded() override { calls.push_back("run ended"); }
+  void ViewBill() override { calls.push_back("view bill"); }
+  std::vector<std::string> calls;
+  std::int32_t lastLines = 0;
+  long lineShows = 0;
+  long focuses = 0;
+};
+
+class BillRunTest : public ::testing::Test {
+ protected:
+  BillRunTest() : installed_(ui) {
+    settings.DisplayBill = 1;
+    request.InputPath = dir / "plan.dxf";
+    request.OutputPath = dir / "plan.csv";
+    request.Settings = &settings;
+    request.TextualField = SetTextualField(settings);
+  }
+  void Drawing(const std::vector<std::string>& texts) { WriteFileBytes(request.InputPath, R12Drawing(texts)); }
+  BillRunResult Run() {
+    request.TextualField = SetTextualField(settings);
+    return MakeBill(state, request, display);
+  }
+  std::string Bill() const { return ReadFileBytes(request.OutputPath); }
+  bool BillExists() const { return std::filesystem::exists(request.OutputPath); }
+  std::vector<std::string> Titles() const {
+    std::vector<std::string> titles;
+    for (const auto& box : ui.shown) titles.push_back(box.title);
+    return titles;
+  }
+  std::string StatisticsShown() const {
+    for (const auto& box : ui.shown)
+      if (box.title == "Statistics") return MaskedTimes(box.text);
+    return "(no statistics)";
+  }
+
+  ScopedTempDir dir;
+  testing_support::ScriptedUi ui;
+  UserSettingsRecord settings;
+  BillRunRequest request;
+  BillRunState state;
+  RecordingDisplay display;
+
+ private:
+  tk::ScopedUserInterface installed_;
+};
+
+constexpr const char* kHeaderLine = "\"Kestrum\", 0        ,\"\",,,,,\r\n";
+
+TEST_F(BillRunTest, AcceptedRunWritesTheBillAndShowsTheStatistics) {
+  Drawing({"PUMP SET 2 No.", "PIPE 25mm 12 m.", "WALLS"});
+  ui.Answer(tk::vbYes);
+  BillRunResult result = Run();
+  EXPECT_EQ(result, (BillRunResult{BillRunEnd::Finished, true, 0, {}}));
+  EXPECT_EQ(Bill(), std::string(kHeaderLine) +
+                        "\"PUMP SET 2 No.\", 2        ,\"No.\",,,,,\r\n"
+                        "\"PIPE 25mm 12 m.\", 12       ,\"m.\",,,,,\r\n"
+                        "\"WALLS\", 0        ,\"\",,,,,\r\n");
+  ASSERT_EQ(ui.shown.size(), 2U);
+  EXPECT_EQ(ui.shown[0], Verify("PUMP SET 2 No."));
+  auto size = std::to_string(std::filesystem::file_size(request.InputPath) / 1000);
+  EXPECT_EQ(StatisticsShown(), Lines("DXF file version : AutoCAD v11, v12|"
+                                     "DXF file size    : " + size + " kb||"
+                                     "Time started     : hh:mm:ss|"
+                                     "Time ended       : hh:mm:ss||"
+                                     "Total lines processed in file  : 109|"
+                                     "Valid text items found in file : 3|"
+                                     "Items formatted to Text Length : 3"));
+  EXPECT_EQ(state.TextOffset, testing_support::R12TextOffset);
+  EXPECT_EQ(display.calls, (std::vector<std::string>{
+                               "clear counts", "clear box", "print Searching - Please Wait",
+                               "items 1", "print PUMP SET 2 No.", "items 2", "print PIPE 25mm 12 m.",
+                               "items 3", "print WALLS", "run ended"}));
+  EXPECT_EQ(display.lastLines, 109);
+  EXPECT_FALSE(state.Running);
+}
+
+// With DisplayBill off only "Searching - Please Wait" is printed, and the
+// counts are never shown; the focus still goes to the progress box.
+TEST_F(BillRunTest, WithoutDisplayOnlyTheSearchLineIsShown) {
+  Drawing({"PUMP SET 2 No.", "WALLS"});
+  settings.DisplayBill = 0;
+  settings.ViewBillAfter = 1;
+  EXPECT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_EQ(display.calls, (std::vector<std::string>{"clear counts", "clear box", "print Searching - Please Wait",
+                                                     "run ended", "view bill"}));
+  EXPECT_EQ(display.lineShows, 0);
+  EXPECT_GT(display.focuses, 2);
+}
+
+// A stop at a given line: in the header scan nothing is written and the
+// start time stays empty; in the bill pass what was written stays.
+TEST_F(BillRunTest, StopRequestIsHonouredWithinOneLine) {
+  struct Row {
+    long stopAtCall;
+    std::int32_t lines;
+    std::int32_t items;
+    bool billOpened;
+    const char* startTime;
+  };
+  // The header is lines 1 to 14, of which the two after $ACADVER are read
+  // without events: 12 calls. The marker search reads lines 15 to 32 (calls
+  // 13 to 30); the bill pass reads the marker again (call 31, line 33) and
+  // the 12 lines to the first text without events (line 45).
+  for (const Row& row : {Row{5, 4, 0, false, ""}, Row{31, 32, 0, true, "hh:mm:ss"},
+                         Row{32, 45, 1, true, "hh:mm:ss"}}) {
+    Drawing({"PUMP SET 2 No.", "WALLS", "DOOR"});
+    testing_support::ScriptedUi stopping;
+    tk::ScopedUserInterface installed(stopping);
+    stopping.onDoEvents = [&](long call) {
+      if (call == row.stopAtCall) state.StopRequested = 1;
+    };
+    BillRunResult result = Run();
+    EXPECT_EQ(result.End, BillRunEnd::Stopped) << row.stopAtCall;
+    EXPECT_EQ(result.BillOpened, row.billOpened);
+    EXPECT_EQ(state.LinesProcessed, row.lines);
+    EXPECT_EQ(state.Counters.ValidTextItems, row.items);
+    ASSERT_GE(stopping.shown.size(), 2U);
+    EXPECT_EQ(stopping.shown[stopping.shown.size() - 2], kUserCancelled);
+    EXPECT_NE(MaskedTimes(stopping.shown.back().text).find(Lines(std::string("|Time started     : ") + row.startTime + "|")),
+              std::string::npos);
+    if (row.billOpened) {
+      EXPECT_EQ(Bill().substr(0, std::string(kHeaderLine).size()), kHeaderLine);
+    } else {
+      EXPECT_FALSE(BillExists());
+    }
+    std::filesystem::remove(request.OutputPath);
+  }
+}
+
+// More than 31000 item records end the pass after the item that passed the
+// limit, written whole; no message of its own, only the statistics.
+TEST_F(BillRunTest, ItemLimitEndsThePassAfterAWholeItem) {
+  // Width 9 cuts each text into two records: 15500 items make 31000 records,
+  // the 15501st passes the limit.
+  std::vector<std::string> texts(15600, "AAAAAAA BBBBBBB");
+  Drawing(texts);
+  settings.TextLength = 9;
+  settings.DisplayBill = 0;
+  ui.Answer(tk::vbYes);
+  BillRunResult result = Run();
+  EXPECT_EQ(result.End, BillRunEnd::LimitReached);
+  EXPECT_EQ(state.Counters.ValidTextItems, 15501);
+  EXPECT_EQ(state.Counters.RecordsWritten, 31002);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Verify Text", "Statistics"}));
+  std::string bill = Bill();
+  EXPECT_EQ(std::count(bill.begin(), bill.end(), '\n'), 1 + 31002);
+  EXPECT_TRUE(bill.ends_with("\"AAAAAAA\", 0        ,\"\",,,,,\r\n\"BBBBBBB\", 0        ,\"\",,,,,\r\n"));
+}
+
+TEST_F(BillRunTest, FileErrorsEndTheRunBeforeAnythingIsWritten) {
+  std::filesystem::create_directory(dir / "folder.dxf");
+  for (const std::string& input : {dir / "missing.dxf", dir / "folder.dxf"}) {
+    request.InputPath = input;
+    ui.shown.clear();
+    BillRunResult result = Run();
+    EXPECT_EQ(result.End, BillRunEnd::FileError) << input;
+    EXPECT_NE(result.ErrorNumber, 0);
+    EXPECT_EQ(ui.shown, std::vector<ShownBox>{kFileError});
+    EXPECT_FALSE(BillExists());
+    EXPECT_TRUE(display.calls.empty());
+  }
+}
+
+// Failures after the drawing is open are making errors: the "Error" box,
+// no statistics, no viewing; what was written stays.
+TEST_F(BillRunTest, MakingErrors) {
+  struct Row {
+    const char* name;
+    std::string output;
+    bool billOpened;
+    int errorNumber;
+  };
+  const std::vector<Row> rows = {
+      {"full disk", "/dev/full", true, ENOSPC},
+      {"no such directory", dir / "nowhere/plan.csv", false, ENOENT},
+      {"output is the input", dir / "plan.dxf", false, 0},
+  };
+  for (const Row& row : rows) {
+    Drawing({"PUMP SET 2 No.", "WALLS"});
+    std::string drawing = ReadFileBytes(request.InputPath);
+    request.OutputPath = row.output;
+    settings.ViewBillAfter = 1;
+    ui.shown.clear();
+    display.calls.clear();
+    ui.Answer(tk::vbYes);
+    BillRunResult result = Run();
+    EXPECT_EQ(result.End, BillRunEnd::MakingError) << row.name;
+    EXPECT_EQ(result.BillOpened, row.billOpened) << row.name;
+    EXPECT_EQ(result.ErrorNumber, row.errorNumber) << row.name;
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Verify Text", "Error"})) << row.name;
+    EXPECT_EQ(ui.shown.back(), kMakingError);
+    EXPECT_EQ(ReadFileBytes(request.InputPath), drawing) << row.name;
+    EXPECT_EQ(std::count(display.calls.begin(), display.calls.end(), "view bill"), 0);
+  }
+}
+
+// The same file by another name (a hard link) is refused too.
+TEST_F(BillRunTest, OutputLinkedToTheInputIsRefused) {
+  Drawing({"WALLS"});
+  std::string drawing = ReadFileBytes(request.InputPath);
+  std::filesystem::create_hard_link(request.InputPath, dir / "plan.csv");
+  ui.Answer(tk::vbYes);
+  EXPECT_EQ(Run().End, BillRunEnd::MakingError);
+  EXPECT_EQ(ReadFileBytes(request.InputPath), drawing);
+  EXPECT_TRUE(NamesSameFile(request.InputPath, dir / "plan.csv"));
+  EXPECT_TRUE(NamesSameFile("a.dxf", "a.dxf"));
+  EXPECT_FALSE(NamesSameFile(request.InputPath, dir / "other.csv"));
+}
+
+// A Pravo ASCii bill with a text length under 30 cannot pad a 30-character
+// description: a making error after the lines before it were written.
+TEST_F(BillRunTest, DescriptionTooLongForTheColumnsIsAMakingError) {
+  Drawing({"WALLS", "A DESCRIPTION OF TWENTY SIX"});
+  settings.UsePravoFormat = 1;
+  settings.OutputFileType = 1;
+  settings.TextLength = 9;
+  ui.Answer(tk::vbYes);
+  BillRunResult result = Run();
+  EXPECT_EQ(result.End, BillRunEnd::MakingError);
+  EXPECT_TRUE(result.BillOpened);
+  EXPECT_EQ(ui.shown.back(), kMakingError);
+  EXPECT_TRUE(Bill().starts_with("Kestrum  "));
+}
+
+TEST_F(BillRunTest, RemoveWarningComesBeforeAnyFileIsOpened) {
+  settings.FieldBlank[4] = 0;  // value 1 written: values taken without removal
+  request.InputPath = dir / "missing.dxf";
+  ui.Answer(tk::vbNo);
+  EXPECT_EQ(Run(), (BillRunResult{BillRunEnd::WarningDeclined, false, 0, "values without removal declined"}));
+  EXPECT_EQ(ui.shown, std::vector<ShownBox>{kRemoveWarning});
+  EXPECT_TRUE(display.calls.empty());
+
+  // Yes goes on (here to the file error); with removal, or in the Pravo
+  // layout that takes no values, there is no warning at all.
+  ui.shown.clear();
+  ui.Answer(tk::vbYes);
+  EXPECT_EQ(Run().End, BillRunEnd::FileError);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Warning !", "File Error"}));
+  for (auto change : {+[](UserSettingsRecord& s) { s.RemoveValuesAndUnits = 1; },
+                      +[](UserSettingsRecord& s) { s.UsePravoFormat = 1; }}) {
+    UserSettingsRecord saved = settings;
+    change(settings);
+    ui.shown.clear();
+    EXPECT_EQ(Run().End, BillRunEnd::FileError);
+    EXPECT_EQ(Titles(), std::vector<std::string>{"File Error"});
+    settings = saved;
+  }
+}
+
+// Rules chosen beforehand (the batch command): no Verify Text questions,
+// and the questions that would stop the run become messages.
+TEST_F(BillRunTest, TextLineRulesChosenBeforehand) {
+  struct Row {
+    TextLineRule rule;
+    std::vector<std::string> titles;
+    BillRunEnd end;
+    std::int32_t offset;
+  };
+  const ShownBox invalidText = Box("Invalid Text",
+                                   "Warning ! text verified by user may be invalid|"
+                                   "as its position in relation to its block marker|"
+                                   "is large - do you want to continue ?");
+  const std::vector<Row> rows = {
+      {{TextLineRule::Kind::Offset, 12, ""}, {"Warning !", "Statistics"}, BillRunEnd::Finished, 12},
+      {{TextLineRule::Kind::Offset, 23, ""}, {"Warning !", "Invalid Text", "Statistics"}, BillRunEnd::Finished, 23},
+      {{TextLineRule::Kind::AcceptFirst, 0, ""}, {"Warning !", "Statistics"}, BillRunEnd::Finished, 12},
+      // WALLS is the layer of the LINE after the first text, 16 lines on;
+      // DOOR the second text, 42 lines on, which asks about its large offset
+      {{TextLineRule::Kind::AcceptText, 0, "WALLS"}, {"Warning !", "Statistics"}, BillRunEnd::Finished, 16},
+      {{TextLineRule::Kind::AcceptText, 0, "DOOR"}, {"Warning !", "Invalid Text", "Statistics"},
+       BillRunEnd::Finished, 42},
+      {{TextLineRule::Kind::AcceptText, 0, "NOWHERE"}, {"Warning !", "Search Error"}, BillRunEnd::ScannerEnded, 0},
+  };
+  settings.FieldBlank[4] = 0;  // the Remove warning becomes a message too
+  for (const Row& row : rows) {
+    Drawing({"PUMP SET 2 No.", "DOOR", "WALLS"});
+    ui.shown.clear();
+    request.TextLine = row.rule;
+    BillRunResult result = Run();
+    EXPECT_EQ(result.End, row.end) << row.rule.Text << row.rule.Offset;
+    EXPECT_EQ(Titles(), row.titles) << row.rule.Text << row.rule.Offset;
+    EXPECT_EQ(ui.shown[0], (Box(kRemoveWarning.title, kRemoveWarning.text, tk::vbOKOnly)));
+    if (row.titles.size() == 3) {
+      EXPECT_EQ(ui.shown[1], invalidText);
+    }
+    if (row.end == BillRunEnd::Finished) {
+      EXPECT_EQ(state.TextOffset, row.offset) << row.rule.Text;
+    }
+  }
+}
+
+// Scanner outcomes that end the run: no statistics, nothing written.
+TEST_F(BillRunTest, ScannerRefusalsEndTheRunWithoutStatistics) {
+  struct Row {
+    std::string drawing;
+    std::vector<int> answers;
+    std::vector<std::string> titles;
+  };
+  const std::vector<Row> rows = {
+      {"  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nEOF\r\n", {}, {"Invalid File"}},
+      {R12Drawing({"WALLS"}), {tk::vbCancel}, {"Verify Text"}},
+      // No to WALLS, LINE, WALLS and TEXT; Yes to DOOR, 42 lines on; No to its offset
+      {R12Drawing({"WALLS", "DOOR"}),
+       {tk::vbNo, tk::vbNo, tk::vbNo, tk::vbNo, tk::vbYes, tk::vbNo},
+       {"Verify Text", "Verify Text", "Verify Text", "Verify Text", "Verify Text", "Invalid Text"}},
+  };
+  for (const Row& row : rows) {
+    WriteFileBytes(request.InputPath, row.drawing);
+    ui.shown.clear();
+    for (int answer : row.answers) ui.Answer(answer);
+    EXPECT_EQ(Run().End, BillRunEnd::ScannerEnded);
+    EXPECT_EQ(Titles(), row.titles);
+    EXPECT_FALSE(BillExists());
+  }
+}
+
+TEST_F(BillRunTest, NoRunStartsInsideARunningOne) {
+  state.Running = true;
+  EXPECT_EQ(Run().End, BillRunEnd::AlreadyRunning);
+  EXPECT_TRUE(ui.shown.empty());
+  EXPECT_TRUE(state.Running);
+}
+
+TEST(RunStatistics, NineLinesWordForWord) {
+  BillRunState state;
+  state.VersionLabel = "AutoCAD v10";
+  state.DxfFileSize = 123456;
+  state.StartTime = "09:05:07";
+  state.LinesProcessed = 2147483640;
+  state.Counters = {12, 31002};
+  EXPECT_EQ(RunStatisticsText(state, "23:59:59"), Lines("DXF file version : AutoCAD v10|"
+                                                        "DXF file size    : 123 kb||"
+                                                        "Time started     : 09:05:07|"
+                                                        "Time ended       : 23:59:59||"
+                                                        "Total lines processed in file  : 2147483640|"
+                                                        "Valid text items found in file : 12|"
+                                                        "Items formatted to Text Length : 31002"));
+  state = {};
+  EXPECT_EQ(RunStatisticsText(state, "00:00:00"), Lines("DXF file version : Unknown|"
+                                                        "DXF file size    : 0 kb||"
+                                                        "Time started     : |"
+                                                        "Time ended       : 00:00:00||"
+                                                        "Total lines processed in file  : 0|"
+                                                        "Valid text items found in file : 0|"
+                                                        "Items formatted to Text Length : 0"));
+}
+
+TEST(RunStatistics, CountsAndTimes) {
+  EXPECT_EQ(CountText(0), " 0");
+  EXPECT_EQ(CountText(999), " 999");
+  EXPECT_EQ(CountText(12345678), " 12345678");
+  EXPECT_EQ(CountText(-5), "-5");
+  EXPECT_EQ(CountText(3000000000LL / 1000), " 3000000");
+
+  // Rounded to the nearest second, on the local clock.
+  std::tm local{};
+  local.tm_year = 126;
+  local.tm_mon = 11;
+  local.tm_mday = 22;
+  local.tm_hour = 13;
+  local.tm_min = 59;
+  local.tm_sec = 59;
+  local.tm_isdst = -1;
+  auto at = std::chrono::system_clock::from_time_t(std::mktime(&local));
+  EXPECT_EQ(TimeOfDayText(at), "13:59:59");
+  EXPECT_EQ(TimeOfDayText(at + std::chrono::milliseconds(499)), "13:59:59");
+  EXPECT_EQ(TimeOfDayText(at + std::chrono::milliseconds(500)), "14:00:00");
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "bill/batch_command.h"
+
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "bill/batch_options.h"
+#include "bill/batch_ui.h"
+#include "bill/bill_run.h"
+#include "bill/bill_writer.h"
+#include "core/globals.h"
+#include "core/settings_file.h"
+
+namespace {
+
+constexpr const char* kProgram = "kestrum-bill";
+
+void Say(std::FILE* err, const std::string& message) {
+  std::fprintf(err, "%s: %s\n", kProgram, message.c_str());
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The progress bar is all the batch shows while a run goes; nothing per line.
+class BatchDisplay : public BillRunDisplay {
+ public:
+  explicit BatchDisplay(BatchUi& ui) : ui_(ui) {
+    EveryLine = false;
+    ProgressEvery = 1 << 16;
+  }
+  void Progress(const BillRunProgress& p) override {
+    ui_.ShowProgress(p.BytesRead, p.DxfFileSize, p.LinesProcessed, p.ValidTextItems);
+  }
+
+ private:
+  BatchUi& ui_;
+};
+
+// Settings as the interactive program would have them: defaults, then the
+// settings file; reported like its boxes, but nothing is written. False when
+// a file named on the command line cannot be used.
+bool LoadBatchSettings(const BatchOptions& options, UserSettingsRecord& settings, std::FILE* err) {
+  ResetSettings(settings);
+  settings.DisplayBill = 1;
+  std::string path = options.IniFile;
+  if (path.empty()) {
+    if (!IsRegularFile(SettingsFileName)) return true;
+    path = SettingsFileName;
+  }
+  SettingsReadResult read = ReadSettingsFile(path, settings);
+  switch (read.status) {
+    case SettingsReadStatus::Read:
+      break;
+    case SettingsReadStatus::MissingOrEmpty:
+      if (!options.IniFile.empty()) {
+        Say(err, "settings file " + path + " is missing or empty");
+        return false;
+      }
+      break;  // the interactive program would write it anew with the defaults
+    case SettingsReadStatus::OldVersion:
+      std::fputs(BoxAsText("Old iNi File", std::string("Old iNi file version detected, all") + LineBreak +
+                                                "user settings must be reset")
+                     .c_str(),
+                 err);
+      Say(err, "using the default settings; " + path + " is left as it is");
+      ResetSettings(settings);
+      break;
+    case SettingsReadStatus::Damaged:
+      std::fputs(BoxAsText("File Error", "Error occured during iNi file load").c_str(), err);
+      Say(err, path + ": reading stopped at line " + std::to_string(read.line) +
+                   "; the items before it are used, the rest are defaults");
+      break;
+  }
+  return true;
+}
+
+void ApplyFlags(const BatchOptions& options, UserSettingsRecord& settings) {
+  if (options.UsePravoFormat) settings.UsePravoFormat = *options.UsePravoFormat;
+  if (options.OutputFileType) settings.OutputFileType = *options.OutputFileType;
+  if (options.RemoveValuesAndUnits) settings.RemoveValuesAndUnits = *options.RemoveValuesAndUnits;
+  settings.TextLength = options.TextLength;
+  settings.ViewBillAfter = 0;  // nothing to view in
+}
+
+TextLineRule RuleOf(const BatchOptions& options) {
+  TextLineRule rule;
+  switch (options.Choice) {
+    case TextLineChoice::Ask: rule.How = TextLineRule::Kind::Ask; break;
+    case TextLineChoice::Offset: rule.How = TextLineRule::Kind::Offset; break;
+    case TextLineChoice::AcceptText: rule.How = TextLineRule::Kind::AcceptText; break;
+    case TextLineChoice::AcceptFirst: rule.How = TextLineRule::Kind::AcceptFirst; break;
+  }
+  rule.Offset = options.TextOffset;
+  rule.Text = options.AcceptText;
+  return rule;
+}
+
+int ExitStatusOf(const BillRunResult& result, const BatchOptions& options, std::FILE* err) {
+  std::string incomplete = "the bill " + options.Output + " left behind is incomplete";
+  switch (result.End) {
+    case BillRunEnd::Finished:
+      return BatchBillFinished;
+    case BillRunEnd::LimitReached:
+      Say(err, "the bill reached the limit of " + std::to_string(ItemLimit) +
+                   " item records; the rest of the drawing was not read");
+      return BatchBillFinished;
+    case BillRunEnd::Stopped:
+      if (result.BillOpened) Say(err, incomplete);
+      return BatchRunFailed;
+    case BillRunEnd::AlreadyRunning:
+    case BillRunEnd::WarningDeclined:
+    case BillRunEnd::ScannerEnded:
+      Say(err, "no bill made");
+      return BatchRunFailed;
+    case BillRunEnd::FileError:
+      Say(err, options.Input + ": " + result.Reason);
+      return BatchRunFailed;
+    case BillRunEnd::MakingError:
+      Say(err, result.BillOpened ? incomplete + " (" + result.Reason + ")" : result.Reason);
+      return BatchRunFailed;
+  }
+  return BatchRunFailed;
+}
+
+}  // namespace
+
+int RunBatchCommand(std::span<const std::string_view> args, const BatchStreams& streams) {
+  BatchParse parse = ParseBatchArguments(args);
+  const BatchOptions& options = parse.Options;
+  if (!parse.Error.empty()) {
+    Say(streams.Err, parse.Error);
+    std::fprintf(streams.Err, "Try '%s --help' for more information.\n", kProgram);
+    return BatchBadUsage;
+  }
+  if (options.Help) {
+    std::fputs(BatchUsageText().c_str(), streams.Out);
+    return BatchBillFinished;
+  }
+  if (options.Version) {
+    std::fprintf(streams.Out, "%s %.1f\n", kProgram, static_cast<double>(SettingsVersion));
+    return BatchBillFinished;
+  }
+  if (options.Choice == TextLineChoice::Ask && !streams.InIsTerminal) {
+    Say(streams.Err,
+        "standard input is not a terminal, so the text line cannot be asked for; "
+        "give --offset N, --accept TEXT or --accept-first");
+    return BatchBadUsage;
+  }
+  // Refused before anything is opened for writing: a bill over its own drawing.
+  if (NamesSameFile(options.Input, options.Output)) {
+    Say(streams.Err, "the output " + options.Output + " is the input drawing; name another output file");
+    return BatchBadUsage;
+  }
+
+  UserSettingsRecord settings;
+  if (!LoadBatchSettings(options, settings, streams.Err)) return BatchBadUsage;
+  ApplyFlags(options, settings);
+  UserSettings = settings;
+
+  BatchUi ui(streams.Err, streams.In,
+             options.Choice == TextLineChoice::Ask ? BatchUi::Questions::Ask : BatchUi::Questions::AnswerYes);
+  tk::ScopedUserInterface installed(ui);
+  ui.EnableProgress(streams.ErrIsTerminal && !options.Quiet);
+  BillRunState state;
+  ui.SetStopFlag(&state.StopRequested);
+  ui.CatchInterrupt();
+  BatchDisplay display(ui);
+
+  BillRunRequest request;
+  request.InputPath = options.Input;
+  request.OutputPath = options.Output;
+  request.Settings = &UserSettings;
+  request.TextualField = SetTextualField(UserSettings);
+  request.TextLine = RuleOf(options);
+  BillRunResult result = MakeBill(state, request, display);
+  ui.ClearProgress();
+  return ExitStatusOf(result, options, streams.Err);
+}

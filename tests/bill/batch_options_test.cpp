@@ -1,0 +1,173 @@
+#include "bill/batch_options.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "bill/batch_ui.h"
+#include "support/scripted_ui.h"
+
+// Found by the test framework through the argument type, so not in the anonymous namespace.
+std::ostream& operator<<(std::ostream& os, const BatchOptions& o) {
+  auto flag = [&os](const char* name, const std::optional<std::int16_t>& v) {
+    if (v) os << " " << name << "=" << *v;
+  };
+  os << "{ini=\"" << o.IniFile << "\"";
+  flag("pravo", o.UsePravoFormat);
+  flag("type", o.OutputFileType);
+  flag("remove", o.RemoveValuesAndUnits);
+  return os << " length=" << o.TextLength << " choice=" << static_cast<int>(o.Choice) << " offset=" << o.TextOffset
+            << " accept=\"" << o.AcceptText << "\" quiet=" << o.Quiet << " help=" << o.Help
+            << " version=" << o.Version << " in=\"" << o.Input << "\" out=\"" << o.Output << "\"}";
+}
+
+namespace {
+
+BatchParse Parse(std::vector<std::string_view> args) { return ParseBatchArguments(args); }
+
+BatchOptions Files(BatchOptions o) {
+  o.Input = "PLAN.DXF";
+  o.Output = "plan.csv";
+  return o;
+}
+
+struct GoodLine {
+  std::vector<std::string_view> args;
+  BatchOptions expected;
+};
+
+TEST(BatchOptions, UsableLines) {
+  auto with = [](auto change) {
+    BatchOptions o = Files({});
+    change(o);
+    return o;
+  };
+  const std::vector<GoodLine> rows = {
+      {{"PLAN.DXF", "plan.csv"}, Files({})},
+      {{"--ini", "my.ini", "PLAN.DXF", "plan.csv"}, with([](BatchOptions& o) { o.IniFile = "my.ini"; })},
+      {{"--ini=my.ini", "PLAN.DXF", "plan.csv"}, with([](BatchOptions& o) { o.IniFile = "my.ini"; })},
+      {{"--pravo", "--ascii", "--remove", "PLAN.DXF", "plan.csv"}, with([](BatchOptions& o) {
+         o.UsePravoFormat = 1;
+         o.OutputFileType = 1;
+         o.RemoveValuesAndUnits = 1;
+       })},
+      // the last of a pair counts
+      {{"--pravo", "--no-pravo", "--ascii", "--csv", "--remove", "--no-remove", "PLAN.DXF", "plan.csv"},
+       with([](BatchOptions& o) {
+         o.UsePravoFormat = 0;
+         o.OutputFileType = 0;
+         o.RemoveValuesAndUnits = 0;
+       })},
+      {{"--text-length", "9", "PLAN.DXF", "plan.csv"}, with([](BatchOptions& o) { o.TextLength = 9; })},
+      {{"--text-length=80", "PLAN.DXF", "plan.csv"}, with([](BatchOptions& o) { o.TextLength = 80; })},
+      {{"--offset", "12", "PLAN.DXF", "plan.csv"}, with([](BatchOptions& o) {
+         o.Choice = TextLineChoice::Offset;
+         o.TextOffset = 12;
+       })},
+      {{"--accept", "PUMP SET 2 No.", "PLAN.DXF", "plan.csv"}, with([](BatchOptions& o) {
+         o.Choice = TextLineChoice::AcceptText;
+         o.AcceptText = "PUMP SET 2 No.";
+       })},
+      {{"--accept=", "PLAN.DXF", "plan.csv"}, with([](BatchOptions& o) { o.Choice = TextLineChoice::AcceptText; })},
+      {{"--accept-first", "--quiet", "PLAN.DXF", "plan.csv"}, with([](BatchOptions& o) {
+         o.Choice = TextLineChoice::AcceptFirst;
+         o.Quiet = true;
+       })},
+      // flags after the names, and names that look like flags after "--"
+      {{"PLAN.DXF", "plan.csv", "-q"}, with([](BatchOptions& o) { o.Quiet = true; })},
+      {{"--", "-in.dxf", "-out.csv"}, [] {
+         BatchOptions o;
+         o.Input = "-in.dxf";
+         o.Output = "-out.csv";
+         return o;
+       }()},
+      {{"--help"}, [] {
+         BatchOptions o;
+         o.Help = true;
+         return o;
+       }()},
+      {{"--version", "extra"}, [] {
+         BatchOptions o;
+         o.Version = true;
+         o.Input = "extra";
+         return o;
+       }()},
+  };
+  for (const auto& row : rows) {
+    BatchParse parse = Parse(row.args);
+    EXPECT_EQ(parse.Error, "") << row.expected;
+    EXPECT_EQ(parse.Options, row.expected);
+  }
+}
+
+TEST(BatchOptions, UnusableLines) {
+  const std::vector<std::pair<std::vector<std::string_view>, std::string>> rows = {
+      {{}, "no input drawing and output bill named"},
+      {{"PLAN.DXF"}, "no output bill named"},
+      {{"a", "b", "c"}, "too many file names: c"},
+      {{"--bogus", "a", "b"}, "unknown option --bogus"},
+      {{"a", "b", "--ini"}, "--ini needs a value"},
+      {{"--ini=", "a", "b"}, "--ini needs a file name"},
+      {{"--quiet=1", "a", "b"}, "--quiet takes no value"},
+      {{"--text-length", "8", "a", "b"}, "--text-length must be a whole number from 9 to 80: 8"},
+      {{"--text-length", "81", "a", "b"}, "--text-length must be a whole number from 9 to 80: 81"},
+      {{"--text-length", "3O", "a", "b"}, "--text-length must be a whole number from 9 to 80: 3O"},
+      {{"--offset", "0", "a", "b"}, "--offset must be a whole number of 1 or more: 0"},
+      {{"--offset", "-4", "a", "b"}, "--offset must be a whole number of 1 or more: -4"},
+      {{"--offset", "2147483648", "a", "b"}, "--offset must be a whole number of 1 or more: 2147483648"},
+      {{"--offset", "12", "--accept-first", "a", "b"}, "--offset, --accept and --accept-first exclude each other"},
+      {{"--accept", "X", "--accept", "Y", "a", "b"}, "--offset, --accept and --accept-first exclude each other"},
+      {{"", "b"}, "a file name is empty"},
+  };
+  for (const auto& [args, error] : rows) {
+    EXPECT_EQ(Parse(args).Error, error) << (args.empty() ? "" : args[0]);
+  }
+}
+
+TEST(BatchUi, BoxesBecomeIndentedText) {
+  using testing_support::Lines;
+  EXPECT_EQ(BoxAsText("Invalid File", Lines("Error ! unable|sections")), "Invalid File\n  Error ! unable\n  sections\n");
+  EXPECT_EQ(BoxAsText("Verify Text", Lines("Found -|| \"WALLS\"||Is it ?")),
+            "Verify Text\n  Found -\n\n   \"WALLS\"\n\n  Is it ?\n");
+}
+
+// Questions on the terminal: the answer letters, case-blind, asked again on
+// anything else; no more answers takes the safe way out.
+TEST(BatchUi, QuestionsAskedOnTheTerminal) {
+  struct Row {
+    std::string typed;
+    int buttons;
+    int expected;
+  };
+  const std::vector<Row> rows = {
+      {"y\n", tk::vbYesNoCancel, tk::vbYes},   {"N\n", tk::vbYesNoCancel, tk::vbNo},
+      {"cancel\n", tk::vbYesNoCancel, tk::vbCancel}, {"what\nyes\n", tk::vbYesNo, tk::vbYes},
+      {"c\n", tk::vbYesNo, tk::vbNo},           {"", tk::vbYesNo, tk::vbNo},
+      {"", tk::vbYesNoCancel, tk::vbCancel},    {"", tk::vbOKOnly, tk::vbOK},
+  };
+  for (const auto& row : rows) {
+    std::FILE* in = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    std::fputs(row.typed.c_str(), in);
+    std::rewind(in);
+    BatchUi ui(err, in, BatchUi::Questions::Ask);
+    EXPECT_EQ(ui.MessageBox("Is it?", row.buttons, "Q"), row.expected) << row.typed;
+    std::fclose(in);
+    std::fclose(err);
+  }
+}
+
+TEST(BatchUi, ChosenOnTheCommandLineQuestionsBecomeMessages) {
+  std::FILE* err = std::tmpfile();
+  BatchUi ui(err, stdin, BatchUi::Questions::AnswerYes);
+  EXPECT_EQ(ui.MessageBox(testing_support::Lines("Warning !|go on ?"), tk::vbYesNo, "Invalid Text"), tk::vbYes);
+  std::rewind(err);
+  char text[128] = {};
+  auto n = std::fread(text, 1, sizeof text - 1, err);
+  EXPECT_EQ(std::string(text, n), "Invalid Text\n  Warning !\n  go on ?\n  (going on)\n");
+  std::fclose(err);
+}
+
+}  // namespace
