@@ -124,7 +124,10 @@ class TextBox : public Control {
   int MaxLength = 0;  // 0: unlimited
 
  private:
+  friend class Renderer;
+  friend class Application;
   std::string text_;
+  int scroll_ = 0;  // first character shown
 };
 
 // Caption "&Help" makes H the access key (Alt+H presses it). Default: Enter
@@ -260,6 +263,7 @@ class Menu {
 
  private:
   friend class Form;
+  friend class Application;
   Form& form_;
   std::string name_;
   int index_;
@@ -289,7 +293,8 @@ class Form {
   int BackColor = 7;
   int ForeColor = 0;
 
-  // Interior size: inside the border, below the caption and menu bar.
+  // Interior size: inside the border, below the caption and menu bar, and
+  // beside the attached scroll bars that are visible.
   int ScaleWidth() const;
   int ScaleHeight() const;
 
@@ -358,7 +363,20 @@ T& Form::Add(std::string name, int index, Control* container) {
 //   0  text colour of highlighted text inside views (default 15)
 //   1  desktop (screen background) colour (default 1)
 //   2  desktop text colour (default 7)
-//   3..15 toolkit chrome; documented in application.cpp
+//   3  menu bar and drop-down background (default 7)
+//   4  menu text (default 0)
+//   5  access letters in menus (default 4)
+//   6  background of the selected menu entry (default 2)
+//   7  text of the selected menu entry (default 15)
+//   8  text of disabled controls and menu entries (default 8)
+//   9  title bar background of windows without the focus (default 7)
+//   10 title bar text of windows without the focus (default 0)
+//   11 background of the focus mark: a focused list's selection bar, the
+//      mark of a focused check box or option button (default 3)
+//   12 text of the focus mark (default 0)
+//   13 access letters in controls (default 4)
+//   14 selection bar background of a list without the focus (default 8)
+//   15 background of message and input boxes (default 7)
 //   16 title bar background of the window that has the focus (default 1)
 //   17 title bar text of the window that has the focus (default 15)
 void SetScreenColor(int entry, int colour);

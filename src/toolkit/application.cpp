@@ -1,0 +1,914 @@
+#include "toolkit/application.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "toolkit/display_text.h"
+#include "toolkit/headless_backend.h"
+#include "toolkit/layout.h"
+
+namespace tk {
+namespace {
+
+constexpr std::array<int, 18> kDefaultColours = {15, 1, 7, 7, 0, 4, 2, 15, 8, 7, 0, 3, 0, 4, 8, 7, 1, 15};
+
+std::int64_t CoarseMonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+bool IsList(const Control& c) {
+  switch (c.Type()) {
+    case ControlType::ListBox:
+    case ControlType::DriveListBox:
+    case ControlType::DirListBox:
+    case ControlType::FileListBox: return true;
+    default: return false;
+  }
+}
+
+bool IsScrollBar(const Control& c) {
+  return c.Type() == ControlType::HScrollBar || c.Type() == ControlType::VScrollBar;
+}
+
+// Controls of the form by TabIndex (creation order among equals).
+std::vector<Control*> ByTabIndex(const Form& form) {
+  std::vector<Control*> all;
+  for (const auto& c : form.Controls()) all.push_back(c.get());
+  std::stable_sort(all.begin(), all.end(), [](const Control* a, const Control* b) { return a->TabIndex < b->TabIndex; });
+  return all;
+}
+
+// Tab visits one option button per group: the selected one, if any.
+bool TabCandidate(const Control& c) {
+  if (!c.TabStop || !CanTakeFocus(c)) return false;
+  if (c.Type() != ControlType::OptionButton || static_cast<const OptionButton&>(c).Value()) return true;
+  for (const auto& other : c.Parent().Controls()) {
+    if (other.get() == &c || other->Type() != ControlType::OptionButton) continue;
+    if (other->Container() == c.Container() && static_cast<const OptionButton&>(*other).Value() &&
+        TabCandidate(*other))
+      return false;
+  }
+  return true;
+}
+
+// The option buttons of c's group in tab order.
+std::vector<OptionButton*> OptionGroup(const Control& c) {
+  std::vector<OptionButton*> group;
+  for (Control* other : ByTabIndex(c.Parent()))
+    if (other->Type() == ControlType::OptionButton && other->Container() == c.Container() && Usable(*other))
+      group.push_back(static_cast<OptionButton*>(other));
+  return group;
+}
+
+char32_t Upper(int ascii) {
+  if (ascii >= 'a' && ascii <= 'z') return static_cast<char32_t>(ascii - 'a' + 'A');
+  return static_cast<char32_t>(ascii);
+}
+
+void Raise(const std::function<void()>& handler) {
+  if (handler) handler();
+}
+
+}  // namespace
+
+Application& Application::Get() {
+  static Application app;
+  return app;
+}
+
+Application::Application() : colours_(kDefaultColours) {}
+
+int Application::Colour(int entry) const {
+  if (entry < 0 || entry >= static_cast<int>(colours_.size())) return 0;
+  return colours_[static_cast<std::size_t>(entry)];
+}
+
+void Application::SetColour(int entry, int colour) {
+  if (entry < 0 || entry >= static_cast<int>(colours_.size())) return;
+  colours_[static_cast<std::size_t>(entry)] = colour & 15;
+}
+
+void Application::Register(Form& form) { forms_.push_back(&form); }
+
+void Application::Unregister(Form& form) {
+  std::erase(forms_, &form);
+  std::erase(stack_, &form);
+  std::erase(modal_, &form);
+  if (menu_.form == &form) menu_ = {};
+  if (pressed_ != nullptr && &pressed_->Parent() == &form) pressed_ = nullptr;
+  if (lastPressControl_ != nullptr && &lastPressControl_->Parent() == &form) lastPressControl_ = nullptr;
+}
+
+void Application::Reset() {
+  for (Form* f : forms_) {
+    f->visible_ = false;
+    f->loaded_ = false;
+    f->active_ = nullptr;
+  }
+  stack_.clear();
+  modal_.clear();
+  menu_ = {};
+  ending_ = false;
+  exitStatus_ = 0;
+  suspendDepth_ = 0;
+  pressed_ = nullptr;
+  lastPressControl_ = nullptr;
+  lastPressTime_ = -1000000;
+  colours_ = kDefaultColours;
+  buffer_.Invalidate();
+}
+
+// ---------------------------------------------------------------- forms
+
+Form* Application::FrontForm() const {
+  for (auto it = modal_.rbegin(); it != modal_.rend(); ++it)
+    if ((*it)->visible_ && (*it)->loaded_) return *it;
+  return stack_.empty() ? nullptr : stack_.back();
+}
+
+std::vector<Form*> Application::DrawingOrder() const {
+  std::vector<Form*> order;
+  for (Form* f : stack_)
+    if (std::find(modal_.begin(), modal_.end(), f) == modal_.end()) order.push_back(f);
+  for (Form* f : modal_)
+    if (f->visible_ && std::find(order.begin(), order.end(), f) == order.end()) order.push_back(f);
+  return order;
+}
+
+void Application::BringToFront(Form& form) {
+  if (!form.visible_) return;
+  std::erase(stack_, &form);
+  stack_.push_back(&form);
+}
+
+void Application::ShowForm(Form& form, bool modal) {
+  if (!form.loaded_) {
+    form.loaded_ = true;
+    Raise(form.OnLoad);
+    if (!form.loaded_) return;  // unloaded by its own Load handler
+  }
+  form.visible_ = true;
+  BringToFront(form);
+  if (form.active_ == nullptr || !CanTakeFocus(*form.active_)) form.active_ = NextInTabOrder(form, nullptr, 1);
+  if (modal && std::find(modal_.begin(), modal_.end(), &form) == modal_.end()) RunModal(form);
+}
+
+void Application::RunModal(Form& form) {
+  Form* previous = FrontForm();
+  modal_.push_back(&form);
+  struct Pop {
+    std::vector<Form*>& modal;
+    Form* form;
+    ~Pop() { std::erase(modal, form); }
+  } pop{modal_, &form};
+  if (menu_.form != nullptr) CloseMenu();
+  while (form.loaded_ && form.visible_ && !ending_) {
+    FlushNow();
+    InputEvent event;
+    if (CurrentBackend().PollEvent(event, -1)) Dispatch(event);
+  }
+  std::erase(modal_, &form);
+  if (previous != nullptr && previous != &form && previous->visible_) BringToFront(*previous);
+}
+
+void Application::HideForm(Form& form) {
+  form.visible_ = false;
+  std::erase(stack_, &form);
+  if (menu_.form == &form) menu_ = {};
+}
+
+void Application::UnloadForm(Form& form) {
+  if (!form.loaded_) {
+    HideForm(form);
+    return;
+  }
+  int cancel = 0;
+  if (form.OnUnload) form.OnUnload(cancel);
+  if (cancel != 0) return;
+  form.loaded_ = false;
+  HideForm(form);
+}
+
+void Application::MoveForm(Form& form, int left, int top, int width, int height) {
+  const bool resized = (width >= 0 && width != form.Width) || (height >= 0 && height != form.Height);
+  form.Left = left;
+  form.Top = top;
+  if (width >= 0) form.Width = width;
+  if (height >= 0) form.Height = height;
+  if (resized && form.loaded_) Raise(form.OnResize);
+}
+
+void Application::FocusControl(Control& control) {
+  if (!CanTakeFocus(control)) return;
+  Form& form = control.Parent();
+  form.active_ = &control;
+  const Form* front = FrontForm();
+  const bool blocked = !modal_.empty() && front != nullptr && front != &form;
+  if (form.visible_ && !blocked) BringToFront(form);
+}
+
+Control* Application::NextInTabOrder(Form& form, Control* from, int direction) {
+  const auto order = ByTabIndex(form);
+  if (order.empty()) return nullptr;
+  const int n = static_cast<int>(order.size());
+  int start = direction > 0 ? -1 : 0;
+  if (from != nullptr) {
+    const auto it = std::find(order.begin(), order.end(), from);
+    if (it != order.end()) start = static_cast<int>(it - order.begin());
+  }
+  for (int step = 1; step <= n; ++step) {
+    const int i = ((start + direction * step) % n + n) % n;
+    if (TabCandidate(*order[static_cast<std::size_t>(i)])) return order[static_cast<std::size_t>(i)];
+  }
+  return from;
+}
+
+// ---------------------------------------------------------------- the loop
+
+int Application::Run() {
+  ending_ = false;
+  while (!ending_) {
+    bool any = false;
+    for (const Form* f : forms_) any = any || f->loaded_;
+    if (!any) break;
+    FlushNow();
+    InputEvent event;
+    bool got = false;
+    try {
+      got = CurrentBackend().PollEvent(event, -1);
+    } catch (const ScriptExhausted&) {
+      break;  // a test's script has ended: the program ends with it
+    }
+    if (got) Dispatch(event);
+  }
+  ending_ = false;
+  FlushNow();
+  return exitStatus_;
+}
+
+void Application::End(int status) {
+  exitStatus_ = status;
+  ending_ = true;
+}
+
+void Application::DoEvents() {
+  if (++doEventsCalls_ < pacing.callsPerClockRead) return;
+  doEventsCalls_ = 0;
+  const std::int64_t now = NowMs();
+  if (now - lastInputCheck_ >= pacing.inputIntervalMs) {
+    lastInputCheck_ = now;
+    Backend& backend = CurrentBackend();
+    InputEvent event;
+    for (int i = 0; i < 64 && backend.MaybePending() && backend.PollEvent(event, 0); ++i) Dispatch(event);
+  }
+  if (now - lastFlush_ >= pacing.flushIntervalMs) FlushNow();
+}
+
+bool Application::TooSmall() const {
+  const Backend& b = CurrentBackend();
+  return b.Width() < 80 || b.Height() < 25;
+}
+
+void Application::FlushNow() {
+  if (suspendDepth_ > 0) return;
+  Backend& backend = CurrentBackend();
+  if (backend.Width() != buffer_.Width() || backend.Height() != buffer_.Height())
+    buffer_.Resize(backend.Width(), backend.Height());
+  Renderer::DrawScreen(*this);
+  buffer_.Flush(backend);
+  lastFlush_ = NowMs();
+}
+
+void Application::HideAll() {
+  if (suspendDepth_++ > 0) return;
+  if (menu_.form != nullptr) CloseMenu();
+  CurrentBackend().Suspend();
+}
+
+void Application::ShowAll() {
+  if (suspendDepth_ == 0 || --suspendDepth_ > 0) return;
+  CurrentBackend().Resume();
+  buffer_.Invalidate();
+  FlushNow();
+}
+
+void Application::Dispatch(const InputEvent& event) {
+  switch (event.kind) {
+    case InputEvent::Kind::Key:
+      if (!TooSmall()) HandleKey(event);
+      break;
+    case InputEvent::Kind::MousePress:
+    case InputEvent::Kind::MouseRelease:
+      if (!TooSmall()) HandleMouse(event);
+      break;
+    case InputEvent::Kind::Resize:
+      buffer_.Invalidate();
+      break;
+    case InputEvent::Kind::Hangup:
+      End(1);
+      break;
+    case InputEvent::Kind::None: break;
+  }
+}
+
+// ---------------------------------------------------------------- keys
+
+void Application::HandleKey(const InputEvent& event) {
+  if (menu_.form != nullptr) {
+    MenuKey(event);
+    return;
+  }
+  Form* form = FrontForm();
+  if (form == nullptr || form->WindowState == 1) return;
+  const int code = event.keyCode;
+  const int shift = event.shift;
+  if ((shift & AltMask) != 0) {
+    const char32_t letter = KeyLetter(code);
+    if (letter != 0) AccessKey(*form, letter);
+    return;
+  }
+  if (code == key::F10 && shift == 0 && HasMenuBar(*form)) {
+    OpenMenu(*form, 0);
+    return;
+  }
+  Control* control = form->active_;
+  if (control == nullptr || !CanTakeFocus(*control)) {
+    control = NextInTabOrder(*form, nullptr, 1);
+    form->active_ = control;
+  }
+  if (code == key::Tab && (shift & CtrlMask) == 0) {
+    Control* next = NextInTabOrder(*form, control, (shift & ShiftMask) != 0 ? -1 : 1);
+    if (next != nullptr && next != control) {
+      FocusControl(*next);
+      return;
+    }
+  }
+  if (control == nullptr) {
+    // A form without any control that takes the focus still has its
+    // Default and Cancel buttons.
+    if (event.ascii == key::Enter || event.ascii == key::Escape) {
+      for (const auto& c : form->Controls()) {
+        if (c->Type() != ControlType::CommandButton || !Usable(*c)) continue;
+        const auto& b = static_cast<const CommandButton&>(*c);
+        if ((event.ascii == key::Enter && b.Default) || (event.ascii == key::Escape && b.Cancel)) {
+          PressButton(*c);
+          return;
+        }
+      }
+    }
+    return;
+  }
+  if (code == key::Enter && IsList(*control) && static_cast<ListBox&>(*control).ListIndex() >= 0)
+    static_cast<ListBox&>(*control).Activated();
+  int down = code;
+  if (control->OnKeyDown) control->OnKeyDown(down, shift);
+  bool handled = down == 0;
+  if (!handled && event.ascii == 0) handled = NavigationKey(*control, down, shift);
+  if (!handled && event.ascii != 0 && code != key::Tab) {
+    int ascii = event.ascii;
+    if (control->OnKeyPress) control->OnKeyPress(ascii);
+    if (ascii != 0) CharacterKey(control->Parent(), *control, ascii);
+  }
+  int up = code;
+  if (control->OnKeyUp) control->OnKeyUp(up, shift);
+}
+
+bool Application::NavigationKey(Control& control, int keyCode, int shift) {
+  (void)shift;
+  if (IsList(control)) {
+    ListMove(static_cast<ListBox&>(control), keyCode);
+    return true;
+  }
+  switch (control.Type()) {
+    case ControlType::TextBox: {
+      auto& box = static_cast<TextBox&>(control);
+      const auto units = DisplayUnits(box.Text());
+      std::size_t at = 0;
+      while (at < units.size() && units[at].offset < static_cast<std::size_t>(std::max(0, box.SelStart))) ++at;
+      auto offsetOf = [&](std::size_t unit) {
+        return unit < units.size() ? static_cast<int>(units[unit].offset) : static_cast<int>(box.Text().size());
+      };
+      switch (keyCode) {
+        case key::Left: box.SelStart = offsetOf(at > 0 ? at - 1 : 0); return true;
+        case key::Right: box.SelStart = offsetOf(std::min(units.size(), at + 1)); return true;
+        case key::Home: box.SelStart = 0; return true;
+        case key::End: box.SelStart = static_cast<int>(box.Text().size()); return true;
+        case key::Delete:
+          if (at < units.size()) {
+            std::string text = box.Text();
+            text.erase(units[at].offset, units[at].length);
+            const int keep = offsetOf(at);
+            box.SetText(std::move(text));
+            box.SelStart = keep;
+          }
+          return true;
+        default: return false;
+      }
+    }
+    case ControlType::OptionButton: {
+      int direction = 0;
+      if (keyCode == key::Up || keyCode == key::Left) direction = -1;
+      if (keyCode == key::Down || keyCode == key::Right) direction = 1;
+      if (direction == 0) return false;
+      const auto group = OptionGroup(control);
+      const auto it = std::find(group.begin(), group.end(), &control);
+      if (group.size() < 2 || it == group.end()) return true;
+      const int n = static_cast<int>(group.size());
+      const int i = ((static_cast<int>(it - group.begin()) + direction) % n + n) % n;
+      OptionButton* next = group[static_cast<std::size_t>(i)];
+      FocusControl(*next);
+      next->SetValue(true);
+      return true;
+    }
+    case ControlType::HScrollBar:
+    case ControlType::VScrollBar: {
+      auto& bar = static_cast<ScrollBar&>(control);
+      switch (keyCode) {
+        case key::Up:
+        case key::Left: bar.SetValue(bar.Value() - bar.SmallChange); return true;
+        case key::Down:
+        case key::Right: bar.SetValue(bar.Value() + bar.SmallChange); return true;
+        case key::PageUp: bar.SetValue(bar.Value() - bar.LargeChange); return true;
+        case key::PageDown: bar.SetValue(bar.Value() + bar.LargeChange); return true;
+        case key::Home: bar.SetValue(bar.Min); return true;
+        case key::End: bar.SetValue(bar.Max); return true;
+        default: return false;
+      }
+    }
+    default: return false;
+  }
+}
+
+void Application::ListMove(ListBox& list, int keyCode) {
+  const int count = list.ListCount();
+  if (count == 0) return;
+  const int page = std::max(1, list.Height - 1);
+  const int at = list.ListIndex();
+  int to = at;
+  switch (keyCode) {
+    case key::Up:
+    case key::Left: to = at - 1; break;
+    case key::Down:
+    case key::Right: to = at + 1; break;
+    case key::PageUp: to = at - page; break;
+    case key::PageDown: to = at + page; break;
+    case key::Home: to = 0; break;
+    case key::End: to = count - 1; break;
+    default: return;
+  }
+  if (at < 0) to = keyCode == key::End ? count - 1 : 0;
+  to = std::clamp(to, 0, count - 1);
+  if (to != at) list.SetListIndex(to);
+}
+
+void Application::CharacterKey(Form& form, Control& control, int ascii) {
+  const ControlType type = control.Type();
+  if (ascii == key::Enter) {
+    if (type == ControlType::CommandButton) {
+      PressButton(control);
+      return;
+    }
+    for (const auto& c : form.Controls())
+      if (c->Type() == ControlType::CommandButton && static_cast<CommandButton&>(*c).Default && Usable(*c)) {
+        PressButton(*c);
+        return;
+      }
+    return;
+  }
+  if (ascii == key::Escape) {
+    for (const auto& c : form.Controls())
+      if (c->Type() == ControlType::CommandButton && static_cast<CommandButton&>(*c).Cancel && Usable(*c)) {
+        PressButton(*c);
+        return;
+      }
+    return;
+  }
+  if (type == ControlType::TextBox) {
+    auto& box = static_cast<TextBox&>(control);
+    std::string text = box.Text();
+    const auto at = static_cast<std::size_t>(std::clamp(box.SelStart, 0, static_cast<int>(text.size())));
+    if (ascii == key::Backspace) {
+      if (at == 0) return;
+      const auto units = DisplayUnits(std::string_view(text).substr(0, at));
+      const std::size_t from = units.empty() ? at - 1 : units.back().offset;
+      text.erase(from, at - from);
+      box.SetText(std::move(text));
+      box.SelStart = static_cast<int>(from);
+      return;
+    }
+    if (ascii < key::Space || ascii == 127) return;
+    const std::string typed = Utf8(static_cast<char32_t>(ascii));
+    if (box.MaxLength > 0 && static_cast<int>(text.size() + typed.size()) > box.MaxLength) return;
+    text.insert(at, typed);
+    box.SetText(std::move(text));
+    box.SelStart = static_cast<int>(at + typed.size());
+    return;
+  }
+  if (ascii == key::Space) {
+    if (type == ControlType::CommandButton || type == ControlType::CheckBox || type == ControlType::OptionButton)
+      PressButton(control);
+    return;
+  }
+  if (ascii <= key::Space) return;
+  if (type == ControlType::CommandButton || type == ControlType::CheckBox || type == ControlType::OptionButton) {
+    AccessKey(form, Upper(ascii));
+    return;
+  }
+  if (IsList(control) && control.Type() != ControlType::DriveListBox) {
+    // A letter moves to the next item that starts with it.
+    auto& list = static_cast<ListBox&>(control);
+    const int n = list.ListCount();
+    for (int step = 1; step <= n; ++step) {
+      const int i = (std::max(list.ListIndex(), -1) + step + n) % n;
+      const std::string& item = list.List(i);
+      if (!item.empty() && Upper(static_cast<unsigned char>(item[0])) == Upper(ascii)) {
+        list.SetListIndex(i);
+        return;
+      }
+    }
+  }
+}
+
+void Application::PressButton(Control& control) {
+  switch (control.Type()) {
+    case ControlType::CommandButton: Raise(control.OnClick); break;
+    case ControlType::CheckBox: {
+      auto& box = static_cast<CheckBox&>(control);
+      box.SetValue(box.Value() != 0 ? 0 : 1);
+      break;
+    }
+    case ControlType::OptionButton: {
+      auto& option = static_cast<OptionButton&>(control);
+      if (!option.Value()) option.SetValue(true);
+      break;
+    }
+    default: Raise(control.OnClick); break;
+  }
+}
+
+bool Application::AccessKey(Form& form, char32_t letter) {
+  for (tk::Menu* m : VisibleMenus(form, nullptr)) {
+    if (ParseAccess(m->Caption).key != letter || !m->Enabled) continue;
+    ChooseMenu(*m);
+    return true;
+  }
+  const auto order = ByTabIndex(form);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    Control& c = *order[i];
+    if (!Usable(c) || ParseAccess(c.Caption).key != letter) continue;
+    switch (c.Type()) {
+      case ControlType::CommandButton:
+      case ControlType::CheckBox:
+      case ControlType::OptionButton:
+        FocusControl(c);
+        PressButton(c);
+        return true;
+      case ControlType::Label:
+      case ControlType::Frame:
+        for (std::size_t j = i + 1; j < order.size(); ++j)
+          if (CanTakeFocus(*order[j])) {
+            FocusControl(*order[j]);
+            return true;
+          }
+        return true;
+      default: break;
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- menus
+
+std::vector<Menu*> VisibleMenus(const Form& form, const Menu* parent) {
+  std::vector<Menu*> out;
+  if (parent == nullptr) {
+    for (Menu* m : form.MenuBar())
+      if (m->Visible) out.push_back(m);
+  } else {
+    for (Menu* m : parent->Items())
+      if (m->Visible) out.push_back(m);
+  }
+  return out;
+}
+
+Rect MenuBarEntryRect(const Form& form, int index) {
+  const int b = BorderSize(form);
+  int x = form.Left + b + 1;
+  const auto entries = VisibleMenus(form, nullptr);
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+    const int w = static_cast<int>(ParseAccess(entries[static_cast<std::size_t>(i)]->Caption).text.size()) + 2;
+    if (i == index) return {x, form.Top + b, w, 1};
+    x += w;
+  }
+  return {x, form.Top + b, 0, 1};
+}
+
+Rect DropDownRect(const Form& form, int top) {
+  const auto entries = VisibleMenus(form, nullptr);
+  if (top < 0 || top >= static_cast<int>(entries.size())) return {};
+  const auto items = VisibleMenus(form, entries[static_cast<std::size_t>(top)]);
+  if (items.empty()) return {};
+  int width = 0;
+  for (const Menu* m : items) width = std::max(width, static_cast<int>(ParseAccess(m->Caption).text.size()));
+  const Rect entry = MenuBarEntryRect(form, top);
+  return {entry.x, entry.y + 1, width + 5, static_cast<int>(items.size()) + 2};
+}
+
+namespace {
+bool Selectable(const Menu& m) { return m.Enabled && m.Caption != "-"; }
+
+int FirstSelectable(const std::vector<Menu*>& items) {
+  for (int i = 0; i < static_cast<int>(items.size()); ++i)
+    if (Selectable(*items[static_cast<std::size_t>(i)])) return i;
+  return -1;
+}
+}  // namespace
+
+void Application::OpenMenu(Form& form, int top) {
+  const auto entries = VisibleMenus(form, nullptr);
+  if (entries.empty()) return;
+  menu_.form = &form;
+  menu_.top = std::clamp(top, 0, static_cast<int>(entries.size()) - 1);
+  menu_.item = FirstSelectable(VisibleMenus(form, entries[static_cast<std::size_t>(menu_.top)]));
+}
+
+void Application::CloseMenu() { menu_ = {}; }
+
+void Application::ChooseMenu(tk::Menu& menu) {
+  Form& form = menu.form_;
+  if (menu.Parent() == nullptr && !VisibleMenus(form, &menu).empty()) {
+    const auto entries = VisibleMenus(form, nullptr);
+    const auto it = std::find(entries.begin(), entries.end(), &menu);
+    OpenMenu(form, static_cast<int>(it - entries.begin()));
+    Raise(menu.OnClick);  // a top entry hears of its menu opening
+    return;
+  }
+  CloseMenu();
+  if (menu.Enabled) Raise(menu.OnClick);
+}
+
+void Application::MenuKey(const InputEvent& event) {
+  Form& form = *menu_.form;
+  const auto entries = VisibleMenus(form, nullptr);
+  if (entries.empty()) {
+    CloseMenu();
+    return;
+  }
+  const int n = static_cast<int>(entries.size());
+  tk::Menu* top = entries[static_cast<std::size_t>(std::clamp(menu_.top, 0, n - 1))];
+  const auto items = VisibleMenus(form, top);
+  const int code = event.keyCode;
+  if (code == key::Escape || code == key::F10) {
+    CloseMenu();
+    return;
+  }
+  if (event.ascii == 0 && (code == key::Left || code == key::Right)) {
+    OpenMenu(form, ((menu_.top + (code == key::Left ? -1 : 1)) % n + n) % n);
+    return;
+  }
+  if (event.ascii == 0 && (code == key::Up || code == key::Down) && !items.empty()) {
+    const int m = static_cast<int>(items.size());
+    const int direction = code == key::Up ? -1 : 1;
+    int i = menu_.item < 0 ? (direction > 0 ? -1 : 0) : menu_.item;
+    for (int step = 0; step < m; ++step) {
+      i = ((i + direction) % m + m) % m;
+      if (Selectable(*items[static_cast<std::size_t>(i)])) break;
+    }
+    menu_.item = i;
+    return;
+  }
+  if (code == key::Enter) {
+    if (items.empty()) ChooseMenu(*top);
+    else if (menu_.item >= 0 && Selectable(*items[static_cast<std::size_t>(menu_.item)]))
+      ChooseMenu(*items[static_cast<std::size_t>(menu_.item)]);
+    return;
+  }
+  char32_t letter = KeyLetter(code);
+  if (letter == 0 && event.ascii > key::Space) letter = Upper(event.ascii);
+  if (letter == 0) return;
+  if ((event.shift & AltMask) == 0)
+    for (tk::Menu* item : items)
+      if (Selectable(*item) && ParseAccess(item->Caption).key == letter) {
+        ChooseMenu(*item);
+        return;
+      }
+  for (tk::Menu* entry : entries)
+    if (entry->Enabled && ParseAccess(entry->Caption).key == letter) {
+      ChooseMenu(*entry);
+      return;
+    }
+}
+
+void Application::MenuPress(int x, int y) {
+  Form& form = *menu_.form;
+  const auto entries = VisibleMenus(form, nullptr);
+  const Rect drop = DropDownRect(form, menu_.top);
+  if (drop.Contains(x, y)) {
+    const int i = y - drop.y - 1;
+    const auto items = VisibleMenus(form, entries[static_cast<std::size_t>(menu_.top)]);
+    if (i >= 0 && i < static_cast<int>(items.size()) && Selectable(*items[static_cast<std::size_t>(i)]))
+      ChooseMenu(*items[static_cast<std::size_t>(i)]);
+    return;
+  }
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i)
+    if (MenuBarEntryRect(form, i).Contains(x, y)) {
+      if (i == menu_.top && !VisibleMenus(form, entries[static_cast<std::size_t>(i)]).empty()) CloseMenu();
+      else ChooseMenu(*entries[static_cast<std::size_t>(i)]);
+      return;
+    }
+  CloseMenu();
+}
+
+// ---------------------------------------------------------------- mouse
+
+Form* Application::FormAt(int x, int y) {
+  const auto order = DrawingOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (FormRect(**it).Contains(x, y)) return *it;
+  return nullptr;
+}
+
+Control* Application::ControlAt(Form& form, int x, int y) {
+  const auto order = DrawOrder(form);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Control& c = **it;
+    if (!ShownOnScreen(c) || !ControlRect(c).Contains(x, y)) continue;
+    // A control inside a container counts only within the container.
+    bool inside = true;
+    for (const Control* k = c.Container(); k != nullptr; k = k->Container())
+      inside = inside && ContentRect(*k).Contains(x, y);
+    if (inside) return &c;
+  }
+  return nullptr;
+}
+
+void Application::HandleMouse(const InputEvent& event) {
+  const int x = event.x;
+  const int y = event.y;
+  if (event.kind == InputEvent::Kind::MouseRelease) {
+    Control* control = pressed_;
+    pressed_ = nullptr;
+    if (control != nullptr) ControlRelease(*control, event);
+    return;
+  }
+  if (menu_.form != nullptr) {
+    MenuPress(x, y);
+    return;
+  }
+  Form* form = FormAt(x, y);
+  if (form == nullptr) return;
+  Form* front = FrontForm();
+  if (!modal_.empty() && form != front) return;  // a modal form takes all input
+  BringToFront(*form);
+  const Rect r = FormRect(*form);
+  const int b = BorderSize(*form);
+  if (b == 1 && y == r.y) {
+    TitleBarPress(*form, x);
+    return;
+  }
+  if (form->WindowState == 1) return;
+  if (HasMenuBar(*form) && y == r.y + b) {
+    const auto entries = VisibleMenus(*form, nullptr);
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i)
+      if (MenuBarEntryRect(*form, i).Contains(x, y) && entries[static_cast<std::size_t>(i)]->Enabled) {
+        ChooseMenu(*entries[static_cast<std::size_t>(i)]);
+        return;
+      }
+    return;
+  }
+  Control* control = ControlAt(*form, x, y);
+  if (control == nullptr || !Usable(*control)) return;
+  const std::int64_t now = NowMs();
+  const bool doubleClick = now - lastPressTime_ <= pacing.doubleClickMs && x == lastPressX_ &&
+                           y == lastPressY_ && event.button == lastPressButton_ &&
+                           control == lastPressControl_;
+  lastPressTime_ = doubleClick ? -1000000 : now;  // a third press starts again
+  lastPressX_ = x;
+  lastPressY_ = y;
+  lastPressButton_ = event.button;
+  lastPressControl_ = control;
+  if (CanTakeFocus(*control)) FocusControl(*control);
+  pressed_ = control;
+  ControlPress(*control, event, doubleClick);
+}
+
+void Application::TitleBarPress(Form& form, int x) {
+  const Rect r = FormRect(form);
+  if (form.WindowState == 1) {
+    form.WindowState = 0;
+    Raise(form.OnResize);
+    return;
+  }
+  if (form.ControlBox && x >= r.x + 1 && x <= r.x + 3) {
+    UnloadForm(form);
+    return;
+  }
+  const int right = r.x + r.w - 1;
+  if (form.MaxButton && x >= right - 3 && x <= right - 1) {
+    MoveForm(form, 0, 0, CurrentBackend().Width(), CurrentBackend().Height() - 1);
+    return;
+  }
+  const int minRight = form.MaxButton ? right - 3 : right;
+  if (form.MinButton && x >= minRight - 3 && x <= minRight - 1) {
+    form.WindowState = 1;
+    Raise(form.OnResize);
+  }
+}
+
+void Application::ControlPress(Control& control, const InputEvent& event, bool doubleClick) {
+  const Rect r = ControlRect(control);
+  const int x = event.x;
+  const int y = event.y;
+  if (IsList(control)) {
+    auto& list = static_cast<ListBox&>(control);
+    if (list.Height <= 1) {  // a one-row list works as a drop-down: each click steps on
+      if (list.ListCount() > 0) list.SetListIndex((list.ListIndex() + 1) % list.ListCount());
+      return;
+    }
+    const bool bar = list.ListCount() > list.Height && r.w >= 2 && x == r.x + r.w - 1;
+    if (bar) {
+      const int last = std::max(0, list.ListCount() - list.Height);
+      if (y == r.y) list.TopIndex = std::max(0, list.TopIndex - 1);
+      else if (y == r.y + r.h - 1) list.TopIndex = std::min(last, list.TopIndex + 1);
+      else list.TopIndex = std::clamp(list.TopIndex + (y - r.y < r.h / 2 ? -list.Height : list.Height), 0, last);
+      return;
+    }
+    const int index = list.TopIndex + (y - r.y);
+    if (index < 0 || index >= list.ListCount()) return;
+    if (index != list.ListIndex()) list.SetListIndex(index);
+    if (doubleClick) {
+      list.Activated();
+      Raise(list.OnDblClick);
+    }
+    return;
+  }
+  if (IsScrollBar(control)) {
+    auto& bar = static_cast<ScrollBar&>(control);
+    const bool vertical = control.Type() == ControlType::VScrollBar;
+    const int pos = vertical ? y - r.y : x - r.x;
+    const int length = vertical ? r.h : r.w;
+    if (pos == 0) bar.SetValue(bar.Value() - bar.SmallChange);
+    else if (pos == length - 1) bar.SetValue(bar.Value() + bar.SmallChange);
+    else {
+      const int span = bar.Max - bar.Min;
+      const int track = std::max(1, length - 2);
+      const int thumb = span == 0 ? 1 : 1 + static_cast<int>(static_cast<long long>(bar.Value() - bar.Min) * (track - 1) / span);
+      if (pos < thumb) bar.SetValue(bar.Value() - bar.LargeChange);
+      else if (pos > thumb) bar.SetValue(bar.Value() + bar.LargeChange);
+    }
+    return;
+  }
+  if (control.Type() == ControlType::TextBox) {
+    auto& box = static_cast<TextBox&>(control);
+    const Rect content = ContentRect(control);
+    const auto units = DisplayUnits(box.Text());
+    const auto unit = static_cast<std::size_t>(std::max(0, box.scroll_ + x - content.x));
+    box.SelStart = unit < units.size() ? static_cast<int>(units[unit].offset) : static_cast<int>(box.Text().size());
+  }
+  if (doubleClick) Raise(control.OnDblClick);
+}
+
+void Application::ControlRelease(Control& control, const InputEvent& event) {
+  const Rect content = ContentRect(control);
+  if (control.OnMouseUp)
+    control.OnMouseUp(event.button, event.shift, static_cast<double>(event.x - content.x),
+                      static_cast<double>(event.y - content.y));
+  if (!Usable(control) || !ControlRect(control).Contains(event.x, event.y)) return;
+  if (IsList(control) || IsScrollBar(control)) return;
+  PressButton(control);
+}
+
+// ---------------------------------------------------------------- clock
+
+namespace {
+MillisClock& InstalledClock() {
+  static MillisClock clock;
+  return clock;
+}
+}  // namespace
+
+MillisClock SetClock(MillisClock clock) {
+  MillisClock previous = std::move(InstalledClock());
+  InstalledClock() = std::move(clock);
+  return previous;
+}
+
+std::int64_t NowMs() {
+  const MillisClock& clock = InstalledClock();
+  return clock ? clock() : CoarseMonotonicMs();
+}
+
+EventPacing SetEventPacing(const EventPacing& pacing) {
+  EventPacing previous = Application::Get().pacing;
+  Application::Get().pacing = pacing;
+  return previous;
+}
+
+const EventPacing& CurrentEventPacing() { return Application::Get().pacing; }
+
+void FlushScreen() { Application::Get().FlushNow(); }
+void ResetToolkit() { Application::Get().Reset(); }
+
+}  // namespace tk

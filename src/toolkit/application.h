@@ -1,0 +1,117 @@
+// The toolkit's one event loop and its state: the forms on the screen and
+// their z-order, modal loops, the open menu, focus, the colour table and the
+// cell buffer. Internal to the toolkit; the public face is forms.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "toolkit/event_pacing.h"
+#include "toolkit/forms.h"
+#include "toolkit/screen_buffer.h"
+
+namespace tk {
+
+// The menu being used, if any: a form's menu bar with one entry selected
+// and, when that entry has items, its drop-down open.
+struct MenuState {
+  Form* form = nullptr;  // nullptr: no menu in use
+  int top = 0;           // index among the visible bar entries
+  int item = -1;         // index among the visible items, -1 when none
+};
+
+class Application {
+ public:
+  static Application& Get();
+
+  void Register(Form& form);
+  void Unregister(Form& form);
+
+  void ShowForm(Form& form, bool modal);
+  void HideForm(Form& form);
+  void UnloadForm(Form& form);
+  void MoveForm(Form& form, int left, int top, int width, int height);
+  void BringToFront(Form& form);
+  Form* FrontForm() const;  // the form that takes the input
+  void FocusControl(Control& control);
+
+  int Run();
+  void End(int status);
+  void DoEvents();
+  void Dispatch(const InputEvent& event);
+  void FlushNow();
+  void Reset();
+  void HideAll();
+  void ShowAll();
+
+  int Colour(int entry) const;
+  void SetColour(int entry, int colour);
+  // Forms in drawing order, bottom to top (modal forms above the rest).
+  std::vector<Form*> DrawingOrder() const;
+  const MenuState& Menu() const { return menu_; }
+  ScreenBuffer& Buffer() { return buffer_; }
+  bool TooSmall() const;
+
+  EventPacing pacing;
+
+ private:
+  Application();
+  void RunModal(Form& form);
+  void HandleKey(const InputEvent& event);
+  void HandleMouse(const InputEvent& event);
+  void TitleBarPress(Form& form, int x);
+  void ControlPress(Control& control, const InputEvent& event, bool doubleClick);
+  void ControlRelease(Control& control, const InputEvent& event);
+  bool NavigationKey(Control& control, int keyCode, int shift);
+  void CharacterKey(Form& form, Control& control, int ascii);
+  bool AccessKey(Form& form, char32_t letter);
+  void PressButton(Control& control);
+  void MenuKey(const InputEvent& event);
+  void MenuPress(int x, int y);
+  void OpenMenu(Form& form, int top);
+  void CloseMenu();
+  void ChooseMenu(tk::Menu& menu);
+  Control* NextInTabOrder(Form& form, Control* from, int direction);
+  Control* ControlAt(Form& form, int x, int y);
+  Form* FormAt(int x, int y);
+  void ListMove(ListBox& list, int keyCode);
+
+  std::vector<Form*> forms_;   // every form that exists
+  std::vector<Form*> stack_;   // forms on the screen, bottom to top
+  std::vector<Form*> modal_;   // modal loops, innermost last
+  MenuState menu_;
+  ScreenBuffer buffer_;
+  std::array<int, 18> colours_{};
+  bool ending_ = false;
+  int exitStatus_ = 0;
+  int suspendDepth_ = 0;
+  int doEventsCalls_ = 0;
+  std::int64_t lastInputCheck_ = 0;
+  std::int64_t lastFlush_ = 0;
+  // Mouse: the control pressed (it gets the release) and the last press,
+  // for double clicks.
+  Control* pressed_ = nullptr;
+  std::int64_t lastPressTime_ = -1000000;
+  int lastPressX_ = -1, lastPressY_ = -1, lastPressButton_ = 0;
+  Control* lastPressControl_ = nullptr;
+};
+
+// Draws the whole screen into the application's buffer.
+class Renderer {
+ public:
+  static void DrawScreen(Application& app);
+  // The picture box's cells, sized to its interior now (contents kept).
+  static void FitCells(PictureBox& box);
+  static void DrawPicture(const PictureBox& box, Painter& painter, Rect content);
+  // The first character a text box shows (it scrolls to keep the cursor in view).
+  static int& Scroll(TextBox& box) { return box.scroll_; }
+};
+
+// Visible entries of a menu (bar entries when parent is nullptr).
+std::vector<Menu*> VisibleMenus(const Form& form, const Menu* parent);
+// Where menu bar entry i of the form lies (x, width) on the bar row.
+Rect MenuBarEntryRect(const Form& form, int index);
+Rect DropDownRect(const Form& form, int top);
+
+}  // namespace tk

@@ -1,0 +1,95 @@
+#include "toolkit/display_text.h"
+
+namespace tk {
+namespace {
+
+constexpr char32_t kLow[32] = {
+    U'\u2400', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
+    U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼'};
+
+constexpr char32_t kHigh[128] = {
+    U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
+    U'É', U'æ', U'Æ', U'ô', U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü', U'¢', U'£', U'¥', U'₧', U'ƒ',
+    U'á', U'í', U'ó', U'ú', U'ñ', U'Ñ', U'ª', U'º', U'¿', U'⌐', U'¬', U'½', U'¼', U'¡', U'«', U'»',
+    U'░', U'▒', U'▓', U'│', U'┤', U'╡', U'╢', U'╖', U'╕', U'╣', U'║', U'╗', U'╝', U'╜', U'╛', U'┐',
+    U'└', U'┴', U'┬', U'├', U'─', U'┼', U'╞', U'╟', U'╚', U'╔', U'╩', U'╦', U'╠', U'═', U'╬', U'╧',
+    U'╨', U'╤', U'╥', U'╙', U'╘', U'╒', U'╓', U'╫', U'╪', U'┘', U'┌', U'█', U'▄', U'▌', U'▐', U'▀',
+    U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
+    U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0'};
+
+// Length and code point of a well-formed UTF-8 sequence at the start of s
+// (no overlong forms, no surrogates, nothing above U+10FFFF); 0 when none.
+std::size_t DecodeUtf8(std::string_view s, char32_t& out) {
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  std::size_t length;
+  char32_t min;
+  char32_t cp;
+  if (b0 >= 0xC2 && b0 <= 0xDF) { length = 2; min = 0x80; cp = b0 & 0x1Fu; }
+  else if (b0 >= 0xE0 && b0 <= 0xEF) { length = 3; min = 0x800; cp = b0 & 0x0Fu; }
+  else if (b0 >= 0xF0 && b0 <= 0xF4) { length = 4; min = 0x10000; cp = b0 & 0x07u; }
+  else return 0;
+  if (s.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if ((b & 0xC0u) != 0x80u) return 0;
+    cp = (cp << 6) | (b & 0x3Fu);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  out = cp;
+  return length;
+}
+
+}  // namespace
+
+char32_t Cp437Glyph(unsigned char byte) {
+  if (byte < 0x20) return kLow[byte];
+  if (byte == 0x7F) return U'⌂';
+  if (byte < 0x80) return byte;
+  return kHigh[byte - 0x80];
+}
+
+std::vector<DisplayUnit> DisplayUnits(std::string_view bytes) {
+  std::vector<DisplayUnit> units;
+  units.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    char32_t cp = 0;
+    const std::size_t n = DecodeUtf8(bytes.substr(i), cp);
+    if (n > 0) {
+      units.push_back({cp, i, n});
+      i += n;
+    } else {
+      units.push_back({Cp437Glyph(static_cast<unsigned char>(bytes[i])), i, 1});
+      ++i;
+    }
+  }
+  return units;
+}
+
+std::u32string DisplayText(std::string_view bytes) {
+  std::u32string text;
+  for (const auto& unit : DisplayUnits(bytes)) text.push_back(unit.ch);
+  return text;
+}
+
+std::string Utf8(char32_t ch) {
+  std::string out;
+  if (ch < 0x80) {
+    out.push_back(static_cast<char>(ch));
+  } else if (ch < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
+    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+  } else if (ch < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (ch >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((ch >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+  }
+  return out;
+}
+
+}  // namespace tk

@@ -1,0 +1,29 @@
+// How drawn text reaches the screen. Texts are bytes (file names and drawing
+// texts are never converted); each byte run is shown as the character it
+// stands for: a valid UTF-8 sequence as its character, any other byte as its
+// code page 437 glyph (so 0x10 and 0x11 show as the link markers ► and ◄),
+// control bytes as their visible glyphs, never as terminal controls.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tk {
+
+// One displayed character and the bytes it came from.
+struct DisplayUnit {
+  char32_t ch = U' ';
+  std::size_t offset = 0;  // first byte in the text
+  std::size_t length = 1;  // bytes it takes
+};
+
+std::vector<DisplayUnit> DisplayUnits(std::string_view bytes);
+std::u32string DisplayText(std::string_view bytes);
+// The glyph of one byte in code page 437 (0x00 shows as U+2400).
+char32_t Cp437Glyph(unsigned char byte);
+// The UTF-8 form of a code point (what a typed character adds to a text).
+std::string Utf8(char32_t ch);
+
+}  // namespace tk

@@ -1,0 +1,305 @@
+#include "toolkit/headless_backend.h"
+
+#include <algorithm>
+
+#include "toolkit/display_text.h"
+#include "toolkit/forms.h"
+
+namespace tk {
+namespace {
+
+struct Punctuation {
+  char plain;
+  char shifted;
+  int keyCode;
+};
+constexpr Punctuation kPunctuation[] = {
+    {';', ':', 186}, {'=', '+', 187}, {',', '<', 188}, {'-', '_', 189}, {'.', '>', 190}, {'/', '?', 191},
+    {'`', '~', 192}, {'[', '{', 219}, {'\\', '|', 220}, {']', '}', 221}, {'\'', '"', 222},
+};
+constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+InputEvent CharacterKeyEvent(char ch) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Key;
+  e.ascii = static_cast<unsigned char>(ch);
+  if (ch >= 'a' && ch <= 'z') e.keyCode = ch - 'a' + 'A';
+  else if (ch >= 'A' && ch <= 'Z') {
+    e.keyCode = ch;
+    e.shift = ShiftMask;
+  } else if (ch >= '0' && ch <= '9') e.keyCode = ch;
+  else if (ch == ' ' || ch == '\r' || ch == '\t' || ch == '\b' || ch == 27) e.keyCode = ch;
+  else if (ch == '\n') e.keyCode = e.ascii = key::Enter;
+  else {
+    const auto digit = kShiftedDigits.find(ch);
+    if (digit != std::string_view::npos) {
+      e.keyCode = '0' + static_cast<int>(digit);
+      e.shift = ShiftMask;
+    }
+    for (const auto& p : kPunctuation) {
+      if (ch == p.plain) e.keyCode = p.keyCode;
+      if (ch == p.shifted) {
+        e.keyCode = p.keyCode;
+        e.shift = ShiftMask;
+      }
+    }
+  }
+  return e;
+}
+
+HeadlessBackend::HeadlessBackend(int width, int height)
+    : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height)) {}
+
+void HeadlessBackend::WriteCell(int x, int y, const Cell& cell) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  cells_[static_cast<std::size_t>(y * width_ + x)] = cell;
+}
+
+void HeadlessBackend::SetCursor(int x, int y, bool visible) {
+  cursorX_ = x;
+  cursorY_ = y;
+  cursorVisible_ = visible;
+}
+
+bool HeadlessBackend::PollEvent(InputEvent& event, int timeoutMs) {
+  while (!script_.empty()) {
+    Step step = std::move(script_.front());
+    script_.pop_front();
+    now_ += step.gapMs;
+    if (step.action) {
+      step.action();
+      continue;
+    }
+    if (step.event.kind == InputEvent::Kind::Resize) {
+      width_ = step.event.x;
+      height_ = step.event.y;
+      cells_.assign(static_cast<std::size_t>(width_ * height_), Cell{});
+    }
+    event = step.event;
+    return true;
+  }
+  if (timeoutMs < 0) throw ScriptExhausted("the script ran out while the toolkit waited for input");
+  return false;
+}
+
+Cell HeadlessBackend::At(int x, int y) {
+  FlushScreen();
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Cell{};
+  return cells_[static_cast<std::size_t>(y * width_ + x)];
+}
+
+std::string HeadlessBackend::Text() { return Text(0, 0, width_, height_); }
+
+std::string HeadlessBackend::Row(int y) { return Text(0, y, width_, 1); }
+
+std::string HeadlessBackend::Text(int left, int top, int width, int height) {
+  FlushScreen();
+  std::string out;
+  for (int y = top; y < top + height; ++y) {
+    std::string row;
+    for (int x = left; x < left + width; ++x) {
+      const bool inside = x >= 0 && y >= 0 && x < width_ && y < height_;
+      row += Utf8(inside ? cells_[static_cast<std::size_t>(y * width_ + x)].ch : U' ');
+    }
+    if (y > top) out += '\n';
+    out += Trimmed(std::move(row));
+  }
+  return out;
+}
+
+std::string HeadlessBackend::Grid(int left, int top, int width, int height, bool fore) {
+  FlushScreen();
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (int y = top; y < top + height; ++y) {
+    if (y > top) out += '\n';
+    for (int x = left; x < left + width; ++x) {
+      const bool inside = x >= 0 && y >= 0 && x < width_ && y < height_;
+      const Cell cell = inside ? cells_[static_cast<std::size_t>(y * width_ + x)] : Cell{};
+      out += kHex[(fore ? cell.fore : cell.back) & 15];
+    }
+  }
+  return out;
+}
+
+std::string HeadlessBackend::ForeGrid(int left, int top, int width, int height) {
+  return Grid(left, top, width, height, true);
+}
+
+std::string HeadlessBackend::BackGrid(int left, int top, int width, int height) {
+  return Grid(left, top, width, height, false);
+}
+
+std::optional<std::pair<int, int>> HeadlessBackend::Find(std::string_view text) {
+  FlushScreen();
+  const std::u32string wanted = DisplayText(text);
+  for (int y = 0; y < height_; ++y) {
+    std::u32string row;
+    for (int x = 0; x < width_; ++x) row.push_back(cells_[static_cast<std::size_t>(y * width_ + x)].ch);
+    const auto at = row.find(wanted);
+    if (at != std::u32string::npos) return std::make_pair(static_cast<int>(at), y);
+  }
+  return std::nullopt;
+}
+
+HeadlessBackend& HeadlessBackend::Push(Step step) {
+  step.gapMs += pendingWait_;
+  pendingWait_ = 0;
+  script_.push_back(std::move(step));
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Key(int keyCode, int shift, int ascii) {
+  Step step;
+  step.event.kind = InputEvent::Kind::Key;
+  step.event.keyCode = keyCode;
+  step.event.shift = shift;
+  step.event.ascii = ascii;
+  return Push(std::move(step));
+}
+
+HeadlessBackend& HeadlessBackend::Type(std::string_view text) {
+  for (char ch : text) {
+    Step step;
+    step.event = CharacterKeyEvent(ch);
+    Push(std::move(step));
+  }
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Alt(char letter) {
+  const char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  return Key(upper, AltMask, 0);
+}
+
+HeadlessBackend::Step HeadlessBackend::MouseStep(InputEvent::Kind kind, int x, int y, int button) {
+  Step step;
+  step.event.kind = kind;
+  step.event.x = x;
+  step.event.y = y;
+  step.event.button = button;
+  // A release follows its press closely; a press comes a while after the last event.
+  step.gapMs = kind == InputEvent::Kind::MouseRelease ? 10 : 1000;
+  return step;
+}
+
+void HeadlessBackend::ClickNext(int x, int y) {
+  Step press = MouseStep(InputEvent::Kind::MousePress, x, y, 1);
+  press.gapMs = 0;
+  script_.push_front(MouseStep(InputEvent::Kind::MouseRelease, x, y, 1));
+  script_.push_front(std::move(press));
+}
+
+HeadlessBackend& HeadlessBackend::Press(int x, int y, int button) {
+  return Push(MouseStep(InputEvent::Kind::MousePress, x, y, button));
+}
+
+HeadlessBackend& HeadlessBackend::Release(int x, int y, int button) {
+  return Push(MouseStep(InputEvent::Kind::MouseRelease, x, y, button));
+}
+
+HeadlessBackend& HeadlessBackend::Click(int x, int y, int button) { return Press(x, y, button).Release(x, y, button); }
+
+HeadlessBackend& HeadlessBackend::DoubleClick(int x, int y, int button) {
+  Click(x, y, button);
+  Press(x, y, button);
+  script_.back().gapMs = 10;
+  return Release(x, y, button);
+}
+
+HeadlessBackend& HeadlessBackend::ClickControl(const Control& control, int dx, int dy) {
+  // The control's place is read when the click comes up, as it may move.
+  const Control* c = &control;
+  return Then([this, c, dx, dy] {
+    ClickNext(c->ScreenLeft() + dx, c->ScreenTop() + dy);
+  });
+}
+
+HeadlessBackend& HeadlessBackend::ClickText(std::string text) {
+  return Then([this, text] {
+    const auto at = Find(text);
+    if (!at) throw ScriptExhausted("ClickText: \"" + text + "\" is not on the screen");
+    ClickNext(at->first, at->second);
+  });
+}
+
+HeadlessBackend& HeadlessBackend::Then(std::function<void()> action) {
+  Step step;
+  step.action = std::move(action);
+  step.gapMs = 0;
+  return Push(std::move(step));
+}
+
+HeadlessBackend& HeadlessBackend::ResizeTo(int width, int height) {
+  Step step;
+  step.event.kind = InputEvent::Kind::Resize;
+  step.event.x = width;
+  step.event.y = height;
+  return Push(std::move(step));
+}
+
+HeadlessBackend& HeadlessBackend::Hangup() {
+  Step step;
+  step.event.kind = InputEvent::Kind::Hangup;
+  return Push(std::move(step));
+}
+
+HeadlessBackend& HeadlessBackend::Wait(int ms) {
+  pendingWait_ += ms;
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::AnswerMsgBox(int button) {
+  msgAnswers_.push_back(button);
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::AnswerInputBox(std::string text) {
+  inputAnswers_.push_back(std::move(text));
+  return *this;
+}
+
+std::optional<int> HeadlessBackend::ScriptedMessageAnswer() {
+  if (msgAnswers_.empty()) return std::nullopt;
+  const int answer = msgAnswers_.front();
+  msgAnswers_.pop_front();
+  return answer;
+}
+
+std::optional<std::string> HeadlessBackend::ScriptedInputAnswer() {
+  if (inputAnswers_.empty()) return std::nullopt;
+  std::string answer = std::move(inputAnswers_.front());
+  inputAnswers_.pop_front();
+  return answer;
+}
+
+HeadlessSession::HeadlessSession(int width, int height)
+    : HeadlessBackend(width, height),
+      previousBackend_(SetBackend(this)),
+      previousUi_(InstallUserInterface(&FormsUserInterface())),
+      previousObserver_(SetBoxObserver(this)),
+      previousClock_(SetClock([this] { return NowMs(); })) {
+  EventPacing pacing;
+  pacing.callsPerClockRead = 1;
+  pacing.inputIntervalMs = 0;
+  previousPacing_ = SetEventPacing(pacing);
+  ResetToolkit();
+}
+
+HeadlessSession::~HeadlessSession() {
+  ResetToolkit();
+  SetEventPacing(previousPacing_);
+  SetClock(std::move(previousClock_));
+  SetBoxObserver(previousObserver_);
+  InstallUserInterface(previousUi_);
+  SetBackend(previousBackend_);
+}
+
+}  // namespace tk

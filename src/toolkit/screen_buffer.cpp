@@ -1,0 +1,106 @@
+#include "toolkit/screen_buffer.h"
+
+#include <algorithm>
+
+namespace tk {
+
+Rect Rect::Intersect(const Rect& o) const {
+  const int left = std::max(x, o.x);
+  const int top = std::max(y, o.y);
+  const int right = std::min(x + w, o.x + o.w);
+  const int bottom = std::min(y + h, o.y + o.h);
+  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+void ScreenBuffer::Resize(int width, int height) {
+  if (width == width_ && height == height_) return;
+  width_ = std::max(0, width);
+  height_ = std::max(0, height);
+  cells_.assign(static_cast<std::size_t>(width_ * height_), Cell{});
+  sent_ = cells_;
+  allStale_ = true;
+}
+
+void ScreenBuffer::Clear(const Cell& cell) { std::fill(cells_.begin(), cells_.end(), cell); }
+
+void ScreenBuffer::Put(int x, int y, const Cell& cell) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  cells_[Index(x, y)] = cell;
+}
+
+void ScreenBuffer::SetCursor(int x, int y, bool visible) {
+  cursorX_ = x;
+  cursorY_ = y;
+  cursorVisible_ = visible;
+}
+
+void ScreenBuffer::Invalidate() {
+  allStale_ = true;
+  sentCursorX_ = -1;
+}
+
+int ScreenBuffer::Flush(Backend& backend) {
+  int sent = 0;
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      const std::size_t i = Index(x, y);
+      if (allStale_ || !(cells_[i] == sent_[i])) {
+        backend.WriteCell(x, y, cells_[i]);
+        sent_[i] = cells_[i];
+        ++sent;
+      }
+    }
+  }
+  allStale_ = false;
+  const bool cursorChanged = cursorX_ != sentCursorX_ || cursorY_ != sentCursorY_ ||
+                             cursorVisible_ != sentCursorVisible_;
+  if (cursorChanged) {
+    backend.SetCursor(cursorX_, cursorY_, cursorVisible_);
+    sentCursorX_ = cursorX_;
+    sentCursorY_ = cursorY_;
+    sentCursorVisible_ = cursorVisible_;
+  }
+  if (sent > 0 || cursorChanged) backend.Flush();
+  return sent;
+}
+
+Painter::Painter(ScreenBuffer& buffer, Rect clip)
+    : buffer_(buffer), clip_(clip.Intersect({0, 0, buffer.Width(), buffer.Height()})) {}
+
+void Painter::Put(int x, int y, char32_t ch, int fore, int back) {
+  if (!clip_.Contains(x, y)) return;
+  buffer_.Put(x, y, Cell{ch, static_cast<std::uint8_t>(fore & 15), static_cast<std::uint8_t>(back & 15)});
+}
+
+void Painter::Fill(Rect r, char32_t ch, int fore, int back) {
+  const Rect c = clip_.Intersect(r);
+  for (int y = c.y; y < c.y + c.h; ++y)
+    for (int x = c.x; x < c.x + c.w; ++x) Put(x, y, ch, fore, back);
+}
+
+int Painter::Text(int x, int y, std::u32string_view text, int fore, int back) {
+  for (char32_t ch : text) Put(x++, y, ch, fore, back);
+  return x;
+}
+
+void Painter::Box(Rect r, bool doubled, int fore, int back) {
+  if (r.w < 2 || r.h < 2) return;
+  const char32_t h = doubled ? U'═' : U'─';
+  const char32_t v = doubled ? U'║' : U'│';
+  const int right = r.x + r.w - 1;
+  const int bottom = r.y + r.h - 1;
+  for (int x = r.x + 1; x < right; ++x) {
+    Put(x, r.y, h, fore, back);
+    Put(x, bottom, h, fore, back);
+  }
+  for (int y = r.y + 1; y < bottom; ++y) {
+    Put(r.x, y, v, fore, back);
+    Put(right, y, v, fore, back);
+  }
+  Put(r.x, r.y, doubled ? U'╔' : U'┌', fore, back);
+  Put(right, r.y, doubled ? U'╗' : U'┐', fore, back);
+  Put(r.x, bottom, doubled ? U'╚' : U'└', fore, back);
+  Put(right, bottom, doubled ? U'╝' : U'┘', fore, back);
+}
+
+}  // namespace tk

@@ -1,0 +1,69 @@
+// The toolkit's picture of the screen. Controls draw here, never into a
+// terminal; Flush hands the backend only the cells that differ from what it
+// was last given.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "toolkit/backend.h"
+
+namespace tk {
+
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  bool Contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+  Rect Intersect(const Rect& o) const;
+  Rect Inset(int by) const { return {x + by, y + by, w - 2 * by, h - 2 * by}; }
+  bool Empty() const { return w <= 0 || h <= 0; }
+};
+
+class ScreenBuffer {
+ public:
+  void Resize(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void Clear(const Cell& cell);
+  void Put(int x, int y, const Cell& cell);
+  const Cell& At(int x, int y) const { return cells_[Index(x, y)]; }
+  void SetCursor(int x, int y, bool visible);
+  // Makes the next Flush send every cell (after a resize or a resume).
+  void Invalidate();
+  // Sends the changed cells and the cursor; returns the number of cells sent.
+  int Flush(Backend& backend);
+
+ private:
+  std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y * width_ + x); }
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<Cell> cells_;
+  std::vector<Cell> sent_;
+  bool allStale_ = true;
+  int cursorX_ = 0, cursorY_ = 0;
+  bool cursorVisible_ = false;
+  int sentCursorX_ = -1, sentCursorY_ = -1;
+  bool sentCursorVisible_ = false;
+};
+
+// Draws into a ScreenBuffer, clipped to a rectangle.
+class Painter {
+ public:
+  Painter(ScreenBuffer& buffer, Rect clip);
+  Painter Clipped(Rect r) const { return Painter(buffer_, clip_.Intersect(r)); }
+  const Rect& Clip() const { return clip_; }
+  void Put(int x, int y, char32_t ch, int fore, int back);
+  void Fill(Rect r, char32_t ch, int fore, int back);
+  // Writes text (already display characters) from x on; returns the x after it.
+  int Text(int x, int y, std::u32string_view text, int fore, int back);
+  // A box of line characters around r; double lines when doubled.
+  void Box(Rect r, bool doubled, int fore, int back);
+
+ private:
+  ScreenBuffer& buffer_;
+  Rect clip_;
+};
+
+}  // namespace tk
