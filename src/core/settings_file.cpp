@@ -228,9 +228,11 @@ void AppendInteger(std::string& out, std::int16_t value, char end) {
   out += end;
 }
 
+// A double quote inside would end the item early when the file is read and
+// shift every later item, so it is written as an apostrophe.
 void AppendQuoted(std::string& out, const std::string& text) {
   out += '"';
-  out += text;
+  for (char c : text) out += c == '"' ? '\'' : c;
   out += "\"\r\n";
 }
 
@@ -326,8 +328,18 @@ std::string SettingsFileText(const UserSettingsRecord& s) {
   return out;
 }
 
-int WriteSettingsFile(const std::string& path, const UserSettingsRecord& settings) {
+int WriteSettingsFile(const std::string& requested, const UserSettingsRecord& settings) {
   const std::string text = SettingsFileText(settings);
+  // A settings file that is a link is replaced where it points, so the link
+  // stays, as when the file was written in place.
+  std::string path = requested;
+  struct stat link {};
+  if (lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* target = realpath(requested.c_str(), nullptr)) {
+      path = target;
+      free(target);
+    }
+  }
   const std::string directory = DirectoryOf(path);
   // A dot name, so the file list never shows a left-over temporary file.
   std::string temporary = directory + "/.kestrum.ini.XXXXXX";

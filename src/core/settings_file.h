@@ -70,7 +70,9 @@ struct SettingsReadResult {
 // DisplayBill = 1 as at start-up).
 SettingsReadResult ReadSettingsFile(const std::string& path, UserSettingsRecord& settings);
 
-// The 36 lines of the settings file for settings, each ended by CR LF.
+// The 36 lines of the settings file for settings, each ended by CR LF. A
+// double quote inside a string is written as an apostrophe, since the format
+// has no way to hold one.
 std::string SettingsFileText(const UserSettingsRecord& settings);
 
 // Writes settings to path by the temporary-file-and-rename rule of

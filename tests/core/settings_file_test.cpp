@@ -272,6 +272,26 @@ TEST_F(SettingsFileTest, UnitsRoundTripThroughTheFile) {
   EXPECT_EQ(SettingsFileText(UserSettings), saved);
 }
 
+TEST_F(SettingsFileTest, QuoteInsideAUnitDoesNotShiftTheLaterItems) {
+  UserSettings.UnitsTable[1] = "in\"";
+  UserSettings.UnitsTable[2] = "ft";
+  SaveSettings();
+  UserSettings = UserSettingsRecord{};
+  LoadSettings();
+  EXPECT_TRUE(ui_.shown.empty());
+  EXPECT_EQ(UserSettings.UnitsTable[1], "in'");
+  EXPECT_EQ(UserSettings.UnitsTable[2], "ft");
+}
+
+TEST_F(SettingsFileTest, SaveThroughALinkKeepsTheLink) {
+  std::filesystem::create_directory("real");
+  WriteFileBytes("real/settings.ini", "");
+  std::filesystem::create_symlink("real/settings.ini", "kestrum.ini");
+  SaveSettings();
+  EXPECT_TRUE(std::filesystem::is_symlink("kestrum.ini"));
+  EXPECT_EQ(ReadFileBytes("real/settings.ini"), Join(FreshLines));
+}
+
 // Lets a test make writes fail part way, as a full disk does; works as root.
 class FileSizeLimit {
  public:
