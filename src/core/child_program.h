@@ -1,6 +1,7 @@
 // Running another program and waiting for it, without a shell.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@ struct ChildProgramResult {
   int exitCode = -1;     // its exit status when it ended normally, else -1
   int signal = 0;        // the signal that ended it, 0 when none did
   friend bool operator==(const ChildProgramResult&, const ChildProgramResult&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const ChildProgramResult& r) {
+    return os << "{started " << r.started << ", errno " << r.startErrno << ", exit " << r.exitCode << ", signal "
+              << r.signal << "}";
+  }
 };
 
 // Starts argv[0] (looked up in PATH when it holds no "/", as execvp does)

@@ -173,16 +173,18 @@ class SettingsItems {
   SettingsItems(ItemReader& reader, SettingsReadResult& result) : reader_(reader), result_(result) {}
 
   bool Integer(std::int16_t& field) {
+    const int line = reader_.Line();
     const auto text = reader_.NumberItem();
-    if (!text) return Fail(ErrInputPastEnd);
+    if (!text) return Fail(ErrInputPastEnd, line);
     const double value = std::nearbyint(static_cast<double>(LeadingNumber(*text)));
-    if (value < -32768.0 || value > 32767.0) return Fail(ErrOverflow);
+    if (value < -32768.0 || value > 32767.0) return Fail(ErrOverflow, line);
     field = static_cast<std::int16_t>(value);
     return Stored();
   }
   bool String(std::string& field) {
+    const int line = reader_.Line();
     auto text = reader_.StringItem();
-    if (!text) return Fail(ErrInputPastEnd);
+    if (!text) return Fail(ErrInputPastEnd, line);
     field = std::move(*text);
     return Stored();
   }
@@ -193,10 +195,10 @@ class SettingsItems {
     result_.line = reader_.Line();
     return true;
   }
-  bool Fail(int number) {
+  bool Fail(int number, int line) {
     result_.status = SettingsReadStatus::Damaged;
     result_.errorNumber = number;
-    result_.line = reader_.Line();
+    result_.line = line;
     return false;
   }
   ItemReader& reader_;

@@ -7,6 +7,7 @@
 // one after the other and does not care which line they stand on.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "core/user_settings.h"
@@ -61,6 +62,11 @@ struct SettingsReadResult {
   int errorNumber = 0;
   float version = 0.0f;  // the stamp read, when there was one
   friend bool operator==(const SettingsReadResult&, const SettingsReadResult&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const SettingsReadResult& r) {
+    static constexpr const char* names[] = {"Read", "MissingOrEmpty", "OldVersion", "Damaged"};
+    return os << "{" << names[static_cast<int>(r.status)] << ", items " << r.itemsRead << ", line " << r.line
+              << ", error " << r.errorNumber << ", version " << r.version << "}";
+  }
 };
 
 // Reads the settings file at path into settings, item by item: each value is

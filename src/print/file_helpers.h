@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ struct ErrorInfo {
   std::int16_t number = 0;
   std::string device;
   friend bool operator==(const ErrorInfo&, const ErrorInfo&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const ErrorInfo& e) {
+    return os << "{error " << e.number << ", device \"" << e.device << "\"}";
+  }
 };
 
 extern ErrorInfo CurrentError;

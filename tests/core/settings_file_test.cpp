@@ -242,17 +242,16 @@ TEST_F(SettingsFileTest, FileCutAfterLine20KeepsWhatWasRead) {
 }
 
 TEST_F(SettingsFileTest, NumberTooLargeForSixteenBitsIsALoadError) {
-  WriteIni(FreshWith(3, "0,40000,1"));
-  UserSettings.OutputFileType = 0;
+  WriteIni(FreshWith(3, "0,1,40000"));
   LoadSettings();
   EXPECT_EQ(ui_.shown, std::vector<ShownBox>{LoadErrorBox});
   EXPECT_EQ(UserSettings.UsePravoFormat, 0);
-  EXPECT_EQ(UserSettings.OutputFileType, 0);
+  EXPECT_EQ(UserSettings.OutputFileType, 1);
   EXPECT_EQ(UserSettings.DisplayBill, 1);
 
   UserSettingsRecord record;
   EXPECT_EQ(ReadSettingsFile("kestrum.ini", record),
-            (SettingsReadResult{SettingsReadStatus::Damaged, 4, 3, 6, 96.8f}));
+            (SettingsReadResult{SettingsReadStatus::Damaged, 5, 3, 6, 96.8f}));
 }
 
 TEST_F(SettingsFileTest, UnitsRoundTripThroughTheFile) {
