@@ -1,1 +1,588 @@
-// placeholder: filled in by its owner
+#define NCURSES_WIDECHAR 1
+#include "toolkit/ncurses_backend.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+namespace tk {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kEscDelayMs = 25;
+constexpr std::chrono::milliseconds kEventCheckInterval{30};
+
+// ---- State shared with the signal handlers (async-signal-safe use only) ----
+
+std::atomic<bool> g_hangup{false};
+std::atomic<bool> g_resized{false};   // SIGWINCH, or continued after a stop
+std::atomic<bool> g_stopAsked{false};  // SIGTSTP from outside
+std::atomic<bool> g_onScreen{false};   // curses owns the terminal now
+int g_wakeRead = -1;
+int g_wakeWrite = -1;
+termios g_savedModes{};
+bool g_haveSavedModes = false;
+// What puts the terminal back: attributes off, cursor on, keypad and mouse
+// reports off, the normal screen; made once, written by the crash handler.
+char g_restoreText[512];
+std::size_t g_restoreLength = 0;
+
+void Wake() {
+  if (g_wakeWrite >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const auto n = write(g_wakeWrite, &byte, 1);
+  }
+}
+
+void EmergencyRestore() {
+  if (g_onScreen.exchange(false)) {
+    [[maybe_unused]] const auto n = write(STDOUT_FILENO, g_restoreText, g_restoreLength);
+  }
+  if (g_haveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedModes);
+}
+
+extern "C" void OnHangup(int signal) {
+  if (g_hangup.exchange(true)) {
+    // Asked twice: the toolkit has not ended in time.
+    EmergencyRestore();
+    _exit(128 + signal);
+  }
+  Wake();
+}
+extern "C" void OnResize(int) {
+  g_resized = true;
+  Wake();
+}
+extern "C" void OnStopRequest(int) {
+  g_stopAsked = true;
+  Wake();
+}
+extern "C" void OnIgnored(int) {}
+extern "C" void OnCrash(int signal) {
+  EmergencyRestore();
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void SetHandler(int signal, void (*handler)(int), unsigned flags = SA_RESTART) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = static_cast<int>(flags);
+  sigaction(signal, &action, nullptr);
+}
+
+constexpr int kHandledSignals[] = {SIGHUP, SIGTERM, SIGWINCH, SIGCONT, SIGTSTP, SIGINT,
+                                   SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+
+void InstallHandlers() {
+  SetHandler(SIGHUP, OnHangup);
+  SetHandler(SIGTERM, OnHangup);
+  SetHandler(SIGWINCH, OnResize);
+  SetHandler(SIGCONT, OnResize);
+  SetHandler(SIGTSTP, OnStopRequest);
+  // Caught rather than ignored: child programs then get the default back.
+  SetHandler(SIGINT, OnIgnored);
+  SetHandler(SIGQUIT, OnIgnored);
+  for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT}) SetHandler(crash, OnCrash, SA_RESETHAND);
+}
+
+void RemoveHandlers() {
+  for (int s : kHandledSignals) std::signal(s, SIG_DFL);
+}
+
+// Terminfo text without its padding marks ("$<5>").
+void AppendCapability(std::string& out, const char* name) {
+  const char* text = tigetstr(name);
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* close = std::strchr(p, '>');
+      if (close != nullptr) {
+        p = close;
+        continue;
+      }
+    }
+    out += *p;
+  }
+}
+
+bool HasCapability(const char* name) {
+  const char* text = tigetstr(name);
+  return text != nullptr && text != reinterpret_cast<const char*>(-1);
+}
+
+void PrepareRestoreText() {
+  std::string text;
+  AppendCapability(text, "sgr0");
+  AppendCapability(text, "cnorm");
+  AppendCapability(text, "rmkx");
+  if (HasCapability("kmous")) text += "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
+  AppendCapability(text, "rmcup");
+  g_restoreLength = std::min(text.size(), sizeof g_restoreText);
+  std::memcpy(g_restoreText, text.data(), g_restoreLength);
+}
+
+void OpenWakePipe() {
+  int fds[2];
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+    g_wakeRead = fds[0];
+    g_wakeWrite = fds[1];
+  }
+}
+
+void CloseWakePipe() {
+  for (int* fd : {&g_wakeRead, &g_wakeWrite}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
+}
+
+void DrainWakePipe() {
+  char buffer[64];
+  while (g_wakeRead >= 0 && read(g_wakeRead, buffer, sizeof buffer) > 0) {
+  }
+}
+
+void RestoreAtExit() {
+  if (g_onScreen.exchange(false)) endwin();
+}
+
+bool LocaleIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// Only the character type: numbers are written the same in every locale.
+bool SetCharacterLocale() {
+  std::setlocale(LC_CTYPE, "");
+  if (LocaleIsUtf8()) return true;
+  const bool environmentNamesOne = std::getenv("LC_ALL") != nullptr ||
+                                   std::getenv("LC_CTYPE") != nullptr || std::getenv("LANG") != nullptr;
+  if (!environmentNamesOne && std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) return LocaleIsUtf8();
+  return false;
+}
+
+// Text-mode colour order (black, blue, green, cyan, red, ...) to curses order.
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Line and block characters for a terminal without UTF-8, as the terminal's
+// alternate character set (index into acs_map).
+struct AcsGlyph {
+  char32_t ch;
+  char acs;
+};
+constexpr AcsGlyph kAcsGlyphs[] = {
+    {U'─', 'q'}, {U'│', 'x'}, {U'┌', 'l'}, {U'┐', 'k'}, {U'└', 'm'}, {U'┘', 'j'},
+    {U'├', 't'}, {U'┤', 'u'}, {U'┬', 'w'}, {U'┴', 'v'}, {U'┼', 'n'}, {U'═', 'q'},
+    {U'║', 'x'}, {U'╔', 'l'}, {U'╗', 'k'}, {U'╚', 'm'}, {U'╝', 'j'}, {U'►', '+'},
+    {U'◄', ','}, {U'▲', '-'}, {U'▼', '.'}, {U'░', 'a'}, {U'▒', 'a'}, {U'▓', 'a'},
+    {U'█', '0'}, {U'·', '~'}, {U'°', 'f'}, {U'±', 'g'},
+};
+
+CursesCodes MakeCodes() {
+  CursesCodes c;
+  c.down = KEY_DOWN;
+  c.up = KEY_UP;
+  c.left = KEY_LEFT;
+  c.right = KEY_RIGHT;
+  c.home = KEY_HOME;
+  c.end = KEY_END;
+  c.pageUp = KEY_PPAGE;
+  c.pageDown = KEY_NPAGE;
+  c.insert = KEY_IC;
+  c.deleteKey = KEY_DC;
+  c.backspace = KEY_BACKSPACE;
+  c.enter = KEY_ENTER;
+  c.backTab = KEY_BTAB;
+  c.shiftLeft = KEY_SLEFT;
+  c.shiftRight = KEY_SRIGHT;
+  c.shiftHome = KEY_SHOME;
+  c.shiftEnd = KEY_SEND;
+  c.shiftDelete = KEY_SDC;
+  c.shiftInsert = KEY_SIC;
+  c.shiftPageUp = KEY_SPREVIOUS;
+  c.shiftPageDown = KEY_SNEXT;
+  c.keypadHome = KEY_A1;
+  c.keypadPageUp = KEY_A3;
+  c.keypadCentre = KEY_B2;
+  c.keypadEnd = KEY_C1;
+  c.keypadPageDown = KEY_C3;
+  c.function0 = KEY_F0;
+  c.resize = KEY_RESIZE;
+  c.mouse = KEY_MOUSE;
+  c.button1Pressed = BUTTON1_PRESSED;
+  c.button1Released = BUTTON1_RELEASED;
+  c.button2Pressed = BUTTON2_PRESSED;
+  c.button2Released = BUTTON2_RELEASED;
+  c.button3Pressed = BUTTON3_PRESSED;
+  c.button3Released = BUTTON3_RELEASED;
+  c.wheelUp = BUTTON4_PRESSED;
+  c.wheelDown = BUTTON5_PRESSED;
+  c.buttonShift = BUTTON_SHIFT;
+  c.buttonCtrl = BUTTON_CTRL;
+  c.buttonAlt = BUTTON_ALT;
+  return c;
+}
+
+CursesCodes& Codes() {
+  static CursesCodes codes = MakeCodes();
+  return codes;
+}
+
+// The xterm names of modified keys ("kLFT5" is Ctrl+Left): the digit is
+// 1 + Shift 1 + Alt 2 + Ctrl 4.
+void FindModifiedKeys() {
+  struct Base {
+    const char* name;
+    int keyCode;
+  };
+  constexpr Base kBases[] = {
+      {"kLFT", key::Left}, {"kRIT", key::Right}, {"kUP", key::Up},     {"kDN", key::Down},
+      {"kHOM", key::Home}, {"kEND", key::End},   {"kPRV", key::PageUp}, {"kNXT", key::PageDown},
+      {"kDC", key::Delete}, {"kIC", key::Insert},
+  };
+  auto& modified = Codes().modified;
+  modified.clear();
+  for (const auto& base : kBases) {
+    for (int digit = 2; digit <= 8; ++digit) {
+      const std::string name = base.name + std::to_string(digit);
+      const char* sequence = tigetstr(name.c_str());
+      if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1)) continue;
+      const int code = key_defined(sequence);
+      if (code <= 0) continue;
+      const int bits = digit - 1;
+      const int shift = ((bits & 1) ? ShiftMask : 0) | ((bits & 2) ? AltMask : 0) | ((bits & 4) ? CtrlMask : 0);
+      modified.push_back({code, base.keyCode, shift});
+    }
+  }
+}
+
+}  // namespace
+
+const CursesCodes& NcursesCodes() { return Codes(); }
+
+// ---- NcursesBackend ----
+
+NcursesBackend::NcursesBackend(int colourCount, bool utf8)
+    : colourCount_(colourCount), utf8_(utf8), pairs_(256, 0), checkRate_(kEventCheckInterval) {
+  width_ = COLS;
+  height_ = LINES;
+  shown_.assign(static_cast<std::size_t>(width_ * height_), std::nullopt);
+}
+
+int NcursesBackend::ColourPair(int fore, int back) {
+  int& pair = pairs_[static_cast<std::size_t>(fore * 16 + back)];
+  if (pair == 0) {
+    auto curses = [](int colour) { return kCursesColour[colour & 7] + (colour & 8); };
+    pair = alloc_pair(curses(fore), curses(back));
+    if (pair < 0) pair = 0;
+  }
+  return pair;
+}
+
+void NcursesBackend::DrawCell(int x, int y, const Cell& cell) {
+  attr_t attributes = A_NORMAL;
+  int pair = 0;
+  const int fore = cell.fore & 15;
+  const int back = cell.back & 15;
+  if (!has_colors()) {
+    if (back != 0) attributes |= A_REVERSE;
+  } else if (colourCount_ >= 16) {
+    pair = ColourPair(fore, back);
+  } else {
+    pair = ColourPair(fore & 7, back & 7);
+    if (fore & 8) attributes |= A_BOLD;
+  }
+  char32_t ch = cell.ch;
+  if (utf8_) {
+    const wchar_t wide = static_cast<wchar_t>(ch);
+    if (ch < 0x20 || wcwidth(wide) != 1) ch = U'?';
+    const wchar_t text[2] = {static_cast<wchar_t>(ch), L'\0'};
+    cchar_t out;
+    setcchar(&out, text, attributes, static_cast<short>(pair), nullptr);
+    mvwadd_wch(stdscr, y, x, &out);
+    return;
+  }
+  wattr_set(stdscr, attributes, static_cast<short>(pair), nullptr);
+  chtype narrow = '?';
+  if (ch >= 0x20 && ch < 0x7F) narrow = static_cast<chtype>(ch);
+  for (const auto& glyph : kAcsGlyphs) {
+    if (glyph.ch == ch) narrow = NCURSES_ACS(glyph.acs);
+  }
+  mvwaddch(stdscr, y, x, narrow);
+  wattr_set(stdscr, A_NORMAL, 0, nullptr);
+}
+
+void NcursesBackend::WriteCell(int x, int y, const Cell& cell) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  auto& shown = shown_[static_cast<std::size_t>(y * width_ + x)];
+  if (shown && *shown == cell) return;
+  shown = cell;
+  DrawCell(x, y, cell);
+  dirty_ = true;
+}
+
+void NcursesBackend::SetCursor(int x, int y, bool visible) {
+  if (x != cursorX_ || y != cursorY_ || visible != cursorVisible_) dirty_ = true;
+  cursorX_ = x;
+  cursorY_ = y;
+  cursorVisible_ = visible;
+}
+
+void NcursesBackend::Flush() {
+  if (!dirty_ || suspended_) return;
+  const int cursorState = cursorVisible_ ? 1 : 0;
+  if (cursorState != shownCursorState_) {
+    curs_set(cursorState);
+    shownCursorState_ = cursorState;
+  }
+  if (cursorVisible_ && cursorX_ >= 0 && cursorY_ >= 0 && cursorX_ < width_ && cursorY_ < height_) {
+    wmove(stdscr, cursorY_, cursorX_);
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+  dirty_ = false;
+}
+
+bool NcursesBackend::SyncSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      (size.ws_row != LINES || size.ws_col != COLS)) {
+    resize_term(size.ws_row, size.ws_col);
+  }
+  if (COLS == width_ && LINES == height_) return false;
+  width_ = COLS;
+  height_ = LINES;
+  shown_.assign(static_cast<std::size_t>(width_ * height_), std::nullopt);
+  clearok(curscr, TRUE);
+  dirty_ = true;
+  return true;
+}
+
+void NcursesBackend::Suspend() {
+  if (suspended_) return;
+  def_prog_mode();
+  endwin();
+  g_onScreen = false;
+  suspended_ = true;
+  // A Ctrl-Z in a child program stops the whole job, as in any shell.
+  std::signal(SIGTSTP, SIG_DFL);
+}
+
+void NcursesBackend::Resume() {
+  if (!suspended_) return;
+  suspended_ = false;
+  SetHandler(SIGTSTP, OnStopRequest);
+  g_stopAsked = false;
+  reset_prog_mode();
+  g_onScreen = true;
+  shownCursorState_ = -1;
+  if (SyncSize()) {
+    InputEvent resize;
+    resize.kind = InputEvent::Kind::Resize;
+    queued_.push_back(resize);
+  }
+  clearok(curscr, TRUE);
+  dirty_ = true;
+  Flush();
+}
+
+void NcursesBackend::StopForJobControl() {
+  Suspend();
+  raise(SIGTSTP);  // stops here until continued (not at all in an orphaned job)
+  g_resized = false;
+  Resume();
+}
+
+bool NcursesBackend::TakeSignalEvent(InputEvent& event) {
+  DrainWakePipe();
+  if (g_hangup) {
+    event = {};
+    event.kind = InputEvent::Kind::Hangup;
+    return true;
+  }
+  if (g_stopAsked.exchange(false)) StopForJobControl();
+  if (g_resized.exchange(false)) {
+    clearok(curscr, TRUE);
+    dirty_ = true;
+    if (SyncSize()) {
+      event = {};
+      event.kind = InputEvent::Kind::Resize;
+      return true;
+    }
+    Flush();
+  }
+  return false;
+}
+
+bool NcursesBackend::ReadRaw(RawKey& key) {
+  if (pushedBack_) {
+    key = *pushedBack_;
+    pushedBack_.reset();
+    return true;
+  }
+  wtimeout(stdscr, 0);
+  wint_t ch = 0;
+  const int result = wget_wch(stdscr, &ch);
+  if (result == ERR) return false;
+  key.code = static_cast<int>(ch);
+  key.functionKey = result == KEY_CODE_YES;
+  return true;
+}
+
+bool NcursesBackend::ReadInput(InputEvent& event) {
+  const auto& codes = Codes();
+  RawKey raw;
+  while (ReadRaw(raw)) {
+    if (IsSuspendKey(raw)) {
+      StopForJobControl();
+      continue;
+    }
+    InputEvent translated;
+    if (!raw.functionKey && raw.code == key::Escape) {
+      RawKey next;
+      if (!ReadRaw(next)) {
+        translated = TranslateKey(codes, raw, false);
+      } else if (!next.functionKey && next.code == key::Escape) {
+        pushedBack_ = next;
+        translated = TranslateKey(codes, raw, false);
+      } else if (next.functionKey && next.code == codes.mouse) {
+        pushedBack_ = next;
+        translated = TranslateKey(codes, raw, false);
+      } else {
+        translated = TranslateKey(codes, next, true);
+      }
+    } else if (raw.functionKey && raw.code == codes.mouse) {
+      MEVENT mouse{};
+      if (getmouse(&mouse) != OK) continue;
+      translated = TranslateMouse(codes, {mouse.x, mouse.y, static_cast<unsigned long>(mouse.bstate)});
+    } else {
+      translated = TranslateKey(codes, raw, false);
+    }
+    if (translated.kind == InputEvent::Kind::Resize && !SyncSize()) continue;
+    if (translated.kind != InputEvent::Kind::None) {
+      event = translated;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool NcursesBackend::PollEvent(InputEvent& event, int timeoutMs) {
+  const auto start = Clock::now();
+  checkRate_.Checked(start);
+  for (;;) {
+    if (TakeSignalEvent(event)) return true;
+    if (!queued_.empty()) {
+      event = queued_.front();
+      queued_.pop_front();
+      return true;
+    }
+    if (!suspended_ && ReadInput(event)) return true;
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+      if (elapsed.count() >= timeoutMs) return false;
+      wait = timeoutMs - static_cast<int>(elapsed.count());
+    }
+    // While a child program has the terminal its input is not ours.
+    pollfd fds[2] = {{g_wakeRead, POLLIN, 0}, {suspended_ ? -1 : STDIN_FILENO, POLLIN, 0}};
+    if (poll(fds, 2, wait) < 0 && errno != EINTR) return false;
+    if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) g_hangup = true;
+  }
+}
+
+bool NcursesBackend::MaybePending() {
+  return g_hangup || g_resized || g_stopAsked || pushedBack_ || !queued_.empty() ||
+         checkRate_.Due(Clock::now());
+}
+
+// ---- TerminalSession ----
+
+namespace {
+bool g_sessionOpen = false;
+SCREEN* g_screen = nullptr;
+}  // namespace
+
+TerminalSession::TerminalSession() {
+  if (g_sessionOpen) {
+    error_ = "the terminal is already in use";
+    return;
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error_ = "not a terminal";
+    return;
+  }
+  const bool utf8 = SetCharacterLocale();
+  g_haveSavedModes = tcgetattr(STDIN_FILENO, &g_savedModes) == 0;
+  OpenWakePipe();
+  // Before curses starts, so that it leaves these signals to us.
+  InstallHandlers();
+  set_escdelay(kEscDelayMs);
+  g_screen = newterm(nullptr, stdout, stdin);
+  if (g_screen == nullptr) {
+    RemoveHandlers();
+    CloseWakePipe();
+    const char* term = std::getenv("TERM");
+    error_ = std::string("unknown terminal type ") + (term != nullptr ? term : "(TERM is not set)");
+    return;
+  }
+  g_sessionOpen = true;
+  set_term(g_screen);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  int colours = 8;
+  if (has_colors()) {
+    start_color();
+    colours = COLORS >= 256 ? 256 : COLORS >= 16 ? 16 : 8;
+  }
+  mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED | BUTTON2_RELEASED | BUTTON3_PRESSED |
+                BUTTON3_RELEASED | BUTTON4_PRESSED | BUTTON5_PRESSED | BUTTON_SHIFT | BUTTON_CTRL | BUTTON_ALT,
+            nullptr);
+  mouseinterval(0);
+  FindModifiedKeys();
+  PrepareRestoreText();
+  static const bool atExitRegistered = std::atexit(RestoreAtExit) == 0;
+  (void)atExitRegistered;
+  g_onScreen = true;
+  backend_ = std::make_unique<NcursesBackend>(colours, utf8);
+  previous_ = SetBackend(backend_.get());
+}
+
+TerminalSession::~TerminalSession() {
+  if (!backend_) return;
+  SetBackend(previous_);
+  if (g_onScreen.exchange(false)) endwin();
+  backend_.reset();
+  delscreen(g_screen);
+  g_screen = nullptr;
+  if (g_haveSavedModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_savedModes);
+  RemoveHandlers();
+  CloseWakePipe();
+  g_hangup = false;
+  g_resized = false;
+  g_stopAsked = false;
+  g_sessionOpen = false;
+}
+
+}  // namespace tk

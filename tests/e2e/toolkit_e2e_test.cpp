@@ -1,1 +1,124 @@
-// placeholder: filled in by its owner
+// The toolkit on a real terminal: the demo program in tmux, started from an
+// interactive shell so that what the terminal looks like afterwards can be
+// checked.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e/tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kestrum_e2e::TmuxSession;
+
+const std::string kDemo = KESTRUM_BINARY_DIR "/tests/e2e/toolkit_demo";
+// Saves the terminal's modes, runs the demo, then says how it ended and
+// whether the modes are back as they were.
+const std::string kRunDemo = "stty -g > modes.before; " + kDemo +
+                             "; echo \"demo status $?\"; "
+                             "test \"$(stty -g)\" = \"$(cat modes.before)\" && echo MODES-RESTORED";
+
+class ToolkitEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    std::string pattern = (fs::temp_directory_path() / "kestrum-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    std::ofstream(dir_ + "/alpha.txt") << "a";
+    std::ofstream(dir_ + "/beta.dat") << "b";
+  }
+  void TearDown() override {
+    std::error_code error;
+    if (!dir_.empty()) fs::remove_all(dir_, error);
+  }
+
+  // A shell in the working directory, with the demo started from it.
+  std::unique_ptr<TmuxSession> StartDemo(const std::string& commandLine = kRunDemo) {
+    auto tmux = std::make_unique<TmuxSession>(TmuxSession::Shell(), TmuxSession::Options{.workingDirectory = dir_});
+    EXPECT_TRUE(tmux->Started());
+    EXPECT_TRUE(tmux->WaitFor(TmuxSession::kPromptShown)) << tmux->Screen();
+    tmux->Type(commandLine);
+    tmux->SendKeys({"Enter"});
+    EXPECT_TRUE(tmux->WaitFor("Toolkit Demo")) << tmux->Screen();
+    return tmux;
+  }
+
+  // The shell is back: its prompt on the last line, the demo's screen gone.
+  static void ExpectShellBack(const TmuxSession& tmux) {
+    ASSERT_TRUE(TmuxSession::WaitUntil([&] {
+      const auto lines = tmux.Lines();
+      return !lines.empty() && lines.back() == TmuxSession::kPromptShown;
+    })) << tmux.Screen();
+    EXPECT_EQ(tmux.Screen().find("Toolkit Demo"), std::string::npos) << tmux.Screen();
+  }
+
+  std::string dir_;
+};
+
+TEST_F(ToolkitEndToEnd, FormKeysMessageBoxAndARestoredTerminal) {
+  auto tmux = StartDemo();
+  EXPECT_TRUE(tmux->WaitFor("alpha.txt")) << tmux->Screen();
+  EXPECT_EQ(tmux->Screen().find("beta.dat"), std::string::npos) << tmux->Screen();
+
+  tmux->Type("Ann");
+  tmux->SendKeys({"M-l", "M-m"});
+  ASSERT_TRUE(tmux->WaitFor("Hello, Ann!")) << tmux->Screen();
+  ASSERT_TRUE(tmux->WaitFor("Greeting")) << tmux->Screen();
+  // Ctrl-C is Esc: it closes the box and leaves the program running.
+  tmux->SendKeys({"C-c"});
+  ASSERT_TRUE(tmux->WaitFor("Said: Hello, Ann!")) << tmux->Screen();
+  EXPECT_EQ(tmux->Screen().find("Greeting"), std::string::npos) << tmux->Screen();
+
+  tmux->SendKeys({"M-x"});
+  ASSERT_TRUE(tmux->WaitFor("demo status 0")) << tmux->Screen();
+  EXPECT_TRUE(tmux->WaitFor("MODES-RESTORED")) << tmux->Screen();
+  ExpectShellBack(*tmux);
+}
+
+TEST_F(ToolkitEndToEnd, SmallTerminalGetsAMessageUntilItGrows) {
+  TmuxSession tmux({kDemo}, {.workingDirectory = dir_, .width = 60, .height = 20});
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitFor("80 columns and 25 rows.")) << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("Toolkit Demo"), std::string::npos) << tmux.Screen();
+  tmux.Resize(80, 25);
+  EXPECT_TRUE(tmux.WaitFor("Toolkit Demo")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitForGone("80 columns and 25 rows.")) << tmux.Screen();
+}
+
+TEST_F(ToolkitEndToEnd, TerminateSignalEndsTheProgramAndRestoresTheTerminal) {
+  auto tmux = StartDemo();
+  const int demo = tmux->ChildPid();
+  ASSERT_GT(demo, 0);
+  ASSERT_EQ(kill(demo, SIGTERM), 0);
+  ASSERT_TRUE(tmux->WaitFor("demo status 1")) << tmux->Screen();
+  EXPECT_TRUE(tmux->WaitFor("MODES-RESTORED")) << tmux->Screen();
+  ExpectShellBack(*tmux);
+}
+
+TEST_F(ToolkitEndToEnd, CrashRestoresTheScreen) {
+  auto tmux = StartDemo();
+  tmux->SendKeys({"M-a"});
+  ASSERT_TRUE(tmux->WaitFor("demo status 134")) << tmux->Screen();
+  ExpectShellBack(*tmux);
+}
+
+TEST_F(ToolkitEndToEnd, CtrlZStopsAndFgRedraws) {
+  auto tmux = StartDemo("stty -g > modes.before; " + kDemo);
+  tmux->SendKeys({"C-z"});
+  ASSERT_TRUE(tmux->WaitFor("Stopped")) << tmux->Screen();
+  ExpectShellBack(*tmux);
+  tmux->Type("fg");
+  tmux->SendKeys({"Enter"});
+  ASSERT_TRUE(tmux->WaitFor("Toolkit Demo")) << tmux->Screen();
+  EXPECT_TRUE(tmux->WaitFor("alpha.txt")) << tmux->Screen();
+  tmux->SendKeys({"M-x"});
+  ExpectShellBack(*tmux);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include "toolkit/key_mapping.h"
+
+#include <string_view>
+
+namespace tk {
+namespace {
+
+constexpr int kCtrlC = 3;
+constexpr int kCtrlZ = 26;
+constexpr int kDel = 127;
+constexpr int kF11 = 122;
+// The key code of a character that no key of a US keyboard gives (as for a
+// character composed by an input method); never 0, which means swallowed.
+constexpr int kComposedCharacter = 229;
+
+InputEvent KeyEvent(int keyCode, int shift, int ascii) {
+  InputEvent event;
+  event.kind = InputEvent::Kind::Key;
+  event.keyCode = keyCode;
+  event.shift = shift;
+  event.ascii = ascii;
+  return event;
+}
+
+// Key codes of the punctuation keys (the codes of a US keyboard), found by
+// the unshifted and the shifted character of each key.
+struct PunctuationKey {
+  char plain;
+  char shifted;
+  int keyCode;
+};
+constexpr PunctuationKey kPunctuation[] = {
+    {';', ':', 186}, {'=', '+', 187}, {',', '<', 188}, {'-', '_', 189},
+    {'.', '>', 190}, {'/', '?', 191}, {'`', '~', 192}, {'[', '{', 219},
+    {'\\', '|', 220}, {']', '}', 221}, {'\'', '"', 222},
+};
+// Shift+digit characters, in the order of the digits 0..9.
+constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
+
+InputEvent CharacterEvent(int ch, int alt) {
+  // With Alt the key is a command (access keys), not typing: no character.
+  auto key = [alt](int keyCode, int shift, int ascii) {
+    return KeyEvent(keyCode, shift | alt, alt ? 0 : ascii);
+  };
+  switch (ch) {
+    case kCtrlC:
+    case key::Escape: return KeyEvent(key::Escape, 0, key::Escape);
+    case '\r':
+    case '\n': return key(key::Enter, 0, key::Enter);
+    case key::Tab: return key(key::Tab, 0, key::Tab);
+    case key::Backspace:
+    case kDel: return key(key::Backspace, 0, key::Backspace);
+    case 0: return key(key::Space, CtrlMask, 0);
+    case key::Space: return key(key::Space, 0, key::Space);
+    default: break;
+  }
+  if (ch >= 1 && ch <= kCtrlZ) return key('A' + ch - 1, CtrlMask, ch);
+  if (ch < key::Space) return {};
+  if (ch >= 'a' && ch <= 'z') return key(ch - 'a' + 'A', 0, ch);
+  if (ch >= 'A' && ch <= 'Z') return key(ch, ShiftMask, ch);
+  if (ch >= '0' && ch <= '9') return key(ch, 0, ch);
+  if (ch < kDel) {
+    const auto digit = kShiftedDigits.find(static_cast<char>(ch));
+    if (digit != std::string_view::npos) return key('0' + static_cast<int>(digit), ShiftMask, ch);
+    for (const auto& p : kPunctuation) {
+      if (ch == p.plain) return key(p.keyCode, 0, ch);
+      if (ch == p.shifted) return key(p.keyCode, ShiftMask, ch);
+    }
+    return {};
+  }
+  if (ch < 0xA0) return {};  // C1 controls
+  return key(kComposedCharacter, 0, ch);
+}
+
+InputEvent FunctionKeyEvent(const CursesCodes& c, int code, int alt) {
+  struct Binding {
+    int code;
+    int keyCode;
+    int shift;
+  };
+  const Binding bindings[] = {
+      {c.down, key::Down, 0},          {c.up, key::Up, 0},
+      {c.left, key::Left, 0},          {c.right, key::Right, 0},
+      {c.home, key::Home, 0},          {c.end, key::End, 0},
+      {c.pageUp, key::PageUp, 0},      {c.pageDown, key::PageDown, 0},
+      {c.insert, key::Insert, 0},      {c.deleteKey, key::Delete, 0},
+      {c.backspace, key::Backspace, 0}, {c.enter, key::Enter, 0},
+      {c.backTab, key::Tab, ShiftMask},
+      {c.shiftLeft, key::Left, ShiftMask},       {c.shiftRight, key::Right, ShiftMask},
+      {c.shiftHome, key::Home, ShiftMask},       {c.shiftEnd, key::End, ShiftMask},
+      {c.shiftDelete, key::Delete, ShiftMask},   {c.shiftInsert, key::Insert, ShiftMask},
+      {c.shiftPageUp, key::PageUp, ShiftMask},   {c.shiftPageDown, key::PageDown, ShiftMask},
+      {c.keypadHome, key::Home, 0},    {c.keypadPageUp, key::PageUp, 0},
+      {c.keypadEnd, key::End, 0},      {c.keypadPageDown, key::PageDown, 0},
+  };
+  auto event = [alt](int keyCode, int shift) {
+    const int ascii = (keyCode == key::Enter || keyCode == key::Backspace) && !alt ? keyCode : 0;
+    return KeyEvent(keyCode, shift | alt, ascii);
+  };
+  if (code == c.resize) {
+    InputEvent resize;
+    resize.kind = InputEvent::Kind::Resize;
+    return resize;
+  }
+  for (const auto& b : bindings) {
+    if (b.code != 0 && code == b.code) return event(b.keyCode, b.shift);
+  }
+  for (const auto& m : c.modified) {
+    if (code == m.code) return event(m.keyCode, m.shift);
+  }
+  // Function keys: terminals report the modified forms as F13 and up, twelve
+  // to a modifier (Shift, Ctrl, Ctrl+Shift, Alt).
+  const int n = code - c.function0;
+  if (n >= 1 && n <= 60) {
+    constexpr int kModifiers[] = {0, ShiftMask, CtrlMask, CtrlMask | ShiftMask, AltMask};
+    const int f = (n - 1) % 12;
+    const int keyCode = f < 10 ? key::F1 + f : kF11 + f - 10;
+    return event(keyCode, kModifiers[(n - 1) / 12]);
+  }
+  return {};
+}
+
+}  // namespace
+
+bool IsSuspendKey(RawKey key) { return !key.functionKey && key.code == kCtrlZ; }
+
+InputEvent TranslateKey(const CursesCodes& codes, RawKey key, bool afterEscape) {
+  const int alt = afterEscape ? AltMask : 0;
+  if (key.functionKey) return FunctionKeyEvent(codes, key.code, alt);
+  return CharacterEvent(key.code, alt);
+}
+
+InputEvent TranslateMouse(const CursesCodes& c, RawMouse mouse) {
+  int shift = 0;
+  if (mouse.buttons & c.buttonShift) shift |= ShiftMask;
+  if (mouse.buttons & c.buttonCtrl) shift |= CtrlMask;
+  if (mouse.buttons & c.buttonAlt) shift |= AltMask;
+  struct Binding {
+    unsigned long bit;
+    InputEvent::Kind kind;
+    int button;
+  };
+  const Binding bindings[] = {
+      {c.button1Pressed, InputEvent::Kind::MousePress, 1},
+      {c.button1Released, InputEvent::Kind::MouseRelease, 1},
+      {c.button3Pressed, InputEvent::Kind::MousePress, 2},
+      {c.button3Released, InputEvent::Kind::MouseRelease, 2},
+      {c.button2Pressed, InputEvent::Kind::MousePress, 4},
+      {c.button2Released, InputEvent::Kind::MouseRelease, 4},
+  };
+  for (const auto& b : bindings) {
+    if (b.bit != 0 && (mouse.buttons & b.bit)) {
+      InputEvent event;
+      event.kind = b.kind;
+      event.button = b.button;
+      event.shift = shift;
+      event.x = mouse.x;
+      event.y = mouse.y;
+      return event;
+    }
+  }
+  if (c.wheelUp != 0 && (mouse.buttons & c.wheelUp)) return KeyEvent(key::Up, shift, 0);
+  if (c.wheelDown != 0 && (mouse.buttons & c.wheelDown)) return KeyEvent(key::Down, shift, 0);
+  return {};
+}
+
+}  // namespace tk

@@ -1,0 +1,116 @@
+// The terminal: the toolkit's backend over ncurses, and the session that owns
+// the terminal for the life of the program. This header and its source are
+// the only code that knows curses (curses.h is included by the source only).
+//
+// The program starts the terminal once, at the top of main:
+//
+//   tk::TerminalSession terminal;  // curses on, backend installed
+//   if (!terminal.Ready()) { report terminal.Error(); return 1; }
+//   ... design and Show the forms ...
+//   return tk::RunApplication();   // the session restores the terminal
+//
+// How the program meets the terminal's signals and keys:
+//   Ctrl-C   raw mode makes it a key; it is taken as Esc and never ends the
+//            program (SIGINT from elsewhere is caught and ignored, so a
+//            child program's Ctrl-C does not end Kestrum either).
+//   Ctrl-Z   (as a key, or SIGTSTP) restores the terminal and stops the
+//            program; when it is continued it takes the screen back and
+//            redraws all of it. While a child program has the terminal, the
+//            default stop applies to the whole job.
+//   SIGHUP, SIGTERM  the next PollEvent, and every one after it, returns a
+//            Hangup event, so the toolkit's loops end and the session
+//            restores the terminal; a second such signal restores the
+//            terminal at once and ends the program (status 128 + signal).
+//   SIGWINCH a Resize event when the size really changed.
+//   SIGSEGV, SIGBUS, SIGFPE, SIGABRT  the terminal modes and screen are put
+//            back with async-signal-safe calls, then the signal is raised
+//            again with its default action (so a core dump still happens).
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/backend.h"
+#include "toolkit/key_mapping.h"
+
+namespace tk {
+
+// The curses values for TranslateKey/TranslateMouse, with the modified keys
+// that the terminal's terminfo defines (those are found when a session
+// starts; before that the list is empty).
+const CursesCodes& NcursesCodes();
+
+// The toolkit's backend on a real terminal. Made and owned by
+// TerminalSession; it keeps what it has drawn, so Flush sends only what
+// changed and a redraw after a stop needs nothing from the toolkit.
+class NcursesBackend final : public Backend {
+ public:
+  NcursesBackend(int colourCount, bool utf8);
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  int ColourCount() const override { return colourCount_; }
+  void WriteCell(int x, int y, const Cell& cell) override;
+  void SetCursor(int x, int y, bool visible) override;
+  void Flush() override;
+  bool PollEvent(InputEvent& event, int timeoutMs) override;
+  // True when a signal is waiting or the last look at the input is more than
+  // a few milliseconds old; reads the clock only.
+  bool MaybePending() override;
+  void Suspend() override;
+  void Resume() override;
+
+ private:
+  bool TakeSignalEvent(InputEvent& event);
+  bool ReadInput(InputEvent& event);
+  bool ReadRaw(RawKey& key);
+  bool SyncSize();  // true when the size changed
+  void StopForJobControl();
+  int ColourPair(int fore, int back);
+  void DrawCell(int x, int y, const Cell& cell);
+
+  int width_ = 0;
+  int height_ = 0;
+  int colourCount_;
+  bool utf8_;
+  std::vector<std::optional<Cell>> shown_;  // what stdscr holds; empty: unknown
+  std::vector<int> pairs_;                  // colour pair of fore * 16 + back, 0: not made
+  int cursorX_ = 0, cursorY_ = 0;
+  bool cursorVisible_ = false;
+  int shownCursorState_ = -1;  // curs_set value in force
+  bool dirty_ = true;
+  bool suspended_ = false;
+  std::optional<RawKey> pushedBack_;
+  std::deque<InputEvent> queued_;
+  CheckRate checkRate_;
+};
+
+// Owns the terminal: sets the locale's character type (UTF-8 where the
+// environment names none), starts curses in raw mode with the keypad, mouse
+// presses and releases (no motion; the toolkit finds double clicks itself)
+// and a short Esc delay, installs the signal handling described above and
+// the NcursesBackend as the toolkit's backend. The destructor, an exit()
+// from anywhere, and the crash handlers all restore the terminal. One
+// session at a time.
+class TerminalSession {
+ public:
+  TerminalSession();
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // False when there is no usable terminal (not a tty, unknown TERM); Error
+  // then says why, and nothing was changed.
+  bool Ready() const { return backend_ != nullptr; }
+  const std::string& Error() const { return error_; }
+  NcursesBackend* Terminal() const { return backend_.get(); }
+
+ private:
+  std::unique_ptr<NcursesBackend> backend_;
+  Backend* previous_ = nullptr;
+  std::string error_;
+};
+
+}  // namespace tk

@@ -1,0 +1,73 @@
+// A small program of forms for the end-to-end tests of the terminal: a text
+// box, a check box, a file list, a button that shows a message box, one that
+// ends the program, and one that aborts it (to see the terminal restored
+// after a crash).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "toolkit/forms.h"
+#include "toolkit/ncurses_backend.h"
+
+namespace {
+
+void Place(tk::Control& control, int left, int top, int width, int height) {
+  control.Left = left;
+  control.Top = top;
+  control.Width = width;
+  control.Height = height;
+}
+
+}  // namespace
+
+int main() {
+  tk::TerminalSession terminal;
+  if (!terminal.Ready()) {
+    std::fprintf(stderr, "toolkit_demo: %s\n", terminal.Error().c_str());
+    return 1;
+  }
+  tk::ScopedUserInterface ui(tk::FormsUserInterface());
+
+  tk::Form form("Demo");
+  form.Caption = "Toolkit Demo";
+  form.Move(5, 2, 70, 18);
+  auto& label = form.Add<tk::Label>("Label1");
+  label.Caption = "Your name:";
+  Place(label, 1, 1, 12, 1);
+  auto& name = form.Add<tk::TextBox>("Text1");
+  Place(name, 14, 1, 30, 1);
+  name.TabIndex = 0;
+  auto& loud = form.Add<tk::CheckBox>("Check1");
+  loud.Caption = "&Loud";
+  Place(loud, 14, 3, 12, 1);
+  loud.TabIndex = 1;
+  auto& files = form.Add<tk::FileListBox>("File1");
+  Place(files, 46, 1, 20, 8);
+  files.SetPattern("*.txt");
+  files.TabIndex = 2;
+  auto& status = form.Add<tk::Label>("Label2");
+  status.Caption = "Nothing said yet";
+  Place(status, 1, 10, 40, 1);
+
+  const char* captions[] = {"&Message", "E&xit", "&Abort"};
+  for (int i = 0; i < 3; ++i) {
+    auto& button = form.Add<tk::CommandButton>("Command1", i);
+    button.Caption = captions[i];
+    Place(button, 1 + 15 * i, 12, 14, 3);
+    button.TabIndex = 3 + i;
+  }
+  auto& message = static_cast<tk::CommandButton&>(*form.Find("Command1", 0));
+  auto& exitButton = static_cast<tk::CommandButton&>(*form.Find("Command1", 1));
+  auto& abortButton = static_cast<tk::CommandButton&>(*form.Find("Command1", 2));
+  message.Default = true;
+  message.OnClick = [&] {
+    const std::string greeting = "Hello, " + name.Text() + (loud.Value() ? "!" : ".");
+    tk::MsgBox(greeting, tk::vbOKOnly, "Greeting");
+    status.Caption = "Said: " + greeting;
+  };
+  exitButton.OnClick = [] { tk::EndApplication(0); };
+  abortButton.OnClick = [] { std::abort(); };
+
+  form.Show();
+  return tk::RunApplication();
+}
