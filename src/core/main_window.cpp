@@ -18,7 +18,13 @@
 
 namespace {
 
-std::unique_ptr<KestrumForm> TheKestrum;
+// The window must be destroyed before the toolkit's own state at the end of
+// the program: asking the toolkit first makes its state the older static.
+std::unique_ptr<KestrumForm>& TheKestrum() {
+  [[maybe_unused]] static const int toolkitFirst = tk::ScreenColor(0);
+  static std::unique_ptr<KestrumForm> window;
+  return window;
+}
 
 void Place(tk::Control& control, int top, int left, int height, int width) {
   control.Top = top;
@@ -185,6 +191,7 @@ void MakeBill(KestrumForm& k) {
   // kept, except that of the first file.
   const int remembered = k.File1->ListIndex();
   k.File1->Refresh();
+  k.File1->SetListIndex(-1);  // a refreshed list starts without a selection
   k.File1->SetFocus();
   if (k.File1->ListCount() > remembered && remembered > 0) k.File1->SetListIndex(remembered);
 }
@@ -198,9 +205,9 @@ void AskExit(KestrumForm& k) {
 }  // namespace
 
 KestrumForm& DesignKestrum() {
-  TheKestrum.reset();
-  TheKestrum = std::make_unique<KestrumForm>();
-  KestrumForm& k = *TheKestrum;
+  TheKestrum().reset();
+  TheKestrum() = std::make_unique<KestrumForm>();
+  KestrumForm& k = *TheKestrum();
   tk::Form& f = k.Form;
   f.Top = 2;
   f.Left = 3;
@@ -218,7 +225,7 @@ KestrumForm& DesignKestrum() {
   return k;
 }
 
-KestrumForm& Kestrum() { return *TheKestrum; }
+KestrumForm& Kestrum() { return *TheKestrum(); }
 
 void Kestrum_Load() {
   KestrumForm& k = Kestrum();

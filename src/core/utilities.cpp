@@ -22,7 +22,7 @@ constexpr std::uint64_t ShellMemoryNeeded = 100000;
 constexpr const char* ClearScreenSequence = "\x1b[H\x1b[2J";
 // "cls" keeps its meaning of clearing the screen, as the commands were
 // written for a command interpreter that has it.
-constexpr const char* ClsDefinition = "cls() { [ -t 1 ] && printf '\\033[H\\033[2J'; }; ";
+constexpr const char* ClsDefinition = "cls() { if [ -t 1 ]; then printf '\\033[H\\033[2J'; fi; }; ";
 
 std::string UnitsPrompt(int slot) {
   return std::string("Enter new units of measurement, 5 characters maximum.") + LineBreak +

@@ -1,0 +1,79 @@
+// A fresh start of the program for window tests: an empty temporary current
+// directory, a headless screen with scripted boxes, the shared globals at
+// their start values, and the main window shown by the real start-up.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/main_window.h"
+#include "core/start_up.h"
+#include "core/user_settings.h"
+#include "support/scoped_temp_dir.h"
+#include "toolkit/headless_backend.h"
+
+namespace testing_support {
+
+inline void ResetProgramGlobals() {
+  UserSettings = UserSettingsRecord{};
+  InputDxfName.clear();
+  OutputCsvName.clear();
+  InputDxfPath.clear();
+  OutputCsvPath.clear();
+  BillRunFlag = 0;
+}
+
+// A box as the toolkit records it, for comparing the boxes shown.
+inline tk::BoxRecord Message(std::string text, std::string title, int buttons = tk::vbOKOnly) {
+  tk::BoxRecord box;
+  box.text = std::move(text);
+  box.title = std::move(title);
+  box.buttons = buttons;
+  return box;
+}
+
+// The parts of the boxes shown that a test asserts: kind, text, title,
+// buttons and default text (not the answers).
+inline std::vector<tk::BoxRecord> Asked(const std::vector<tk::BoxRecord>& boxes) {
+  std::vector<tk::BoxRecord> out;
+  for (const auto& b : boxes) {
+    tk::BoxRecord a;
+    a.kind = b.kind;
+    a.text = b.text;
+    a.title = b.title;
+    a.buttons = b.buttons;
+    a.defaultText = b.defaultText;
+    out.push_back(a);
+  }
+  return out;
+}
+
+inline tk::BoxRecord Input(std::string prompt, std::string title, std::string defaultText) {
+  tk::BoxRecord box;
+  box.kind = tk::BoxRecord::Kind::Input;
+  box.text = std::move(prompt);
+  box.title = std::move(title);
+  box.defaultText = std::move(defaultText);
+  return box;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() : cwd_(dir_.path()) { ResetProgramGlobals(); }
+  ~MainWindowTest() override { ResetProgramGlobals(); }
+
+  // The start-up of the program, up to its event loop.
+  KestrumForm& Start() {
+    StartKestrum();
+    return Kestrum();
+  }
+
+  ScopedTempDir dir_;
+  ScopedCurrentDir cwd_;
+  tk::HeadlessSession screen_;
+};
+
+}  // namespace testing_support
