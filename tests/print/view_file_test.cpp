@@ -15,6 +15,7 @@
 #include "support/scripted_ui.h"
 #include "toolkit/backend.h"
 #include "toolkit/forms.h"
+#include "toolkit/headless_backend.h"
 
 namespace {
 
@@ -202,6 +203,29 @@ TEST_F(ViewFileTest, ViewerOnThePathIsNotUsed) {
   setenv("PATH", path.c_str(), 1);
   EXPECT_EQ(ui_.shown, std::vector<ShownBox>{ViewerMissingBox});
   EXPECT_FALSE(std::filesystem::exists("args.txt"));
+}
+
+TEST(ViewFileHeadlessTest, FormsAreTakenOffAndRedrawnAroundTheViewer) {
+  ScopedTempDir dir;
+  const ScopedCurrentDir cwd(dir.path());
+  WriteFileBytes("view.exe", RecordingViewer);
+  chmod("view.exe", 0755);
+  WriteFileBytes("wide.txt", std::string(81, 'w') + "\r\n");
+  tk::HeadlessSession session;
+  tk::Form form("Main");
+  form.Caption = "Main Window";
+  form.Move(0, 0, 40, 10);
+  form.Show();
+  session.AnswerMsgBox(tk::vbOK);
+  std::string name = "wide.txt";
+  ViewFile(name);
+  EXPECT_EQ(session.suspends, 1);
+  EXPECT_EQ(session.resumes, 1);
+  ASSERT_EQ(session.boxes.size(), 1u);
+  EXPECT_EQ(session.boxes[0].title, "Invalid File");
+  EXPECT_EQ(session.boxes[0].text, Lines("Line lengths in file exceed 80 characters,|file may not be a valid ASCii file"));
+  EXPECT_EQ(ReadFileBytes("args.txt"), "[wide.txt]\n");
+  EXPECT_TRUE(session.Find("Main Window").has_value()) << session.Text();
 }
 
 }  // namespace
