@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,6 +118,39 @@ TEST(InterpretTextItem, EmptyUnitSlotsAreSkipped) {
   ItemRecords records;
   InterpretTextItem("SAND 40 kg", AllButValues, 30, units, 1, counters, records);
   EXPECT_EQ(records.Item, Rec("SAND", 40, "kg"));
+}
+
+// Every piece fits and is not empty, and the pieces together keep every
+// character of the description in order, whatever the words and the width.
+TEST(InterpretTextItem, PiecesKeepEveryCharacterWithinTheWidth) {
+  std::mt19937 random(12345);
+  const std::string alphabet = "AB  C";
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 40, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    const auto width = static_cast<std::int16_t>(1 + random() % 12);
+    ItemCounters counters;
+    ItemRecords records;
+    InterpretTextItem(text, AllButValues, width, DefaultUnits(), 1, counters, records);
+
+    std::vector<std::string> pieces{records.Item.Description};
+    for (const auto& piece : records.Continuations) pieces.push_back(piece.Description);
+    std::string joined, kept;
+    for (const auto& piece : pieces) {
+      EXPECT_LE(piece.size(), std::size_t(width)) << "\"" << text << "\" width " << width;
+      if (pieces.size() > 1) {
+        EXPECT_FALSE(piece.empty()) << "\"" << text << "\" width " << width;
+      }
+      for (char c : piece) {
+        if (c != ' ') joined += c;
+      }
+    }
+    for (char c : text) {
+      if (c != ' ') kept += c;
+    }
+    EXPECT_EQ(joined, kept) << "\"" << text << "\" width " << width;
+    EXPECT_EQ(counters.RecordsWritten, static_cast<std::int32_t>(pieces.size()));
+  }
 }
 
 TEST(TakeFirstNumber, TakesDigitsAndPointsFromTheFirstDigit) {
