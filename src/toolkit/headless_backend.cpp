@@ -69,13 +69,16 @@ void HeadlessBackend::SetCursor(int x, int y, bool visible) {
 }
 
 bool HeadlessBackend::PollEvent(InputEvent& event, int timeoutMs) {
-  while (!script_.empty()) {
+  if (!script_.empty()) {
     Step step = std::move(script_.front());
     script_.pop_front();
     now_ += step.gapMs;
     if (step.action) {
+      // An empty event gives the loop that polled a chance to see what the
+      // action changed (a form hidden, say) before it waits again.
       step.action();
-      continue;
+      event = InputEvent{};
+      return true;
     }
     if (step.event.kind == InputEvent::Kind::Resize) {
       width_ = step.event.x;
