@@ -97,10 +97,15 @@ class RunProgress {
         display_bill_(displayBill),
         every_line_(display.EveryLine),
         every_(display.ProgressEvery > 0 ? display.ProgressEvery : std::numeric_limits<std::int32_t>::max()),
-        countdown_(every_) {}
+        countdown_(every_),
+        events_every_(display.EventsEvery > 1 ? display.EventsEvery : 1),
+        events_countdown_(1) {}
 
   LineAnswer BeforeLine(ScanStage /*stage*/) {
-    tk::DoEvents();
+    if (--events_countdown_ == 0) {
+      events_countdown_ = events_every_;
+      tk::DoEvents();
+    }
     return state_.StopRequested == 1 ? LineAnswer::Stop : LineAnswer::GoOn;
   }
 
@@ -128,6 +133,8 @@ class RunProgress {
   const bool every_line_;
   const std::int32_t every_;
   std::int32_t countdown_;
+  const std::int32_t events_every_;
+  std::int32_t events_countdown_;
 };
 
 // While the text line is chosen by AcceptText or AcceptFirst: answers the

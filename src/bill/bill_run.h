@@ -101,6 +101,11 @@ class BillRunDisplay {
   // and a line then costs the run a counter and a comparison.
   bool EveryLine = true;
   std::int32_t ProgressEvery = 0;
+  // Pending events are processed (tk::DoEvents) before every EventsEvery-th
+  // line; the stop request is tested before every line. 1 for a window that
+  // must answer within one line; the batch command, whose only event is an
+  // interrupt, checks far less often.
+  std::int32_t EventsEvery = 1;
 };
 
 // How a run ended.

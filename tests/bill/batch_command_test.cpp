@@ -1,0 +1,264 @@
+#include "bill/batch_command.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bill/bill_run.h"
+#include "bill/test_drawing.h"
+#include "core/settings_file.h"
+#include "support/scoped_temp_dir.h"
+#include "support/scripted_ui.h"
+
+namespace {
+
+using testing_support::R12Drawing;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+
+// A stream in a temporary file, read back whole.
+class Capture {
+ public:
+  Capture() : file_(std::tmpfile()) {}
+  ~Capture() { std::fclose(file_); }
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+  std::FILE* get() const { return file_; }
+  std::string Text() const {
+    std::fflush(file_);
+    std::rewind(file_);
+    std::string text;
+    for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) text.push_back(static_cast<char>(c));
+    return text;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class BatchCommandTest : public ::testing::Test {
+ protected:
+  BatchCommandTest() : here_(dir.path()) {
+    WriteFileBytes("plan.dxf", R12Drawing({"PUMP SET 2 No.", "PIPE 25mm 12 m.", "WALLS"}));
+  }
+  Outcome Run(std::vector<std::string_view> args, bool terminal = false, std::string typed = "") {
+    Capture out, err, in;
+    std::fputs(typed.c_str(), in.get());
+    std::rewind(in.get());
+    BatchStreams streams{out.get(), err.get(), in.get(), terminal, false};
+    int status = RunBatchCommand(args, streams);
+    return {status, out.Text(), err.Text()};
+  }
+  // The bill the interactive run makes of the same drawing and settings.
+  std::string InteractiveBill(const UserSettingsRecord& settings) {
+    testing_support::ScriptedUi ui;
+    tk::ScopedUserInterface installed(ui);
+    BillRunState state;
+    BillRunDisplay display;
+    BillRunRequest request{"plan.dxf", "dialog.csv", &settings, SetTextualField(settings), {}};
+    MakeBill(state, request, display);
+    return ReadFileBytes("dialog.csv");
+  }
+
+  testing_support::ScopedTempDir dir;
+
+ private:
+  testing_support::ScopedCurrentDir here_;
+};
+
+constexpr const char* kStatisticsStart = "Statistics\n  DXF file version : AutoCAD v11, v12\n";
+
+// Exit status and what standard error says, one row per case.
+TEST_F(BatchCommandTest, ExitStatusAndMessages) {
+  struct Row {
+    std::vector<std::string_view> args;
+    bool terminal;
+    std::string typed;
+    int status;
+    std::vector<std::string> said;  // each somewhere in standard error, in this order
+  };
+  const std::vector<Row> rows = {
+      {{"--offset", "12", "plan.dxf", "plan.csv"}, false, "", 0, {kStatisticsStart, "Items formatted to Text Length : 3\n"}},
+      {{"--accept-first", "plan.dxf", "plan.csv"}, false, "", 0, {kStatisticsStart}},
+      {{"--accept", "WALLS", "-q", "plan.dxf", "plan.csv"}, false, "", 0, {kStatisticsStart}},
+      {{"--offset", "23", "plan.dxf", "plan.csv"},
+       false,
+       "",
+       0,
+       {"Invalid Text\n  Warning ! text verified by user may be invalid\n", kStatisticsStart}},
+      {{"--accept", "NOWHERE", "plan.dxf", "plan.csv"},
+       false,
+       "",
+       1,
+       {"Search Error\n  Error ! unable to find text string that\n  has been verified by the user\n",
+        "kestrum-bill: no bill made\n"}},
+      {{"plan.dxf", "plan.csv"},
+       false,
+       "",
+       2,
+       {"kestrum-bill: standard input is not a terminal, so the text line cannot be asked for; "
+        "give --offset N, --accept TEXT or --accept-first\n"}},
+      {{"plan.dxf", "plan.csv"},
+       true,
+       "y\n",
+       0,
+       {"Verify Text\n  Found DXF text item -\n\n   \"PUMP SET 2 No.\"\n\n"
+        "  Is this valid text that was used in the drawing ?\nYes, No or Cancel? [y/n/c] ",
+        kStatisticsStart}},
+      {{"plan.dxf", "plan.csv"}, true, "c\n", 1, {"Verify Text\n", "kestrum-bill: no bill made\n"}},
+      {{"--text-length", "5", "plan.dxf", "plan.csv"},
+       false,
+       "",
+       2,
+       {"kestrum-bill: --text-length must be a whole number from 9 to 80: 5\n"
+        "Try 'kestrum-bill --help' for more information.\n"}},
+      {{"--offset", "12", "missing.dxf", "plan.csv"},
+       false,
+       "",
+       1,
+       {"File Error\n  Unknown error occurred during file\n  access, may be invalid file type\n",
+        "kestrum-bill: missing.dxf: No such file or directory\n"}},
+      {{"--offset", "12", "plan.dxf", "/dev/full"},
+       false,
+       "",
+       1,
+       {"Error\n  Unknown error occurred while Making the\n  Bill - may be invalid field type\n",
+        "kestrum-bill: the bill /dev/full left behind is incomplete (writing /dev/full: No space left on device)\n"}},
+      {{"--offset", "12", "plan.dxf", "./plan.dxf"},
+       false,
+       "",
+       2,
+       {"kestrum-bill: the output ./plan.dxf is the input drawing; name another output file\n"}},
+      {{"--ini", "none.ini", "--offset", "12", "plan.dxf", "plan.csv"},
+       false,
+       "",
+       2,
+       {"kestrum-bill: settings file none.ini is missing or empty\n"}},
+  };
+  const std::string drawing = ReadFileBytes("plan.dxf");
+  for (const Row& row : rows) {
+    std::filesystem::remove("plan.csv");
+    Outcome outcome = Run(row.args, row.terminal, row.typed);
+    std::string context = std::string(row.args.front()) + " " + std::string(row.args[1]);
+    EXPECT_EQ(outcome.status, row.status) << context << "\n" << outcome.err;
+    std::size_t at = 0;
+    for (const std::string& said : row.said) {
+      std::size_t found = outcome.err.find(said, at);
+      EXPECT_NE(found, std::string::npos) << context << ": no\n" << said << "\nin\n" << outcome.err;
+      if (found != std::string::npos) at = found + said.size();
+    }
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(ReadFileBytes("plan.dxf"), drawing) << context;
+  }
+  EXPECT_FALSE(std::filesystem::exists("kestrum.ini"));  // never written
+}
+
+TEST_F(BatchCommandTest, HelpAndVersion) {
+  Outcome help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: kestrum-bill [OPTION]... INPUT OUTPUT\n")) << help.out;
+  EXPECT_EQ(help.err, "");
+  Outcome version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "kestrum-bill 96.8\n");
+}
+
+// Settings from kestrum.ini of the current directory (or the file named),
+// flags over them, and the same bill as the interactive run.
+TEST_F(BatchCommandTest, SettingsFileFlagsAndTheSameBillAsTheDialog) {
+  UserSettingsRecord pravo;
+  ResetSettings(pravo);
+  pravo.UsePravoFormat = 1;
+  pravo.OutputFileType = 1;
+  pravo.TextLength = 40;  // the batch command, like the program, starts at 30
+  WriteFileBytes("kestrum.ini", SettingsFileText(pravo));
+  UserSettingsRecord configured;
+  ResetSettings(configured);
+  configured.UnitsTable[8] = "mm";
+  WriteFileBytes("other.ini", SettingsFileText(configured));
+
+  struct Row {
+    std::vector<std::string_view> args;
+    UserSettingsRecord expected;
+  };
+  auto with = [](UserSettingsRecord s, auto change) {
+    change(s);
+    return s;
+  };
+  auto length30 = [](UserSettingsRecord& s) { s.TextLength = 30; };
+  const std::vector<Row> rows = {
+      {{"--offset", "12", "plan.dxf", "plan.csv"}, with(pravo, length30)},
+      {{"--no-pravo", "--csv", "--text-length", "12", "--offset", "12", "plan.dxf", "plan.csv"},
+       with(pravo, [](UserSettingsRecord& s) {
+         s.UsePravoFormat = 0;
+         s.OutputFileType = 0;
+         s.TextLength = 12;
+       })},
+      {{"--ini", "other.ini", "--remove", "--offset", "12", "plan.dxf", "plan.csv"},
+       with(configured, [](UserSettingsRecord& s) { s.RemoveValuesAndUnits = 1; })},
+  };
+  for (const Row& row : rows) {
+    Outcome outcome = Run(row.args);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(ReadFileBytes("plan.csv"), InteractiveBill(row.expected)) << row.args[0];
+  }
+  EXPECT_EQ(ReadFileBytes("kestrum.ini"), SettingsFileText(pravo));
+}
+
+// Value fields without removal: the question becomes a message, the run
+// goes on; the item limit is a finished bill with a note.
+TEST_F(BatchCommandTest, WarningsThatDoNotStopTheCommand) {
+  UserSettingsRecord values;
+  ResetSettings(values);
+  values.FieldBlank[4] = 0;
+  WriteFileBytes("kestrum.ini", SettingsFileText(values));
+  Outcome warned = Run({"--accept-first", "plan.dxf", "plan.csv"});
+  EXPECT_EQ(warned.status, 0);
+  EXPECT_TRUE(warned.err.starts_with("Warning !\n  To extract Values from text the Remove Values after\n"
+                                     "  Use option must be selected otherwise unexpected\n"
+                                     "  results may occur - do you want to continue\n"
+                                     "Statistics\n"))
+      << warned.err;
+
+  WriteFileBytes("big.dxf", R12Drawing(std::vector<std::string>(15600, "AAAAAAA BBBBBBB")));
+  WriteFileBytes("other.ini", SettingsFileText(UserSettingsRecord{}));
+  Outcome limited = Run({"--ini", "other.ini", "--text-length", "9", "--offset", "12", "big.dxf", "big.csv"});
+  EXPECT_EQ(limited.status, 0);
+  EXPECT_NE(limited.err.find("Items formatted to Text Length : 31002\n"
+                             "kestrum-bill: the bill reached the limit of 31000 item records; "
+                             "the rest of the drawing was not read\n"),
+            std::string::npos)
+      << limited.err;
+}
+
+// The built program: exit statuses as a script sees them.
+TEST(BatchProgram, ExitStatusOfTheBuiltBinary) {
+  const std::string program = std::string(KESTRUM_BINARY_DIR) + "/src/bill/kestrum-bill";
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << program << " not built";
+  testing_support::ScopedTempDir dir;
+  WriteFileBytes(dir / "plan.dxf", R12Drawing({"PUMP SET 2 No."}));
+  auto status = [&](const std::string& args) {
+    std::string command = program + " " + args + " </dev/null >/dev/null 2>&1";
+    int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  };
+  EXPECT_EQ(status("--offset 12 " + (dir / "plan.dxf") + " " + (dir / "plan.csv")), 0);
+  EXPECT_EQ(ReadFileBytes(dir / "plan.csv").substr(0, 10), "\"Kestrum\",");
+  EXPECT_EQ(status(dir / "plan.dxf" + " " + (dir / "plan.csv")), 2);
+  EXPECT_EQ(status("--offset 12 " + (dir / "none.dxf") + " " + (dir / "plan.csv")), 1);
+  EXPECT_EQ(status("--version"), 0);
+}
+
+}  // namespace
