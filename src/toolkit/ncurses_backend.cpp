@@ -193,7 +193,8 @@ constexpr AcsGlyph kAcsGlyphs[] = {
     {U'├', 't'}, {U'┤', 'u'}, {U'┬', 'w'}, {U'┴', 'v'}, {U'┼', 'n'}, {U'═', 'q'},
     {U'║', 'x'}, {U'╔', 'l'}, {U'╗', 'k'}, {U'╚', 'm'}, {U'╝', 'j'}, {U'►', '+'},
     {U'◄', ','}, {U'▲', '-'}, {U'▼', '.'}, {U'░', 'a'}, {U'▒', 'a'}, {U'▓', 'a'},
-    {U'█', '0'}, {U'·', '~'}, {U'°', 'f'}, {U'±', 'g'},
+    {U'█', '0'}, {U'■', '0'}, {U'·', '~'}, {U'•', '~'}, {U'°', 'f'}, {U'±', 'g'}, {U'↑', '-'},
+    {U'↓', '.'}, {U'→', '+'}, {U'←', ','},
 };
 
 CursesCodes MakeCodes() {
@@ -326,6 +327,7 @@ void NcursesBackend::DrawCell(int x, int y, const Cell& cell) {
   for (const auto& glyph : kAcsGlyphs) {
     if (glyph.ch == ch) narrow = NCURSES_ACS(glyph.acs);
   }
+  if (ch == U'√') narrow = 'x';  // a menu entry's check mark
   mvwaddch(stdscr, y, x, narrow);
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
 }
@@ -418,7 +420,7 @@ bool NcursesBackend::TakeSignalEvent(InputEvent& event) {
     event.kind = InputEvent::Kind::Hangup;
     return true;
   }
-  if (g_stopAsked.exchange(false)) StopForJobControl();
+  if (!suspended_ && g_stopAsked.exchange(false)) StopForJobControl();
   if (g_resized.exchange(false)) {
     clearok(curscr, TRUE);
     dirty_ = true;

@@ -1,7 +1,7 @@
 // A small program of forms for the end-to-end tests of the terminal: a text
 // box, a check box, a file list, a button that shows a message box, one that
-// ends the program, and one that aborts it (to see the terminal restored
-// after a crash).
+// ends the program, one that aborts it (to see the terminal restored after a
+// crash), and one that hands the terminal to a child program.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -49,8 +49,8 @@ int main() {
   status.Caption = "Nothing said yet";
   Place(status, 1, 10, 40, 1);
 
-  const char* captions[] = {"&Message", "E&xit", "&Abort"};
-  for (int i = 0; i < 3; ++i) {
+  const char* captions[] = {"&Message", "E&xit", "&Abort", "&Run"};
+  for (int i = 0; i < 4; ++i) {
     auto& button = form.Add<tk::CommandButton>("Command1", i);
     button.Caption = captions[i];
     Place(button, 1 + 15 * i, 12, 14, 3);
@@ -59,6 +59,7 @@ int main() {
   auto& message = static_cast<tk::CommandButton&>(*form.Find("Command1", 0));
   auto& exitButton = static_cast<tk::CommandButton&>(*form.Find("Command1", 1));
   auto& abortButton = static_cast<tk::CommandButton&>(*form.Find("Command1", 2));
+  auto& runButton = static_cast<tk::CommandButton&>(*form.Find("Command1", 3));
   message.Default = true;
   message.OnClick = [&] {
     const std::string greeting = "Hello, " + name.Text() + (loud.Value() ? "!" : ".");
@@ -67,6 +68,12 @@ int main() {
   };
   exitButton.OnClick = [] { tk::EndApplication(0); };
   abortButton.OnClick = [] { std::abort(); };
+  runButton.OnClick = [&] {
+    tk::HideAllForms();
+    const int result = std::system("printf 'child ran\\n'; read answer");
+    tk::ShowAllForms();
+    status.Caption = "Child ended with " + std::to_string(result);
+  };
 
   form.Show();
   return tk::RunApplication();

@@ -108,6 +108,26 @@ TEST_F(ToolkitEndToEnd, CrashRestoresTheScreen) {
   ExpectShellBack(*tmux);
 }
 
+TEST_F(ToolkitEndToEnd, ChildProgramGetsThePlainTerminalAndCtrlCEndsOnlyIt) {
+  auto tmux = StartDemo();
+  tmux->SendKeys({"M-r"});
+  ASSERT_TRUE(tmux->WaitFor("child ran")) << tmux->Screen();
+  EXPECT_EQ(tmux->Screen().find("Toolkit Demo"), std::string::npos) << tmux->Screen();
+  tmux->Type("fine");
+  tmux->SendKeys({"Enter"});
+  ASSERT_TRUE(tmux->WaitFor("Child ended with 0")) << tmux->Screen();
+  EXPECT_TRUE(tmux->WaitFor("alpha.txt")) << tmux->Screen();
+
+  tmux->SendKeys({"M-r"});
+  ASSERT_TRUE(tmux->WaitForGone("Toolkit Demo")) << tmux->Screen();
+  tmux->SendKeys({"C-c"});
+  ASSERT_TRUE(tmux->WaitFor("Toolkit Demo")) << tmux->Screen();
+  EXPECT_TRUE(tmux->WaitForGone("Child ended with 0")) << tmux->Screen();
+  tmux->SendKeys({"M-x"});
+  ASSERT_TRUE(tmux->WaitFor("demo status 0")) << tmux->Screen();
+  EXPECT_TRUE(tmux->WaitFor("MODES-RESTORED")) << tmux->Screen();
+}
+
 TEST_F(ToolkitEndToEnd, CtrlZStopsAndFgRedraws) {
   auto tmux = StartDemo("stty -g > modes.before; " + kDemo);
   tmux->SendKeys({"C-z"});

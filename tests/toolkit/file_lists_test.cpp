@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/headless_backend.h"
 #include "toolkit/wildcard.h"
 
 namespace tk {
@@ -292,6 +293,37 @@ TEST_F(FileListBoxTest, RelativePathsReferToTheStartDirectory) {
   files.SetPath(relative);
   EXPECT_EQ(files.Path(), dir.Path());
   EXPECT_EQ(fs::current_path().string(), start);
+}
+
+TEST_F(FileListBoxTest, EnterAndDoubleClickOpenADirectory) {
+  dir.Directory("sub");
+  dir.File("sub/inner.dxf");
+  HeadlessSession session;
+  form.Move(0, 0, 80, 20);
+  auto& dirs = form.Add<DirListBox>("Dir1");
+  dirs.Width = 40;
+  dirs.Height = 14;
+  auto& files = form.Add<FileListBox>("File1");
+  files.Left = 42;
+  files.Width = 20;
+  files.Height = 10;
+  files.TabIndex = 1;
+  dirs.OnChange = [&] { files.SetPath(dirs.Path()); };
+  dirs.SetPath(dir.Path());
+
+  // Down twice: past "drawings.dxf" to "sub".
+  session.Down().Down().Enter().Then([&] {
+    EXPECT_EQ(dirs.Path(), dir / "sub");
+    EXPECT_EQ(Items(files), std::vector<std::string>{"inner.dxf"});
+    const int parent = dirs.ListIndex() - 1;
+    session.DoubleClick(dirs.ScreenLeft() + 2, dirs.ScreenTop() + parent - dirs.TopIndex).Then([&] {
+      EXPECT_EQ(dirs.Path(), dir.Path());
+      EXPECT_EQ(files.Path(), dir.Path());
+      form.Hide();
+    });
+  });
+  form.Show(true);
+  EXPECT_EQ(session.Pending(), 0u);
 }
 
 TEST(DriveListBoxTest, StartsOnTheDriveOfTheStartDirectoryAndSetsDrive) {
