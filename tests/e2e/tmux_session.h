@@ -40,7 +40,7 @@ class TmuxSession {
     std::string workingDirectory = ".";
     int width = 80;
     int height = 25;
-    std::string term = "tmux-256color";
+    std::string term = DefaultTerm();
     // Extra NAME=value settings for the program's environment.
     std::vector<std::string> environment = {};
   };
@@ -52,6 +52,15 @@ class TmuxSession {
   static std::vector<std::string> Shell() { return {"bash", "--norc", "--noprofile", "-i"}; }
 
   static bool Available() { return Run({"tmux", "-V"}).status == 0; }
+
+  // The terminal type of a tmux pane, where this machine's terminfo has it;
+  // else the older name tmux also answers to.
+  static std::string DefaultTerm() {
+    for (const char* base : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
+      if (std::filesystem::exists(std::string(base) + "/t/tmux-256color")) return "tmux-256color";
+    }
+    return "screen-256color";
+  }
 
   // Starts command (program and arguments, run without a shell) in a fresh
   // server, in a window of the given size (no status line), with TERM set
@@ -66,7 +75,8 @@ class TmuxSession {
     std::ofstream(config) << "set -g status off\nset -g remain-on-exit on\nset -g history-limit 0\n";
     std::vector<std::string> args = {"tmux", "-S", socket_, "-f", config, "new-session", "-d",
                                      "-s", "e2e", "-x", std::to_string(options.width), "-y",
-                                     std::to_string(options.height), "-c", options.workingDirectory,
+                                     std::to_string(options.height), "-c",
+                                     std::filesystem::absolute(options.workingDirectory).string(),
                                      "env", "TERM=" + options.term, "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
                                      "PS1=" + std::string(kPrompt), "HISTFILE=/dev/null"};
     args.insert(args.end(), options.environment.begin(), options.environment.end());
