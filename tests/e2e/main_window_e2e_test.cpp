@@ -1,0 +1,98 @@
+// kestrum as a user meets it: started from a shell in an empty directory,
+// used with the keyboard, ended through Exit; afterwards the settings file
+// holds what was changed and the terminal is as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "e2e/tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kestrum_e2e::TmuxSession;
+
+const std::string kKestrum = KESTRUM_BINARY_DIR "/src/core/kestrum";
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class MainWindowEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    std::string pattern = (fs::temp_directory_path() / "kestrum-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code error;
+    if (!dir_.empty()) fs::remove_all(dir_, error);
+  }
+  std::string dir_;
+};
+
+TEST_F(MainWindowEndToEnd, StartUseAndExitSavingTheSettings) {
+  TmuxSession tmux(TmuxSession::Shell(), {.workingDirectory = dir_});
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitFor(TmuxSession::kPromptShown)) << tmux.Screen();
+  // The terminal modes are saved outside the directory under test.
+  tmux.Type("stty -g > ../" + fs::path(dir_).filename().string() + ".modes; " + kKestrum +
+            "; echo \"kestrum status $?\"; test \"$(stty -g)\" = \"$(cat ../" +
+            fs::path(dir_).filename().string() + ".modes)\" && echo MODES-RESTORED");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Kestrum v96.8")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitFor("Input DXF File")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitFor("ft3")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitFor("*.DXF")) << tmux.Screen();
+  ASSERT_TRUE(TmuxSession::WaitUntil([&] { return fs::exists(dir_ + "/kestrum.ini"); }));
+  const std::string fresh = FileText(dir_ + "/kestrum.ini");
+  EXPECT_TRUE(fresh.starts_with("96.8\r\n30,0,0\r\n0,0,1\r\n\"\"\r\n\"*.DXF\"\r\n")) << fresh;
+
+  // Tab leads from the file list to the unit list: edit its first unit.
+  tmux.SendKeys({"Tab", "Down", "Home", "Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Edit Units")) << tmux.Screen();
+  tmux.SendKeys({"BSpace", "BSpace"});
+  tmux.Type("cm");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForGone("Edit Units")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitFor("cm")) << tmux.Screen();
+
+  // The CSV layout form opens beside the main window and closes again.
+  tmux.SendKeys({"M-u"});
+  ASSERT_TRUE(tmux.WaitFor("CSV file format")) << tmux.Screen();
+  tmux.SendKeys({"c"});
+  ASSERT_TRUE(tmux.WaitFor("CSV File Format")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitFor("Kestrum v96.8")) << tmux.Screen();
+  tmux.SendKeys({"M-x"});
+  ASSERT_TRUE(tmux.WaitForGone("CSV File Format")) << tmux.Screen();
+
+  // Exit asks first; Cancel goes on, OK ends the program.
+  tmux.SendKeys({"M-x"});
+  ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForGone("Confirm exit to operating system")) << tmux.Screen();
+  EXPECT_EQ(FileText(dir_ + "/kestrum.ini"), fresh);
+  tmux.SendKeys({"M-x"});
+  ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("kestrum status 0")) << tmux.Screen();
+  // The screen was cleared on the way out: only what the shell said after.
+  EXPECT_TRUE(TmuxSession::WaitUntil([&] {
+    const auto lines = tmux.Lines();
+    return lines.size() == 3 && lines[0] == "kestrum status 0" && lines[1] == "MODES-RESTORED" &&
+           lines[2] == TmuxSession::kPromptShown;
+  })) << tmux.Screen();
+  const std::string saved = FileText(dir_ + "/kestrum.ini");
+  EXPECT_NE(saved.find("\r\n\"cm\"\r\n\"m2\"\r\n"), std::string::npos) << saved;
+  std::error_code error;
+  fs::remove(dir_ + ".modes", error);
+}
+
+}  // namespace
