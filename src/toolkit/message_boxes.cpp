@@ -5,6 +5,7 @@
 #include "toolkit/box_observer.h"
 #include "toolkit/display_text.h"
 #include "toolkit/forms.h"
+#include "toolkit/layout.h"
 
 namespace tk {
 namespace {
@@ -43,6 +44,10 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 int DisplayWidth(std::string_view s) { return static_cast<int>(DisplayUnits(s).size()); }
+
+int ButtonWidth(std::string_view caption) {
+  return std::max(10, static_cast<int>(ParseAccess(caption).text.size()) + 4);
+}
 
 // Cuts lines wider than width at blanks (or hard, when a word is longer).
 std::vector<std::string> Wrap(const std::vector<std::string>& lines, int width) {
@@ -106,7 +111,7 @@ void AddButtonRow(Form& form, const std::vector<std::string>& captions, int top,
   std::vector<int> widths;
   int total = 0;
   for (const auto& c : captions) {
-    widths.push_back(std::max(10, DisplayWidth(c) + 4));
+    widths.push_back(ButtonWidth(c));
     total += widths.back();
   }
   total += kGap * (static_cast<int>(captions.size()) - 1);
@@ -128,7 +133,7 @@ void AddButtonRow(Form& form, const std::vector<std::string>& captions, int top,
 
 int ButtonRowWidth(const std::vector<ButtonSpec>& specs) {
   int total = 0;
-  for (const auto& s : specs) total += std::max(10, DisplayWidth(s.caption) + 3) + 2;
+  for (const auto& s : specs) total += ButtonWidth(s.caption) + 2;
   return total - 2;
 }
 

@@ -104,3 +104,250 @@ TEST(FormTest, ModalFormTakesTypingAndEndsOnItsButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bordered form with one text box (so it takes the focus) at a place.
+struct Window {
+  tk::Form form;
+  tk::TextBox& text = form.Add<tk::TextBox>("Text1");
+  Window(const char* name, int left, int top, int width = 20, int height = 6) : form(name) {
+    form.Caption = name;
+    form.Left = left;
+    form.Top = top;
+    form.Width = width;
+    form.Height = height;
+    form.Border = tk::BorderStyle::FixedSingle;
+    form.ControlBox = form.MinButton = form.MaxButton = false;
+    text.Width = 8;
+  }
+};
+
+TEST(FormTest, FirstShowLoadsOnceAndUnloadCanBeCancelled) {
+  HeadlessSession s;
+  Window w("Main", 0, 0);
+  int loads = 0;
+  int keep = 1;
+  w.form.OnLoad = [&] {
+    ++loads;
+    w.form.Move(1, 1);  // a Load handler may place its form
+  };
+  w.form.OnUnload = [&](int& cancel) { cancel = keep; };
+  w.form.Show();
+  w.form.Hide();
+  w.form.Show();
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(w.form.Left, 1);
+  w.form.Unload();
+  EXPECT_TRUE(w.form.Loaded());
+  EXPECT_TRUE(w.form.IsVisible());
+  keep = 0;
+  w.form.Unload();
+  EXPECT_FALSE(w.form.Loaded());
+  EXPECT_FALSE(w.form.IsVisible());
+  EXPECT_EQ(s.Text(0, 0, 25, 8), "\n\n\n\n\n\n\n");  // only the desktop is left
+  w.form.Show();
+  EXPECT_EQ(loads, 2);
+}
+
+TEST(FormTest, MoveRaisesResizeOnlyWhenTheSizeChanges) {
+  HeadlessSession s;
+  Window w("Help", 3, 2);
+  int resizes = 0;
+  w.form.OnResize = [&] { ++resizes; };
+  w.form.Show();
+  w.form.Move(0, 0);
+  EXPECT_EQ(resizes, 0);
+  w.form.Move(0, 0, 80, 24);
+  EXPECT_EQ(resizes, 1);
+  EXPECT_EQ(w.form.ScaleWidth(), 78);
+  EXPECT_EQ(w.form.ScaleHeight(), 22);
+}
+
+TEST(FormTest, ModalShowWaitsTakesAllInputAndGivesTheFocusBack) {
+  HeadlessSession s;
+  Window main("Main", 0, 0, 40, 10);
+  Window dialog("Dialog", 10, 3, 20, 6);
+  auto& go = main.form.Add<tk::CommandButton>("Command1");
+  go.Top = 2;
+  go.Height = 3;
+  go.Width = 10;
+  go.TabIndex = 1;
+  bool returned = false;
+  go.OnClick = [&] {
+    dialog.form.Show(true);
+    returned = true;
+  };
+  int mainClicks = 0;
+  main.text.OnClick = [&] { ++mainClicks; };
+  main.form.Show();
+  go.SetFocus();
+  bool dialogOnTop = false;
+  s.Enter();
+  s.Click(2, 1);  // on the main window's text box, beside the dialog: ignored
+  s.Type("x").Then([&] {
+    dialogOnTop = s.Text(10, 3, 20, 1).find("Dialog") != std::string::npos && !returned;
+    dialog.form.Hide();
+  });
+  s.Then([] { tk::EndApplication(); });
+  tk::RunApplication();
+  EXPECT_TRUE(returned);
+  EXPECT_TRUE(dialogOnTop);
+  EXPECT_EQ(mainClicks, 0);
+  EXPECT_EQ(dialog.text.Text(), "x");
+  EXPECT_EQ(main.text.Text(), "");
+  EXPECT_TRUE(go.HasFocus());
+}
+
+TEST(FormTest, TheFormShownOrClickedLastIsOnTop) {
+  HeadlessSession s;
+  Window a("A", 0, 0, 20, 6);
+  Window b("B", 10, 2, 20, 6);
+  a.form.Show();
+  b.form.Show();
+  EXPECT_EQ(s.Text(0, 0, 30, 8),
+            "┌─────── A ────────┐\n"
+            "│                  │\n"
+            "│         ┌─────── B ────────┐\n"
+            "│         │                  │\n"
+            "│         │                  │\n"
+            "└─────────│                  │\n"
+            "          │                  │\n"
+            "          └──────────────────┘");
+  // The form with the focus has the focus colours in its title bar.
+  EXPECT_EQ(s.BackGrid(12, 2, 1, 1), "1");
+  EXPECT_EQ(s.BackGrid(2, 0, 1, 1), "7");
+  s.Click(1, 3).Type("a").Then([] { tk::EndApplication(); });
+  tk::RunApplication();
+  EXPECT_EQ(a.text.Text(), "a");
+  EXPECT_EQ(s.Text(0, 2, 30, 1), "│                  │ ────────┐");
+}
+
+TEST(FormTest, HiddenFormsShowAgainAsTheyWere) {
+  HeadlessSession s;
+  Window w("Main", 0, 0);
+  w.text.SetText("kept");
+  w.form.Show();
+  const std::string before = s.Text();
+  w.form.Hide();
+  EXPECT_EQ(s.Text(0, 0, 20, 1), "");
+  w.form.Show();
+  EXPECT_EQ(s.Text(), before);
+}
+
+TEST(FormTest, HideAllFormsHandsTheTerminalOverAndShowAllRedrawsEverything) {
+  HeadlessSession s;
+  Window w("Main", 0, 0);
+  w.form.Show();
+  const std::string before = s.Text();
+  tk::HideAllForms();
+  tk::HideAllForms();  // nested: only the outermost pair acts
+  EXPECT_EQ(s.suspends, 1);
+  tk::ShowAllForms();
+  EXPECT_EQ(s.resumes, 0);
+  // A child program wrote over the screen meanwhile.
+  for (int x = 0; x < 80; ++x) s.WriteCell(x, 0, tk::Cell{U'#', 7, 0});
+  tk::ShowAllForms();
+  EXPECT_EQ(s.resumes, 1);
+  EXPECT_TRUE(w.form.IsVisible());
+  EXPECT_EQ(s.Text(), before);
+}
+
+TEST(FormTest, ModalLoopFailsLoudlyWhenTheScriptRunsOut) {
+  HeadlessSession s;
+  Window w("Main", 0, 0);
+  s.Type("ab");
+  EXPECT_THROW(w.form.Show(true), tk::ScriptExhausted);
+  EXPECT_EQ(w.text.Text(), "ab");
+}
+
+TEST(FormTest, RunApplicationEndsOnEndApplicationOrHangup) {
+  HeadlessSession s;
+  Window w("Main", 0, 0);
+  w.form.Show();
+  s.Type("a").Then([] { tk::EndApplication(3); }).Type("b");
+  EXPECT_EQ(tk::RunApplication(), 3);
+  EXPECT_EQ(w.text.Text(), "a");
+  s.Hangup();
+  tk::RunApplication();
+  EXPECT_EQ(w.text.Text(), "ab");
+  EXPECT_EQ(s.Pending(), 0u);
+}
+
+TEST(ScreenTest, SmallTerminalShowsAMessageUntilItIsBigEnough) {
+  HeadlessSession s;
+  Window w("Main", 0, 0);
+  w.form.Show();
+  std::string small;
+  s.ResizeTo(60, 20).Then([&] { small = s.Text(); }).Type("ignored").ResizeTo(80, 25).Type("ok");
+  s.Then([] { tk::EndApplication(); });
+  tk::RunApplication();
+  EXPECT_NE(small.find("Kestrum needs a terminal of at least"), std::string::npos);
+  EXPECT_NE(small.find("80 columns and 25 rows."), std::string::npos);
+  EXPECT_EQ(small.find("Main"), std::string::npos);
+  EXPECT_EQ(w.text.Text(), "ok");
+  EXPECT_EQ(s.Text(0, 0, 20, 1), "┌────── Main ──────┐");
+}
+
+// Counts what reaches the backend.
+struct CountingBackend : tk::HeadlessBackend {
+  int cells = 0;
+  void WriteCell(int x, int y, const tk::Cell& cell) override {
+    ++cells;
+    HeadlessBackend::WriteCell(x, y, cell);
+  }
+};
+
+TEST(ScreenTest, OnlyChangedCellsReachTheBackendAtABoundedRate) {
+  HeadlessSession s;
+  CountingBackend counting;
+  tk::Backend* previous = tk::SetBackend(&counting);
+  tk::EventPacing pacing;
+  pacing.callsPerClockRead = 1;
+  pacing.flushIntervalMs = 30;
+  const tk::EventPacing before = tk::SetEventPacing(pacing);
+  std::int64_t now = 0;
+  const tk::MillisClock clock = tk::SetClock([&] { return now; });
+  Window w("Main", 0, 0);
+  auto& label = w.form.Add<tk::Label>("Label2");
+  label.Top = 2;
+  w.form.Show();
+  tk::FlushScreen();
+  EXPECT_EQ(counting.cells, 80 * 25);
+  counting.cells = 0;
+  for (int i = 0; i < 1000; ++i) {
+    label.Caption = std::to_string(i % 10);
+    tk::DoEvents();
+  }
+  EXPECT_EQ(counting.cells, 0);  // the clock stood still: no flush was due
+  now = 31;
+  tk::DoEvents();
+  EXPECT_EQ(counting.cells, 1);  // the label's one changed cell
+  tk::SetClock(clock);
+  tk::SetEventPacing(before);
+  tk::SetBackend(previous);
+}
+
+TEST(ScreenTest, DoEventsDeliversPendingInputDuringALongRun) {
+  HeadlessSession s;
+  Window w("Coptions", 0, 0, 40, 12);
+  auto& progress = w.form.Add<tk::PictureBox>("Picture1");
+  progress.Top = 2;
+  progress.Height = 5;
+  progress.Width = 20;
+  progress.TabIndex = 1;
+  bool stop = false;
+  progress.OnKeyPress = [&](int&) { stop = true; };
+  w.form.Show();
+  progress.SetFocus();
+  s.Type("x");
+  int lines = 0;
+  while (!stop && lines < 1000) {
+    ++lines;
+    tk::DoEvents();
+  }
+  EXPECT_TRUE(stop);
+  EXPECT_EQ(lines, 1);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "toolkit/display_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DisplayTextTest, BytesToCharacters) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::u32string shown;
+  };
+  const Row rows[] = {
+      {"plain ASCII", "Pump 2 x 3", U"Pump 2 x 3"},
+      {"link markers", "\x11" "Contents\x10", U"◄Contents►"},
+      {"UTF-8 sequences", "Ø 20 mm², 5 €", U"Ø 20 mm², 5 €"},
+      {"code page 437 bytes", "\xF8 \xFD \x9B \xC9 \xCD \xBB", U"° ² ¢ ╔ ═ ╗"},
+      {"a pair of high bytes that is valid UTF-8 shows as UTF-8", "\xCD\xBB", U"\u037B"},
+      {"control bytes visibly", std::string("a\tb\rc\0d\x7f", 8), U"a○b♪c\u2400d⌂"},
+      {"a broken sequence falls back byte by byte", "\xC3(", U"├("},
+      {"overlong form is not UTF-8", "\xC0\xAF", U"└»"},
+      {"surrogate is not UTF-8", "\xED\xA0\x80", U"φáÇ"},
+      {"truncated at the end", "ab\xE2\x82", U"abΓé"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(tk::DisplayText(row.bytes), row.shown) << row.name;
+}
+
+TEST(DisplayTextTest, UnitsKeepTheirByteOffsets) {
+  const auto units = tk::DisplayUnits("a\xC3\xA9\xFF");
+  ASSERT_EQ(units.size(), 3u);
+  EXPECT_EQ(units[1].ch, U'é');
+  EXPECT_EQ(units[1].offset, 1u);
+  EXPECT_EQ(units[1].length, 2u);
+  EXPECT_EQ(units[2].offset, 3u);
+  EXPECT_EQ(tk::Utf8(U'►'), "\xE2\x96\xBA");
+}
+
+}  // namespace
