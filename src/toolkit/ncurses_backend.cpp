@@ -197,6 +197,9 @@ constexpr AcsGlyph kAcsGlyphs[] = {
     {U'↓', '.'}, {U'→', '+'}, {U'←', ','},
 };
 
+// The final byte of a control sequence (ESC [ parameters final).
+bool IsSequenceEnd(RawKey key) { return key.functionKey || (key.code >= 0x40 && key.code <= 0x7E); }
+
 CursesCodes MakeCodes() {
   CursesCodes c;
   c.down = KEY_DOWN;
@@ -468,6 +471,12 @@ bool NcursesBackend::ReadInput(InputEvent& event) {
       } else if (next.functionKey && next.code == codes.mouse) {
         pushedBack_ = next;
         translated = TranslateKey(codes, raw, false);
+      } else if (!next.functionKey && next.code == '[') {
+        // A key sequence that terminfo does not name: drop it whole rather
+        // than type its characters into a text box.
+        for (RawKey rest; ReadRaw(rest) && !IsSequenceEnd(rest);) {
+        }
+        continue;
       } else {
         translated = TranslateKey(codes, next, true);
       }
