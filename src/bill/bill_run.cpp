@@ -85,9 +85,12 @@ std::string RunStatisticsText(const BillRunState& state, std::string_view endTim
 
 namespace {
 
-// The run's hook into the scanner's line loops: pending events, the stop
-// test, and the per-line display. Inlined into the loops; a display that
-// wants nothing per line costs a counter and a comparison.
+// The run's hook into the scanner's line loops, inlined into them. Pending
+// events come at checkpoints (every line for the dialog, every few thousand
+// for the batch command), and StopRequested can change only there, so it is
+// tested there. Between checkpoints a line costs a counter and a comparison,
+// plus the per-line display when kEveryLine is set.
+template <bool kEveryLine>
 class RunProgress {
  public:
   RunProgress(BillRunState& state, BillRunDisplay& display, const DxfScanner& scanner, bool displayBill)
@@ -95,28 +98,19 @@ class RunProgress {
         display_(display),
         scanner_(scanner),
         display_bill_(displayBill),
-        every_line_(display.EveryLine),
-        every_(display.ProgressEvery > 0 ? display.ProgressEvery : std::numeric_limits<std::int32_t>::max()),
-        countdown_(every_),
         events_every_(display.EventsEvery > 1 ? display.EventsEvery : 1),
-        events_countdown_(1) {}
+        progress_every_(display.ProgressEvery),
+        countdown_(1) {}
 
   LineAnswer BeforeLine(ScanStage /*stage*/) {
-    if (--events_countdown_ == 0) {
-      events_countdown_ = events_every_;
-      tk::DoEvents();
-    }
-    return state_.StopRequested == 1 ? LineAnswer::Stop : LineAnswer::GoOn;
+    if (--countdown_ != 0) return LineAnswer::GoOn;
+    return Checkpoint();
   }
 
   void ShowLinesProcessed(ScanStage stage, std::int32_t lines) {
-    if (every_line_) {
+    if constexpr (kEveryLine) {
       if (display_bill_) display_.ShowLinesProcessed(lines);
       if (stage == ScanStage::BillPass) display_.FocusProgressBox();
-    }
-    if (--countdown_ == 0) {
-      countdown_ = every_;
-      Report();
     }
   }
 
@@ -126,15 +120,27 @@ class RunProgress {
   }
 
  private:
+  LineAnswer Checkpoint() {
+    countdown_ = events_every_;
+    tk::DoEvents();
+    if (progress_every_ > 0) {
+      lines_since_report_ += events_every_;
+      if (lines_since_report_ >= progress_every_) {
+        lines_since_report_ = 0;
+        Report();
+      }
+    }
+    return state_.StopRequested == 1 ? LineAnswer::Stop : LineAnswer::GoOn;
+  }
+
   BillRunState& state_;
   BillRunDisplay& display_;
   const DxfScanner& scanner_;
   const bool display_bill_;
-  const bool every_line_;
-  const std::int32_t every_;
-  std::int32_t countdown_;
   const std::int32_t events_every_;
-  std::int32_t events_countdown_;
+  const std::int32_t progress_every_;
+  std::int32_t countdown_;
+  std::int32_t lines_since_report_ = 0;
 };
 
 // While the text line is chosen by AcceptText or AcceptFirst: answers the
@@ -218,46 +224,28 @@ std::string ErrnoText(int errorNumber) { return errorNumber != 0 ? std::strerror
 
 }  // namespace
 
-BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillRunDisplay& display) {
-  if (state.Running) return {BillRunEnd::AlreadyRunning, false, 0, "a run is going"};
-  RunningFlag running(state.Running);
-  const UserSettingsRecord& settings = *request.Settings;
-  const bool userHasChosen = request.TextLine.How != TextLineRule::Kind::Ask;
+namespace {
 
-  const ItemRunFormat format = SetItemSwitches(settings);
-  state.Switches = format.Switches;
-  state.ItemWidth = format.ItemWidth;
-  const ItemSwitches& on = state.Switches;
-  if ((on.Value1On == 1 || on.Value2On == 1 || on.Value3On == 1) && settings.RemoveValuesAndUnits == 0) {
-    if (userHasChosen) {
-      tk::MsgBox(RemoveWarningText(), tk::vbOKOnly, "Warning !");
-    } else if (tk::MsgBox(RemoveWarningText(), tk::vbYesNo, "Warning !") != tk::vbYes) {
-      return {BillRunEnd::WarningDeclined, false, 0, "values without removal declined"};
-    }
-  }
-  state.StopRequested = 0;
+// Everything the making stage works on.
+struct RunContext {
+  BillRunState& state;
+  const BillRunRequest& request;
+  BillRunDisplay& display;
+  DxfScanner& scanner;
+  const UserSettingsRecord& settings;
+  bool displayBill;
+};
 
-  // File-opening stage.
-  DxfScanner scanner;
-  if (scanner.OpenDrawing(request.InputPath) != ScanResult::Opened) {
-    const int errorNumber = scanner.FileErrorNumber();
-    tk::MsgBox(FileErrorText(), tk::vbOKOnly, "File Error");
-    return {BillRunEnd::FileError, false, errorNumber, ErrnoText(errorNumber)};
-  }
-
-  // Making stage: from here every failure is a making error.
-  state.VersionLabel = "Unknown";
-  state.DxfFileSize = scanner.FileSizeInBytes();
-  state.LinesProcessed = 0;
-  state.TextOffset = 0;
-  state.Counters = {};
-  state.StartTime.clear();
-  const bool displayBill = settings.DisplayBill == 1;
-  display.ClearCounts();
-  display.ClearProgressBox();
-  display.PrintProgressLine("Searching - Please Wait");
-
-  RunProgress progress(state, display, scanner, displayBill);
+// The making stage and the end phase: header scan to statistics.
+template <bool kEveryLine>
+BillRunResult MakingStage(RunContext& run) {
+  BillRunState& state = run.state;
+  const BillRunRequest& request = run.request;
+  BillRunDisplay& display = run.display;
+  DxfScanner& scanner = run.scanner;
+  const UserSettingsRecord& settings = run.settings;
+  const bool displayBill = run.displayBill;
+  RunProgress<kEveryLine> progress(state, display, scanner, displayBill);
   BillSink sink;
   bool billOpened = false;
   auto takeFigures = [&] {
@@ -351,3 +339,48 @@ BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillR
   if (settings.ViewBillAfter == 1) display.ViewBill();
   return {end, billOpened, 0, {}};
 }
+
+}  // namespace
+
+BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillRunDisplay& display) {
+  if (state.Running) return {BillRunEnd::AlreadyRunning, false, 0, "a run is going"};
+  RunningFlag running(state.Running);
+  const UserSettingsRecord& settings = *request.Settings;
+  const bool userHasChosen = request.TextLine.How != TextLineRule::Kind::Ask;
+
+  const ItemRunFormat format = SetItemSwitches(settings);
+  state.Switches = format.Switches;
+  state.ItemWidth = format.ItemWidth;
+  const ItemSwitches& on = state.Switches;
+  if ((on.Value1On == 1 || on.Value2On == 1 || on.Value3On == 1) && settings.RemoveValuesAndUnits == 0) {
+    if (userHasChosen) {
+      tk::MsgBox(RemoveWarningText(), tk::vbOKOnly, "Warning !");
+    } else if (tk::MsgBox(RemoveWarningText(), tk::vbYesNo, "Warning !") != tk::vbYes) {
+      return {BillRunEnd::WarningDeclined, false, 0, "values without removal declined"};
+    }
+  }
+  state.StopRequested = 0;
+
+  // File-opening stage.
+  DxfScanner scanner;
+  if (scanner.OpenDrawing(request.InputPath) != ScanResult::Opened) {
+    const int errorNumber = scanner.FileErrorNumber();
+    tk::MsgBox(FileErrorText(), tk::vbOKOnly, "File Error");
+    return {BillRunEnd::FileError, false, errorNumber, ErrnoText(errorNumber)};
+  }
+
+  // Making stage: from here every failure is a making error.
+  state.VersionLabel = "Unknown";
+  state.DxfFileSize = scanner.FileSizeInBytes();
+  state.LinesProcessed = 0;
+  state.TextOffset = 0;
+  state.Counters = {};
+  state.StartTime.clear();
+  const bool displayBill = settings.DisplayBill == 1;
+  display.ClearCounts();
+  display.ClearProgressBox();
+  display.PrintProgressLine("Searching - Please Wait");
+  RunContext run{state, request, display, scanner, settings, displayBill};
+  return display.EveryLine ? MakingStage<true>(run) : MakingStage<false>(run);
+}
+
