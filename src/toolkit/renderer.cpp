@@ -38,6 +38,13 @@ class FormPainter {
   bool front_;
 };
 
+// A text with a blank on either side (captions on border lines).
+std::u32string Padded(std::u32string_view text) {
+  std::u32string out(text.size() + 2, U' ');
+  std::copy(text.begin(), text.end(), out.begin() + 1);
+  return out;
+}
+
 std::vector<std::u32string> WrapWords(const std::u32string& text, int width, int rows) {
   std::vector<std::u32string> lines;
   if (rows <= 1 || width <= 0) {
@@ -104,7 +111,7 @@ void FormPainter::TitleRow(Painter& p, Rect r) {
   if (form_.MaxButton) right = p.Text(right - 3, r.y, U"[▲]", fore, back) - 3;
   if (form_.MinButton) right = p.Text(right - 3, r.y, U"[▼]", fore, back) - 3;
   if (!form_.Caption.empty()) {
-    const std::u32string title = U" " + DisplayText(form_.Caption) + U" ";
+    const std::u32string title = Padded(DisplayText(form_.Caption));
     const int width = right - left;
     const int n = std::min(width, static_cast<int>(title.size()));
     const int x = r.x + std::max(0, (r.w - n) / 2);
@@ -245,7 +252,7 @@ void FormPainter::Frame(const Control& c, Painter& p, Rect r) {
   p.Box(r, false, colours.fore, colours.back);
   if (!c.Caption.empty()) {
     AccessCaption caption = ParseAccess(c.Caption);
-    caption.text = U" " + caption.text + U" ";
+    caption.text = Padded(caption.text);
     if (caption.keyPos >= 0) ++caption.keyPos;
     Painter top = p.Clipped({r.x + 1, r.y, r.w - 2, 1});
     Caption(top, r.x + 1, r.y, caption, colours, Usable(c));
