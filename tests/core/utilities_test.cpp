@@ -9,6 +9,8 @@
 
 #include "core/main_window_fixture.h"
 #include "core/user_settings.h"
+#include "csvlayout/csv_layout_form.h"
+#include "toolkit/forms.h"
 
 namespace {
 
@@ -131,6 +133,15 @@ TEST_F(UtilitiesTest, ShellEscapeRunsClsTheHintAndTheUsersShell) {
   else ::unsetenv("SHELL");
   // "cls" is a command that /bin/sh knows.
   EXPECT_EQ(RunChildProgram(cls).exitCode, 0);
+}
+
+TEST_F(UtilitiesTest, CsvFileFormatOpensTheLayoutFormBesideTheMainWindow) {
+  KestrumForm& k = Start();
+  mnuUtil_Click(2);  // returns at once: the form is modeless
+  EXPECT_TRUE(CSVoptions().IsVisible());
+  EXPECT_TRUE(k.Form.IsVisible());
+  EXPECT_TRUE(screen_.Find("CSV File Format"));
+  EXPECT_TRUE(screen_.boxes.empty());
 }
 
 }  // namespace

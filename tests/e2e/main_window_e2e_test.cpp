@@ -95,4 +95,29 @@ TEST_F(MainWindowEndToEnd, StartUseAndExitSavingTheSettings) {
   fs::remove(dir_ + ".modes", error);
 }
 
+TEST_F(MainWindowEndToEnd, ShellEscapeGivesTheTerminalToTheShellAndComesBack) {
+  TmuxSession tmux({kKestrum}, {.workingDirectory = dir_, .environment = {"SHELL=/bin/sh", "PS1=inner$ "}});
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitFor("Kestrum v96.8")) << tmux.Screen();
+  tmux.SendKeys({"M-u"});
+  ASSERT_TRUE(tmux.WaitFor("DOS shell")) << tmux.Screen();
+  tmux.SendKeys({"d"});
+  ASSERT_TRUE(tmux.WaitFor("=== type in EXIT and press return to exit shell ===")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("inner$")) << tmux.Screen();
+  // "cls" cleared the screen first: the hint stands on the top line.
+  EXPECT_EQ(tmux.Lines().front(), "=== type in EXIT and press return to exit shell ===") << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("Kestrum v96.8"), std::string::npos) << tmux.Screen();
+  tmux.Type("echo inside > shell.txt");
+  tmux.SendKeys({"Enter"});
+  tmux.Type("exit");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Kestrum v96.8")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitFor("Input DXF File")) << tmux.Screen();
+  EXPECT_EQ(FileText(dir_ + "/shell.txt"), "inside\n");
+  tmux.SendKeys({"M-x"});
+  ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
+  tmux.SendKeys({"Enter"});
+  EXPECT_TRUE(TmuxSession::WaitUntil([&] { return tmux.PaneDead(); })) << tmux.Screen();
+}
+
 }  // namespace
