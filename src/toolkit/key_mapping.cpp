@@ -1,6 +1,6 @@
 #include "toolkit/key_mapping.h"
 
-#include <string_view>
+#include "toolkit/headless_backend.h"
 
 namespace tk {
 namespace {
@@ -22,21 +22,6 @@ InputEvent KeyEvent(int keyCode, int shift, int ascii) {
   return event;
 }
 
-// Key codes of the punctuation keys (the codes of a US keyboard), found by
-// the unshifted and the shifted character of each key.
-struct PunctuationKey {
-  char plain;
-  char shifted;
-  int keyCode;
-};
-constexpr PunctuationKey kPunctuation[] = {
-    {';', ':', 186}, {'=', '+', 187}, {',', '<', 188}, {'-', '_', 189},
-    {'.', '>', 190}, {'/', '?', 191}, {'`', '~', 192}, {'[', '{', 219},
-    {'\\', '|', 220}, {']', '}', 221}, {'\'', '"', 222},
-};
-// Shift+digit characters, in the order of the digits 0..9.
-constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
-
 InputEvent CharacterEvent(int ch, int alt) {
   // With Alt the key is a command (access keys), not typing: no character.
   auto key = [alt](int keyCode, int shift, int ascii) {
@@ -56,17 +41,10 @@ InputEvent CharacterEvent(int ch, int alt) {
   }
   if (ch >= 1 && ch <= kCtrlZ) return key('A' + ch - 1, CtrlMask, ch);
   if (ch < key::Space) return {};
-  if (ch >= 'a' && ch <= 'z') return key(ch - 'a' + 'A', 0, ch);
-  if (ch >= 'A' && ch <= 'Z') return key(ch, ShiftMask, ch);
-  if (ch >= '0' && ch <= '9') return key(ch, 0, ch);
   if (ch < kDel) {
-    const auto digit = kShiftedDigits.find(static_cast<char>(ch));
-    if (digit != std::string_view::npos) return key('0' + static_cast<int>(digit), ShiftMask, ch);
-    for (const auto& p : kPunctuation) {
-      if (ch == p.plain) return key(p.keyCode, 0, ch);
-      if (ch == p.shifted) return key(p.keyCode, ShiftMask, ch);
-    }
-    return {};
+    // Printable ASCII: the codes of a US keyboard, as the toolkit defines them.
+    const InputEvent typed = CharacterKeyEvent(static_cast<char>(ch));
+    return key(typed.keyCode, typed.shift, ch);
   }
   if (ch < 0xA0) return {};  // C1 controls
   return key(kComposedCharacter, 0, ch);
