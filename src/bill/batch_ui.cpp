@@ -71,6 +71,19 @@ int BatchUi::MessageBox(std::string_view text, int buttons, std::string_view tit
 }
 
 int BatchUi::Ask(std::string_view prompt, int buttons) {
+  // Ctrl-C at a question ends the command, as at any prompt: nothing has
+  // been written yet, and a stop request could not be seen while waiting.
+  struct DefaultInterrupt {
+    explicit DefaultInterrupt(bool catching) : catching_(catching) {
+      if (catching_) std::signal(SIGINT, previousHandler);
+    }
+    ~DefaultInterrupt() {
+      if (catching_) std::signal(SIGINT, OnInterrupt);
+    }
+    DefaultInterrupt(const DefaultInterrupt&) = delete;
+    DefaultInterrupt& operator=(const DefaultInterrupt&) = delete;
+    bool catching_;
+  } whileAsking(catching_);
   while (true) {
     std::fwrite(prompt.data(), 1, prompt.size(), err_);
     std::fflush(err_);

@@ -433,3 +433,34 @@ TEST(RunStatistics, CountsAndTimes) {
 }
 
 }  // namespace
+
+// Drawings written by real programs: every one ends in a bill or in a box of
+// the scanner, never in an error, and a bill holds one line per record.
+TEST(BillRunOnRealDrawings, EveryDrawingEndsInABillOrAScannerBox) {
+  const std::filesystem::path fixtures = KESTRUM_REAL_FIXTURES;
+  if (!std::filesystem::is_directory(fixtures)) GTEST_SKIP() << fixtures << " not present";
+  ScopedTempDir dir;
+  int bills = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
+    if (entry.path().extension() != ".dxf") continue;
+    testing_support::ScriptedUi ui;
+    tk::ScopedUserInterface installed(ui);
+    UserSettingsRecord settings;
+    BillRunRequest request{entry.path().string(), dir / "bill.csv", &settings, SetTextualField(settings),
+                           {TextLineRule::Kind::AcceptFirst, 0, ""}};
+    BillRunState state;
+    BillRunDisplay display;
+    BillRunResult result = MakeBill(state, request, display);
+    const std::string name = entry.path().filename().string();
+    if (result.End == BillRunEnd::ScannerEnded) {
+      EXPECT_EQ(ui.shown.back().title, "Invalid File") << name;
+      continue;
+    }
+    ASSERT_EQ(result.End, BillRunEnd::Finished) << name << " " << result.Reason;
+    std::string bill = ReadFileBytes(dir / "bill.csv");
+    EXPECT_TRUE(bill.starts_with(kHeaderLine)) << name;
+    EXPECT_EQ(std::count(bill.begin(), bill.end(), '\n'), 1 + state.Counters.RecordsWritten) << name;
+    ++bills;
+  }
+  EXPECT_GT(bills, 0);
+}
