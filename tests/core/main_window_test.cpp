@@ -67,8 +67,10 @@ std::string Masked(std::string text, int left, int top, int width, int height) {
   return out;
 }
 
-// Dir1 shows the test's own temporary directory: masked in golden screens.
+// Drive1 and Dir1 show where the test's temporary directory lies: masked in
+// golden screens.
 std::string MaskDir1(const KestrumForm& k, std::string text) {
+  text = Masked(std::move(text), k.Drive1->ScreenLeft(), k.Drive1->ScreenTop(), k.Drive1->Width, k.Drive1->Height);
   return Masked(std::move(text), k.Dir1->ScreenLeft(), k.Dir1->ScreenTop(), k.Dir1->Width, k.Dir1->Height);
 }
 
@@ -87,7 +89,7 @@ const char* const FreshScreen =
     " ││    Make Bill    ││    View file    ││      Help      ││      Exit      ││\n"
     " │└─────────────────┘└─────────────────┘└────────────────┘└────────────────┘│\n"
     " │                                                                          │\n"
-    " │ Input DXF File               /               ↓                   Units   │\n"
+    " │ Input DXF File               .................                   Units   │\n"
     " │ file.dxf                     .................                 m.      ▲ │\n"
     " │                              .................                 m2      █ │\n"
     " │ Output CSV file              .................                 m3      ░ │\n"
@@ -112,7 +114,7 @@ const char* const FreshBackColours =
     "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
     "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
     "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
-    "77777777777777777777777777777777777777777777777777777777777777777700000000077777\n"
+    "77777777777777777777777777777777.................7777777777777777700000000077777\n"
     "77700000000000000000000000000007.................7777777777777777700000000077777\n"
     "77777777777777777777777777777777.................7777777777777777700000000077777\n"
     "77777777777777777777777777777777.................7777777777777777700000000077777\n"
