@@ -1,0 +1,105 @@
+// A bill made the way a user makes one: Kestrum started in a copy of the
+// demo directory, the sample drawing chosen in the file list, Make Bill,
+// the text line confirmed, the statistics read, the bill viewed and left,
+// and the program ended. The bill on disk must be the batch command's.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "e2e/tmux_session.h"
+
+namespace fs = std::filesystem;
+using kestrum_e2e::TmuxSession;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DemoDirectory {
+ public:
+  DemoDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "kestrum-demo-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    fs::copy_file(fs::path(KESTRUM_SOURCE_DIR) / "demo" / "PLAN.DXF", path_ / "PLAN.DXF");
+    fs::copy_file(fs::path(KESTRUM_BINARY_DIR) / "src" / "print" / "view.exe", path_ / "view.exe");
+  }
+  ~DemoDirectory() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+  }
+  DemoDirectory(const DemoDirectory&) = delete;
+  DemoDirectory& operator=(const DemoDirectory&) = delete;
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+TEST(MakeBillEndToEnd, SampleDrawingFromFileListToBillAndViewer) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  DemoDirectory demo;
+  TmuxSession tmux({KESTRUM_BINARY_DIR "/src/core/kestrum"}, {.workingDirectory = demo.Path().string()});
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitFor("PLAN.DXF")) << tmux.Screen();
+
+  // The file list has the focus: select the drawing and take it.
+  tmux.SendKeys({"Down"});
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForGone("file.csv")) << tmux.Screen();
+  tmux.SendKeys({"M-b"});
+  ASSERT_TRUE(tmux.WaitFor("Selected DXF File")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitFor("Display Bill being created     [X]")) << tmux.Screen();
+
+  // View Bill after completed is the last box of the tab order.
+  tmux.SendKeys({"BTab"});
+  tmux.SendKeys({"Space"});
+  ASSERT_TRUE(tmux.WaitFor("View Bill after completed      [X]")) << tmux.Screen();
+  tmux.SendKeys({"M-b"});
+
+  // The layer name comes first; the note itself twelve lines below the marker.
+  ASSERT_TRUE(tmux.WaitFor("\"NOTES\"")) << tmux.Screen();
+  tmux.SendKeys({"n"});
+  ASSERT_TRUE(tmux.WaitFor("\"PUMP HOUSE - GROUND FLOOR PLAN\"")) << tmux.Screen();
+  tmux.SendKeys({"y"});
+
+  ASSERT_TRUE(tmux.WaitFor("Statistics")) << tmux.Screen();
+  const std::string statistics = tmux.Screen();
+  EXPECT_NE(statistics.find("DXF file version : AutoCAD v11, v12"), std::string::npos) << statistics;
+  EXPECT_NE(statistics.find("DXF file size    : 10 kb"), std::string::npos) << statistics;
+  EXPECT_NE(statistics.find("Valid text items found in file : 42"), std::string::npos) << statistics;
+  EXPECT_NE(statistics.find("Items formatted to Text Length : 51"), std::string::npos) << statistics;
+  tmux.SendKeys({"Enter"});
+
+  // The viewer pages the bill; q leaves it, and the dialog closes with it.
+  ASSERT_TRUE(tmux.WaitFor("\"PUMP SET 2 No.\", 2        ,\"No.\",,,,,")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitFor("\"Kestrum\", 0        ,\"\",,,,,")) << tmux.Screen();
+  tmux.SendKeys({"q"});
+  ASSERT_TRUE(tmux.WaitFor("Kestrum v96.8")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitForGone("Selected DXF File")) << tmux.Screen();
+
+  tmux.SendKeys({"M-x"});
+  ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(TmuxSession::WaitUntil([&] { return tmux.PaneDead(); })) << tmux.Screen();
+
+  // The same bill as the batch command makes from the same drawing.
+  const fs::path batchBill = demo.Path() / "batch.csv";
+  const std::string command = std::string("cd '") + demo.Path().string() + "' && '" + KESTRUM_BINARY_DIR +
+                              "/src/bill/kestrum-bill' --offset 12 --quiet PLAN.DXF batch.csv > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string bill = ReadFile(demo.Path() / "PLAN.CSV");
+  EXPECT_EQ(bill, ReadFile(batchBill));
+  EXPECT_TRUE(bill.starts_with("\"Kestrum\", 0        ,\"\",,,,,\r\n"
+                               "\"PUMP HOUSE - GROUND FLOOR PLAN\", 0        ,\"\",,,,,\r\n"))
+      << bill.substr(0, 200);
+}
+
+}  // namespace
