@@ -86,8 +86,8 @@ class BillRunDisplay {
   // validTextItems, and the progress box is cleared when its print row has
   // reached its height minus 2.
   virtual void ShowValidTextItems(std::int32_t /*validTextItems*/) {}
-  // Every ProgressEvery lines (when that is above 0), and once when the bill
-  // pass ends.
+  // About every ProgressEvery lines (when that is above 0; at the first
+  // event check after that many lines), and once when the bill pass ends.
   virtual void Progress(const BillRunProgress& /*progress*/) {}
   // End phase, after the statistics box and with all files closed: the Exit
   // button takes the focus.
