@@ -102,9 +102,9 @@ class BillRunDisplay {
   bool EveryLine = true;
   std::int32_t ProgressEvery = 0;
   // Pending events are processed (tk::DoEvents) before every EventsEvery-th
-  // line; the stop request is tested before every line. 1 for a window that
-  // must answer within one line; the batch command, whose only event is an
-  // interrupt, checks far less often.
+  // line, and the stop request is tested right after (it can change only
+  // there). 1 for a window that must answer within one line; the batch
+  // command, whose only event is an interrupt, checks far less often.
   std::int32_t EventsEvery = 1;
 };
 
@@ -138,7 +138,8 @@ struct BillRunResult {
 // statistics and for tests.
 struct BillRunState {
   // Set to 1 by a click or key in the progress box (or an interrupt in the
-  // batch command); cleared at the start of each run and seen within one line.
+  // batch command), that is while tk::DoEvents runs; cleared at the start of
+  // each run and seen at once.
   std::int16_t StopRequested = 0;
   // True while MakeBill runs: a run must not start inside a running one,
   // and the dialog must not unload under it.
@@ -156,7 +157,7 @@ struct BillRunState {
 // The run. The dialog stores its options into UserSettings first. Returns
 // at once, doing nothing, when state.Running is already set.
 // Talks to the user through tk::MsgBox and processes events through
-// tk::DoEvents once per line; display is called as described above.
+// tk::DoEvents (see EventsEvery); display is called as described above.
 BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillRunDisplay& display);
 
 // The texts of the run's boxes, CR between lines.
