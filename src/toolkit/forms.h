@@ -80,7 +80,11 @@ class Control {
   std::function<void()> OnClick;
   std::function<void()> OnDblClick;
   std::function<void()> OnChange;
-  // keyCode may be set to 0 by the handler to swallow the key.
+  // One key reaches the control with the focus as KeyDown, then KeyPress
+  // (when it has a character), then KeyUp. Tab and Shift+Tab move the focus
+  // instead, unless no other control can take it. KeyDown's handler may set
+  // keyCode to 0 to swallow the key (no KeyPress, no default action), and
+  // KeyPress's handler keyAscii to 0 (no typing, no Enter/Esc/Space action).
   std::function<void(int& keyCode, int shift)> OnKeyDown;
   std::function<void(int& keyCode, int shift)> OnKeyUp;
   std::function<void(int& keyAscii)> OnKeyPress;
@@ -112,8 +116,10 @@ class Label : public Control {
 };
 
 // One line of text with the usual editing keys (Left, Right, Home, End,
-// Backspace, Delete, typing inserts). Change is raised on every edit and when
-// the program sets Text.
+// Backspace, Delete, typing inserts); it scrolls sideways to keep the cursor
+// in view. Change is raised on every edit and whenever the program sets Text.
+// SelStart counts bytes. The border needs a box of at least 3 rows: a box of
+// one row (the usual) shows none and is told apart by its colours.
 class TextBox : public Control {
  public:
   using Control::Control;
@@ -172,6 +178,8 @@ class Frame : public Control {
 // A drawing surface with its own contents; Print writes text at CurrentX,
 // CurrentY in ForeColor, clipped at the edges, then moves to the start of the
 // next row (unless newline is false: then CurrentX moves past the text).
+// The contents are always kept (as AutoRedraw keeps them), through hiding and
+// covering; cells never printed since Cls show BackColor.
 class PictureBox : public Control {
  public:
   PictureBox(Form& form, ControlType type, std::string name, int index, Control* container);
@@ -193,9 +201,12 @@ class PictureBox : public Control {
   friend class Renderer;
 };
 
-// A list of lines with a selection; arrows, PgUp/PgDn, Home/End move it and
-// raise Click; Enter is given to KeyDown as code 13; a double click raises
-// DblClick.
+// A list of lines with a selection; arrows, PgUp/PgDn, Home/End and a
+// typed first letter move it and raise Click; Enter is given to KeyDown as
+// code 13 (and then presses the form's Default button unless a handler set
+// the code to 0); a double click raises DblClick. A list longer than its
+// height shows a scroll column at its right edge. A list one row high shows
+// the selected item, as a drop-down box does: Up/Down and clicks change it.
 class ListBox : public Control {
  public:
   using Control::Control;

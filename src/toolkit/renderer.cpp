@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 
 #include "toolkit/application.h"
 #include "toolkit/display_text.h"
@@ -353,12 +354,16 @@ void DrawTooSmall(Application& app) {
   ScreenBuffer& buffer = app.Buffer();
   buffer.Clear(Cell{U' ', 7, 0});
   Painter p(buffer, {0, 0, buffer.Width(), buffer.Height()});
-  const std::u32string lines[] = {U"Kestrum needs a terminal of at least", U"80 columns and 25 rows.",
-                                  U"Please make this window larger."};
-  const int top = std::max(0, buffer.Height() / 2 - 1);
-  for (int i = 0; i < 3; ++i) {
-    const int len = static_cast<int>(lines[i].size());
-    p.Text(std::max(0, (buffer.Width() - len) / 2), top + i, lines[i], 15, 0);
+  const std::u32string text = U"Kestrum needs a terminal of at least 80 columns and 25 rows.";
+  const std::u32string size = DisplayText("This one has " + std::to_string(buffer.Width()) + " columns and " +
+                                          std::to_string(buffer.Height()) + " rows.");
+  auto lines = WrapWords(text, buffer.Width(), buffer.Height());
+  lines.push_back(U"");
+  for (auto& line : WrapWords(size, buffer.Width(), buffer.Height())) lines.push_back(line);
+  const int top = std::max(0, (buffer.Height() - static_cast<int>(lines.size())) / 2);
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    const auto& line = lines[static_cast<std::size_t>(i)];
+    p.Text(std::max(0, (buffer.Width() - static_cast<int>(line.size())) / 2), top + i, line, 15, 0);
   }
 }
 

@@ -455,3 +455,119 @@ TEST(MouseTest, ClickFocusesAndClicksAndMouseUpCountsFromInsideTheBorder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LabelTest, AlignmentAndWordWrapWithinItsRows) {
+  struct Row {
+    tk::Alignment align;
+    int height;
+    const char* caption;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {tk::Alignment::Left, 1, "Units", "Units"},
+      {tk::Alignment::Center, 1, "Units", "  Units"},
+      {tk::Alignment::Right, 1, "Units", "    Units"},
+      {tk::Alignment::Left, 1, "Input DXF File Name", "Input DXF"},
+      {tk::Alignment::Left, 2, "Remove Values and Units", "Remove\nValues"},
+      {tk::Alignment::Center, 2, "Remove Values", " Remove\n Values"},
+  };
+  for (const Row& row : rows) {
+    HeadlessSession s;
+    PlainForm f;
+    auto& label = f.Add<tk::Label>("Label1", 0, 0, 0, row.height, 9);
+    label.Align = row.align;
+    label.Caption = row.caption;
+    f.form.Show();
+    EXPECT_EQ(s.Text(1, 1, 9, row.height), row.shown) << row.caption;
+  }
+}
+
+TEST(ListBoxTest, OneRowListShowsTheSelectionLikeADropDown) {
+  HeadlessSession s;
+  PlainForm f;
+  auto& drives = f.Add<tk::ListBox>("Drive1", 0, 0, 0, 1, 12);
+  for (const char* d : {"/", "/media/usb", "/mnt/data"}) drives.AddItem(d);
+  drives.SetListIndex(0);
+  int clicks = 0;
+  drives.OnClick = [&] { ++clicks; };
+  std::vector<std::string> shown;
+  auto look = [&] { shown.push_back(s.Text(1, 1, 12, 1)); };
+  s.Then(look).Down().Then(look).Down().Down().Then(look).Up().Then(look).Click(3, 1).Then(look);
+  s.Then([&] { f.form.Hide(); });
+  f.form.Show(true);
+  EXPECT_EQ(shown, (std::vector<std::string>{"/          ↓", "/media/usb ↓", "/mnt/data  ↓", "/media/usb ↓",
+                                            "/mnt/data  ↓"}));
+  EXPECT_EQ(clicks, 4);
+  EXPECT_EQ(f.form.Height, 12);
+}
+
+TEST(EnabledTest, DisabledAndHiddenControlsNeitherShowNorAct) {
+  HeadlessSession s;
+  PlainForm f;
+  auto& text = f.Add<tk::TextBox>("Text1", 0, 0, 0);
+  auto& back = f.Add<tk::CommandButton>("cmdButtonBar", 1, 1, 0, 3, 10, nullptr, 2);
+  back.Caption = "&Back";
+  back.Enabled = false;
+  auto& hidden = f.Add<tk::CommandButton>("cmdButtonBar", 2, 1, 12, 3, 10, nullptr, 3);
+  hidden.Caption = "His&tory";
+  hidden.Visible = false;
+  int pressed = 0;
+  back.OnClick = hidden.OnClick = [&] { ++pressed; };
+  std::string shown;
+  std::string colours;
+  s.Alt('b').Alt('t').ClickControl(back, 2, 1).Tab().Type("x");
+  s.Then([&] {
+    shown = s.Text(1, 2, 24, 3);
+    colours = s.ForeGrid(4, 3, 4, 1);
+    f.form.Hide();
+  });
+  f.form.Show(true);
+  EXPECT_EQ(pressed, 0);
+  EXPECT_EQ(text.Text(), "x");  // Tab found no other control to go to
+  EXPECT_EQ(shown, "┌────────┐\n│  Back  │\n└────────┘");
+  EXPECT_EQ(colours, "8888");  // disabled text (entry 8)
+  EXPECT_EQ(f.form.Find("cmdButtonBar", 3), &hidden);
+  EXPECT_EQ(f.form.Find("cmdButtonBar"), nullptr);
+}
+
+TEST(FormLookTest, BorderStylesControlBoxAndMinimized) {
+  HeadlessSession s;
+  tk::Form none("Plain");
+  none.Border = tk::BorderStyle::None;
+  none.Left = 0;
+  none.Top = 0;
+  none.Width = 10;
+  none.Height = 2;
+  none.BackColor = 2;
+  none.Caption = "not shown";
+  tk::Form help("frmHelpMain");
+  help.Caption = "Help";
+  help.Left = 20;
+  help.Top = 0;
+  help.Width = 30;
+  help.Height = 4;
+  none.Show();
+  help.Show();
+  EXPECT_EQ(none.ScaleWidth(), 10);
+  EXPECT_EQ(none.ScaleHeight(), 2);
+  EXPECT_EQ(s.Text(0, 0, 50, 4),
+            "                    ╔[■]════════ Help ═════[▼][▲]╗\n"
+            "                    ║                            ║\n"
+            "                    ║                            ║\n"
+            "                    ╚════════════════════════════╝");
+  EXPECT_EQ(s.BackGrid(0, 0, 10, 2), "2222222222\n2222222222");
+  help.WindowState = 1;
+  EXPECT_EQ(s.Text(20, 0, 30, 2), "╔[■]════════ Help ═════[▼][▲]╗\n");
+  help.WindowState = 0;
+  // The control box closes the window (Unload, with its event).
+  int unloads = 0;
+  help.OnUnload = [&](int&) { ++unloads; };
+  s.Click(21, 0);
+  tk::RunApplication();
+  EXPECT_EQ(unloads, 1);
+  EXPECT_FALSE(help.Loaded());
+}
+
+}  // namespace

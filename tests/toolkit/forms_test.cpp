@@ -282,8 +282,8 @@ TEST(ScreenTest, SmallTerminalShowsAMessageUntilItIsBigEnough) {
   s.ResizeTo(60, 20).Then([&] { small = s.Text(); }).Type("ignored").ResizeTo(80, 25).Type("ok");
   s.Then([] { tk::EndApplication(); });
   tk::RunApplication();
-  EXPECT_NE(small.find("Kestrum needs a terminal of at least"), std::string::npos);
-  EXPECT_NE(small.find("80 columns and 25 rows."), std::string::npos);
+  EXPECT_NE(small.find("Kestrum needs a terminal of at least 80 columns and 25 rows."), std::string::npos);
+  EXPECT_NE(small.find("This one has 60 columns and 20 rows."), std::string::npos);
   EXPECT_EQ(small.find("Main"), std::string::npos);
   EXPECT_EQ(w.text.Text(), "ok");
   EXPECT_EQ(s.Text(0, 0, 20, 1), "┌────── Main ──────┐");
