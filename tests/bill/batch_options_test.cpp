@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -167,6 +169,28 @@ TEST(BatchUi, ChosenOnTheCommandLineQuestionsBecomeMessages) {
   char text[128] = {};
   auto n = std::fread(text, 1, sizeof text - 1, err);
   EXPECT_EQ(std::string(text, n), "Invalid Text\n  Warning !\n  go on ?\n  (going on)\n");
+  std::fclose(err);
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl-C while a run goes becomes its stop request, seen at the next events.
+TEST(BatchUi, InterruptBecomesAStopRequest) {
+  std::FILE* err = std::tmpfile();
+  {
+    BatchUi ui(err, stdin, BatchUi::Questions::AnswerYes);
+    std::int16_t stop = 0;
+    ui.SetStopFlag(&stop);
+    ui.CatchInterrupt();
+    ui.DoEvents();
+    EXPECT_EQ(stop, 0);
+    std::raise(SIGINT);
+    EXPECT_EQ(stop, 0);
+    ui.DoEvents();
+    EXPECT_EQ(stop, 1);
+  }
   std::fclose(err);
 }
 
