@@ -326,7 +326,7 @@ void Application::HandleKey(const InputEvent& event) {
   const int shift = event.shift;
   if ((shift & AltMask) != 0) {
     const char32_t letter = KeyLetter(code);
-    if (letter != 0) AccessKey(*form, letter);
+    if (letter != 0) AccessKey(*form, letter, true);
     return;
   }
   if (code == key::F10 && shift == 0 && HasMenuBar(*form)) {
@@ -513,7 +513,7 @@ void Application::CharacterKey(Form& form, Control& control, int ascii) {
   }
   if (ascii <= key::Space) return;
   if (type == ControlType::CommandButton || type == ControlType::CheckBox || type == ControlType::OptionButton) {
-    AccessKey(form, Upper(ascii));
+    AccessKey(form, Upper(ascii), false);
     return;
   }
   if (IsList(control) && control.Type() != ControlType::DriveListBox) {
@@ -548,9 +548,9 @@ void Application::PressButton(Control& control) {
   }
 }
 
-bool Application::AccessKey(Form& form, char32_t letter) {
+bool Application::AccessKey(Form& form, char32_t letter, bool menus) {
   for (tk::Menu* m : VisibleMenus(form, nullptr)) {
-    if (ParseAccess(m->Caption).key != letter || !m->Enabled) continue;
+    if (!menus || ParseAccess(m->Caption).key != letter || !m->Enabled) continue;
     ChooseMenu(*m);
     return true;
   }
@@ -807,7 +807,17 @@ void Application::TitleBarPress(Form& form, int x) {
   }
   const int right = r.x + r.w - 1;
   if (form.MaxButton && x >= right - 3 && x <= right - 1) {
-    MoveForm(form, 0, 0, CurrentBackend().Width(), CurrentBackend().Height() - 1);
+    if (form.maximized_) {
+      form.maximized_ = false;
+      MoveForm(form, form.restoreLeft_, form.restoreTop_, form.restoreWidth_, form.restoreHeight_);
+    } else {
+      form.maximized_ = true;
+      form.restoreLeft_ = form.Left;
+      form.restoreTop_ = form.Top;
+      form.restoreWidth_ = form.Width;
+      form.restoreHeight_ = form.Height;
+      MoveForm(form, 0, 0, CurrentBackend().Width(), CurrentBackend().Height());
+    }
     return;
   }
   const int minRight = form.MaxButton ? right - 3 : right;

@@ -65,7 +65,8 @@ class Application {
   void ControlRelease(Control& control, const InputEvent& event);
   bool NavigationKey(Control& control, int keyCode, int shift);
   void CharacterKey(Form& form, Control& control, int ascii);
-  bool AccessKey(Form& form, char32_t letter);
+  // Alt+letter reaches the menu bar first; a plain letter only controls.
+  bool AccessKey(Form& form, char32_t letter, bool menus);
   void PressButton(Control& control);
   void MenuKey(const InputEvent& event);
   void MenuPress(int x, int y);

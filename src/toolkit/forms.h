@@ -347,6 +347,9 @@ class Form {
   Control* active_ = nullptr;
   bool loaded_ = false;
   bool visible_ = false;
+  // Where the maximize button put the form from, to put it back.
+  bool maximized_ = false;
+  int restoreLeft_ = 0, restoreTop_ = 0, restoreWidth_ = 0, restoreHeight_ = 0;
 };
 
 template <class T>

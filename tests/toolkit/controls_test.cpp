@@ -571,3 +571,29 @@ TEST(FormLookTest, BorderStylesControlBoxAndMinimized) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FormLookTest, MaxButtonFillsTheScreenAndRestoresAndMinButtonKeepsTheTitle) {
+  HeadlessSession s;
+  tk::Form help("frmHelpMain");
+  help.Caption = "Help";
+  help.Left = 3;
+  help.Top = 2;
+  help.Width = 68;
+  help.Height = 21;
+  int resizes = 0;
+  help.OnResize = [&] { ++resizes; };
+  help.Show();
+  std::vector<int> sizes;
+  auto note = [&] {
+    sizes.insert(sizes.end(), {help.Left, help.Top, help.Width, help.Height, help.WindowState});
+  };
+  s.Click(69, 2).Then(note).Click(78, 0).Then(note).Click(65, 2).Then(note).Click(10, 2).Then(note);
+  s.Then([] { tk::EndApplication(); });
+  tk::RunApplication();
+  EXPECT_EQ(sizes, (std::vector<int>{0, 0, 80, 25, 0, 3, 2, 68, 21, 0, 3, 2, 68, 21, 1, 3, 2, 68, 21, 0}));
+  EXPECT_EQ(resizes, 4);
+}
+
+}  // namespace
