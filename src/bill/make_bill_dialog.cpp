@@ -163,18 +163,13 @@ void StoreDialogOptions(const CoptionsControls& c) {
   UserSettings.OutputFileType = c.Option1[1]->Value() ? 1 : 0;
 }
 
-// While a run is going, events are still processed once per line: nothing
-// that starts a run, unloads the form or changes the options it has taken
-// may be used then, so those controls are disabled for the run.
+// While a run is going it still looks at the events: nothing that starts a
+// run, unloads the form or changes the options the run has taken may be used
+// then, so those controls are disabled for the run.
 void EnableRunControls(CoptionsControls& c, bool enabled) {
-  for (tk::Control* control : {static_cast<tk::Control*>(c.Command1[0]),
-                               static_cast<tk::Control*>(c.Command1[1]),
-                               static_cast<tk::Control*>(c.Check1), static_cast<tk::Control*>(c.Check2),
-                               static_cast<tk::Control*>(c.Check3), static_cast<tk::Control*>(c.Check4),
-                               static_cast<tk::Control*>(c.Option1[0]),
-                               static_cast<tk::Control*>(c.Option1[1])}) {
-    control->Enabled = enabled;
-  }
+  const std::array<tk::Control*, 8> controls{c.Command1[0], c.Command1[1], c.Check1,     c.Check2,
+                                             c.Check3,      c.Check4,      c.Option1[0], c.Option1[1]};
+  for (tk::Control* control : controls) control->Enabled = enabled;
   c.mnuTop->Enabled = enabled;
   for (tk::Menu* item : c.mnuFile) item->Enabled = enabled;
 }
@@ -200,11 +195,23 @@ void AttachHandlers(CoptionsControls& c) {
   c.Picture1->OnKeyPress = [&c](int&) { c.Run.StopRequested = 1; };
 }
 
+// Lines between two looks at the events, and between two counts in Label2.
+// The screen is redrawn at most every few dozen milliseconds, in which the
+// run reads hundreds of thousands of lines, so a count per line would show
+// no more than this does; and a stop is still honoured at the line at which
+// its key press or click has been seen. Per-line calls would make the
+// dialog's run several times slower than the batch command's.
+constexpr std::int32_t LinesPerCheck = 256;
+
 // What the run shows in the dialog: the counts in Label2 and Label3 and the
 // lines of the progress box.
 class CoptionsDisplay final : public BillRunDisplay {
  public:
-  explicit CoptionsDisplay(CoptionsControls& c) : c_(c) {}
+  explicit CoptionsDisplay(CoptionsControls& c) : c_(c), displayBill_(UserSettings.DisplayBill == 1) {
+    EveryLine = false;
+    EventsEvery = LinesPerCheck;
+    ProgressEvery = LinesPerCheck;
+  }
 
   void ClearCounts() override {
     c_.Label2->Caption.clear();
@@ -212,8 +219,10 @@ class CoptionsDisplay final : public BillRunDisplay {
   }
   void ClearProgressBox() override { c_.Picture1->Cls(); }
   void PrintProgressLine(std::string_view text) override { c_.Picture1->Print(text); }
-  void ShowLinesProcessed(std::int32_t linesProcessed) override {
-    c_.Label2->Caption = CountText(linesProcessed);
+  // Called at every look at the events before the stop is tested, and at the
+  // end of the bill pass, so Label2 is current whenever the run ends.
+  void Progress(const BillRunProgress& progress) override {
+    if (displayBill_) c_.Label2->Caption = CountText(progress.LinesProcessed);
   }
   void FocusProgressBox() override {
     if (!c_.Picture1->HasFocus()) c_.Picture1->SetFocus();
@@ -235,6 +244,7 @@ class CoptionsDisplay final : public BillRunDisplay {
 
  private:
   CoptionsControls& c_;
+  const bool displayBill_;
 };
 
 void MakeBill(CoptionsControls& c) {

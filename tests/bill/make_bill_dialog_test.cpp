@@ -9,10 +9,10 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -112,8 +112,13 @@ class ScopedWorkDir {
 };
 
 std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    char buffer[1 << 16];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::fclose(file);
+  }
+  return bytes;
 }
 
 void WriteFile(const fs::path& path, std::string_view bytes) {
@@ -312,6 +317,32 @@ TEST_F(MakeBillDialogTest, StopInTheHeaderScanShowsCancelledThenStatistics) {
                   "Valid text items found in file : 0|"
                   "Items formatted to Text Length : 0"));
   EXPECT_FALSE(fs::exists("Plan.csv"));
+}
+
+// During a run the dialog still takes events: Make Bill, Exit and the menu
+// do nothing then, and closing the window stops the run instead.
+TEST_F(MakeBillDialogTest, DuringARunNoRunStartsAndTheDialogStays) {
+  struct Row {
+    const char* name;
+    std::function<void(tk::HeadlessSession&)> duringRun;
+    std::vector<std::string> titles;
+  };
+  const std::vector<Row> rows = {
+      {"access keys", [](tk::HeadlessSession& s) { s.Alt('b').Alt('x').Alt('f'); },
+       {"Verify Text", "Verify Text", "Statistics"}},
+      {"close box", [](tk::HeadlessSession& s) { s.ClickText("[■]"); }, {"User Cancelled", "Statistics"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ui_.shown.clear();
+    ui_.answerBox = AcceptLine(DemoFirstText);
+    ExitAfter("Statistics");
+    session_.Enter();
+    row.duringRun(session_);
+    RunDialog();
+    EXPECT_EQ(ui_.Titles(), row.titles);
+    EXPECT_EQ(session_.Pending(), 0U);
+  }
 }
 
 TEST_F(MakeBillDialogTest, ItemLimitEndsTheBillWithStatisticsOnly) {

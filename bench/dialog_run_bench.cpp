@@ -1,0 +1,178 @@
+// The interactive run against the batch command on one large drawing: the
+// real Make Bill dialog on the headless backend (program pacing and clock,
+// DisplayBill on, so Label2 changes on every line and the progress box gets
+// every record), and kestrum-bill started as a program, for the same bill.
+// The claim to hold: the dialog takes at most 1.3 times what kestrum-bill
+// takes.
+//
+//   dialog_run_bench [DRAWING]     (default: $KESTRUM_BENCH_DRAWING, else a
+//                                   200 MB drawing made by make_drawing in
+//                                   /tmp/kestrum-bench, kept between runs)
+//
+// Build it in a Release tree; the bill must use text offset 12, as the
+// generator lays its TEXT entities out.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bill/make_bill_dialog.h"
+#include "core/globals.h"
+#include "core/user_settings.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/event_pacing.h"
+#include "toolkit/forms.h"
+#include "toolkit/headless_backend.h"
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+fs::path Drawing;
+fs::path WorkDir;
+fs::path ProgramDir;  // where this benchmark and make_drawing were built
+double BestDialogSeconds = 0;
+double BestBatchSeconds = 0;
+
+int Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::string bytes;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    char buffer[1 << 16];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::fclose(file);
+  }
+  return bytes;
+}
+
+// Answers the run's boxes as a user would: Yes to the first "Verify Text"
+// (the generator's first candidate line is the text), OK to the rest, and
+// leaves the dialog once the statistics have been shown.
+class BenchUi final : public tk::UserInterface {
+ public:
+  explicit BenchUi(tk::HeadlessSession& session) : session_(session) {}
+  int MessageBox(std::string_view, int buttons, std::string_view title) override {
+    if (title == "Statistics") session_.Alt('x');
+    return buttons == tk::vbYesNo || buttons == tk::vbYesNoCancel ? tk::vbYes : tk::vbOK;
+  }
+  std::string InputBox(std::string_view, std::string_view, std::string_view d) override {
+    return std::string(d);
+  }
+  void DoEvents() override { tk::FormsUserInterface().DoEvents(); }
+
+ private:
+  tk::HeadlessSession& session_;
+};
+
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+void BM_DialogRun(benchmark::State& state) {
+  for (auto _ : state) {
+    tk::HeadlessSession session;
+    tk::SetEventPacing(tk::EventPacing{});
+    tk::SetClock({});
+    BenchUi ui(session);
+    tk::ScopedUserInterface scoped(ui);
+    UserSettings = UserSettingsRecord{};
+    UserSettings.DisplayBill = 1;
+    UserSettings.ViewBillAfter = 0;
+    UserSettings.TextLength = 30;
+    InputDxfPath = Drawing.string();
+    OutputCsvPath = (WorkDir / "dialog.csv").string();
+    InputDxfName = InputDxfPath;
+    OutputCsvName = OutputCsvPath;
+    session.Enter();
+    const auto start = std::chrono::steady_clock::now();
+    ShowMakeBillDialog();
+    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    if (BestDialogSeconds == 0 || seconds < BestDialogSeconds) BestDialogSeconds = seconds;
+  }
+}
+
+void BM_BatchCommand(benchmark::State& state) {
+  const std::string program = (ProgramDir / ".." / "src" / "bill" / "kestrum-bill").string();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = Spawn({program, "--offset", "12", "--quiet", Drawing.string(), (WorkDir / "batch.csv").string()});
+    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    if (status != 0) {
+      state.SkipWithError("kestrum-bill failed");
+      return;
+    }
+    if (BestBatchSeconds == 0 || seconds < BestBatchSeconds) BestBatchSeconds = seconds;
+  }
+}
+
+BENCHMARK(BM_BatchCommand)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DialogRun)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  ProgramDir = fs::canonical("/proc/self/exe").parent_path();
+  std::string pattern = (fs::temp_directory_path() / "kestrum-dialog-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return 1;
+  WorkDir = pattern;
+  // The batch command reads kestrum.ini of the current directory: none here,
+  // so both runs use the default layout.
+  fs::current_path(WorkDir);
+  if (argc > 1) {
+    Drawing = argv[1];
+  } else if (const char* env = std::getenv("KESTRUM_BENCH_DRAWING"); env != nullptr) {
+    Drawing = env;
+  } else {
+    const fs::path dir = fs::temp_directory_path() / "kestrum-bench";
+    fs::create_directories(dir);
+    Drawing = dir / "drawing-200mb-0.0054.dxf";
+    if (!fs::exists(Drawing) &&
+        Spawn({(ProgramDir / "make_drawing").string(), "--size", "200", "--text-share", "0.0054", Drawing.string()}) != 0) {
+      std::fprintf(stderr, "cannot make %s\n", Drawing.c_str());
+      return 1;
+    }
+  }
+  std::printf("drawing: %s (%ju bytes)\n", Drawing.c_str(), static_cast<std::uintmax_t>(fs::file_size(Drawing)));
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const bool same = ReadFile(WorkDir / "dialog.csv") == ReadFile(WorkDir / "batch.csv");
+  std::printf("same bill: %s\n", same ? "yes" : "NO");
+  if (BestBatchSeconds > 0 && BestDialogSeconds > 0) {
+    std::printf("best: kestrum-bill %.3f s, dialog %.3f s, ratio %.3f (limit 1.3)\n", BestBatchSeconds,
+                BestDialogSeconds, BestDialogSeconds / BestBatchSeconds);
+  }
+  std::error_code error;
+  fs::current_path("/");
+  fs::remove_all(WorkDir, error);
+  return same ? 0 : 1;
+}
