@@ -53,6 +53,20 @@ void BM_LabelUpdateThenDoEvents(benchmark::State& state) {
 }
 BENCHMARK(BM_LabelUpdateThenDoEvents);
 
+// One redraw of the whole screen from the forms and a flush of the cells that
+// changed: what a due DoEvents costs at most once per flush interval.
+void BM_RedrawAndFlush(benchmark::State& state) {
+  ProgramPacing pacing;
+  ProgressForm f;
+  long line = 0;
+  for (auto _ : state) {
+    f.label.Caption = std::to_string(++line);
+    tk::FlushScreen();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RedrawAndFlush);
+
 }  // namespace
 
 BENCHMARK_MAIN();

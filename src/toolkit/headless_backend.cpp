@@ -102,6 +102,8 @@ std::string HeadlessBackend::Text() { return Text(0, 0, width_, height_); }
 
 std::string HeadlessBackend::Row(int y) { return Text(0, y, width_, 1); }
 
+std::string HeadlessBackend::FormText(const Form& form) { return Text(form.Left, form.Top, form.Width, form.Height); }
+
 std::string HeadlessBackend::Text(int left, int top, int width, int height) {
   FlushScreen();
   std::string out;

@@ -31,6 +31,7 @@
 namespace tk {
 
 class Control;
+class Form;
 
 struct ScriptExhausted : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -62,6 +63,8 @@ class HeadlessBackend : public Backend, public BoxObserver {
   std::string Text();
   std::string Text(int left, int top, int width, int height);
   std::string Row(int y);
+  // The rectangle a form takes on the screen (FormText(f) == Text(f.Left, f.Top, f.Width, f.Height)).
+  std::string FormText(const Form& form);
   // One hex digit (0-f) per cell, rows joined by '\n'.
   std::string ForeGrid(int left, int top, int width, int height);
   std::string BackGrid(int left, int top, int width, int height);

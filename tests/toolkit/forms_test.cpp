@@ -85,7 +85,7 @@ TEST(FormTest, ModalFormTakesTypingAndEndsOnItsButton) {
   int changes = 0;
   f.text.OnChange = [&] { ++changes; };
   std::string screen;
-  s.Type("ab").Then([&] { screen = s.Text(2, 1, 30, 9); }).Tab().Enter();
+  s.Type("ab").Then([&] { screen = s.FormText(f.form); }).Tab().Enter();
   f.form.Show(true);
   EXPECT_EQ(f.text.Text(), "ab");
   EXPECT_EQ(changes, 2);
