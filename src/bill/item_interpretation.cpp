@@ -156,8 +156,10 @@ ItemRunFormat SetItemSwitches(const UserSettingsRecord& settings) {
 }
 
 float TakeFirstNumber(std::string& text, std::int16_t removeValuesAndUnits) {
-  const std::size_t s = text.find_first_of("0123456789");
-  if (s == std::string::npos) return 0.0F;
+  // A plain scan: find_first_of looks every character up in the set.
+  const std::size_t s =
+      static_cast<std::size_t>(std::find_if(text.begin(), text.end(), IsDigit) - text.begin());
+  if (s == text.size()) return 0.0F;
   std::size_t end = s;
   while (end < text.size() && (IsDigit(text[end]) || text[end] == '.')) ++end;
   const float value = LeadingNumber(std::string_view(text).substr(s, end - s));
