@@ -10,7 +10,7 @@
 namespace {
 
 // Bytes past the block that wide loads may touch.
-constexpr std::size_t BlockSlack = 64;
+constexpr std::size_t BlockSlack = 128;
 
 }  // namespace
 
@@ -35,7 +35,8 @@ DxfLineReader::~DxfLineReader() { Close(); }
 int DxfLineReader::Open(const std::string& fileName) {
   Close();
   errorNumber_ = 0;
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errorNumber_ = errno;
   struct stat info {};
   int failure = 0;

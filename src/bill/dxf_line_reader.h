@@ -24,6 +24,10 @@
 
 #include "core/text_lines.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Reads like pread(2).
 using ReadAtFunction = ssize_t (*)(int fd, void* buffer, std::size_t count, off_t offset);
 
@@ -40,7 +44,8 @@ enum class LineScan : std::uint8_t {
 
 class DxfLineReader {
  public:
-  static constexpr std::size_t BlockBytes = std::size_t{1} << 20U;
+  // Small enough to stay in the processor's cache between read and scan.
+  static constexpr std::size_t BlockBytes = std::size_t{64} << 10U;
   static constexpr std::size_t MaxKeptLineBytes = std::size_t{1} << 20U;
 
   explicit DxfLineReader(ReadAtFunction readAt);
@@ -75,11 +80,17 @@ class DxfLineReader {
   // Reads lines until a text marker line has been read. Before each line
   // goOn() is called; false stops the run before that line is read.
   template <class GoOn>
-  LineScan ReadToMarkerLine(GoOn&& goOn);
+  [[gnu::always_inline]] inline LineScan ReadToMarkerLine(GoOn&& goOn);
 
  private:
   // Consumes an LF left over from a CR at the end of the last block.
   void SettlePendingLineFeed();
+  // Passes the whole lines at pos_ that lie in the block, hold no NUL and
+  // cannot be marker lines, calling goOn() before each; false on a stop.
+  // Inlined into the caller's loop, so that a count kept by goOn can stay in
+  // a register.
+  template <class GoOn>
+  [[gnu::always_inline]] inline bool SkipPlainLines(GoOn& goOn);
   // Reads the next block once the current one is used up; false at the end.
   bool Refill();
   // The line at pos_ when it crosses the block edge, holds NULs, or the
@@ -110,9 +121,66 @@ class DxfLineReader {
 
 template <class GoOn>
 LineScan DxfLineReader::ReadToMarkerLine(GoOn&& goOn) {
-  while (!AtEnd()) {
+  for (;;) {
+    if (!SkipPlainLines(goOn)) return LineScan::Stopped;
+    // The line at pos_ may be a marker, cross the block edge or hold a NUL.
+    if (AtEnd()) return LineScan::EndReached;
     if (!goOn()) return LineScan::Stopped;
     if (IsTextMarkerLine(ReadLine())) return LineScan::MarkerRead;
   }
-  return LineScan::EndReached;
+}
+
+template <class GoOn>
+bool DxfLineReader::SkipPlainLines(GoOn& goOn) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: the line ends, and the places where a T (either
+  // case) stands three bytes before another T, which every " TEXT " has.
+  // Lines before the first such place are no markers and are only counted.
+  SettlePendingLineFeed();
+  if (!modeDecided_ || pos_ == end_) return true;
+  if (nextNul_ < pos_) FindNextNul();
+  const std::size_t limit = nextNul_ < end_ ? nextNul_ : end_;
+  const char* const base = block_.get();
+  const __m128i lineEnd = _mm_set1_epi8(lineEnd_);
+  const __m128i fold = _mm_set1_epi8(0x20);
+  const __m128i letterT = _mm_set1_epi8('t');
+  constexpr std::size_t none = ~std::size_t{0};
+  std::size_t lastLineEnd = none;
+  bool goingOn = true;
+  // Sixty-four bytes a round, so that the loop over the lines of a round
+  // ends (and mispredicts) once per round rather than once per line.
+  const auto maskOf = [&](std::size_t at, const __m128i& wanted, bool withMarks) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at));
+    auto ends = static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))));
+    if (!withMarks) return ends;
+    const __m128i later = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at + 3));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+        _mm_cmpeq_epi8(_mm_or_si128(bytes, fold), letterT), _mm_cmpeq_epi8(_mm_or_si128(later, fold), letterT)))));
+  };
+  for (std::size_t round = pos_; round < limit; round += 64) {
+    std::uint64_t ends = maskOf(round, lineEnd, false) | maskOf(round + 16, lineEnd, false) << 16U |
+                         maskOf(round + 32, lineEnd, false) << 32U | maskOf(round + 48, lineEnd, false) << 48U;
+    const std::uint64_t marks = maskOf(round, lineEnd, true) | maskOf(round + 16, lineEnd, true) << 16U |
+                                maskOf(round + 32, lineEnd, true) << 32U | maskOf(round + 48, lineEnd, true) << 48U;
+    if (limit - round < 64) ends &= (std::uint64_t{1} << (limit - round)) - 1U;
+    if (marks != 0) ends &= (marks & (~marks + 1U)) - 1U;
+    const std::uint64_t roundEnds = ends;
+    while (ends != 0) {
+      if (!goOn()) {
+        goingOn = false;
+        break;
+      }
+      ends &= ends - 1U;
+    }
+    if (const std::uint64_t passed = roundEnds ^ ends; passed != 0) {
+      lastLineEnd = round + 63U - static_cast<std::size_t>(__builtin_clzll(passed));
+    }
+    if (!goingOn || marks != 0) break;
+  }
+  if (lastLineEnd != none) EndLineAt(lastLineEnd);
+  return goingOn;
+#else
+  (void)goOn;
+  return true;
+#endif
 }

@@ -55,9 +55,9 @@ enum class LineAnswer : std::uint8_t { GoOn, Stop };
 //     FindFirstMarker and NextTextItem; this is where pending events are
 //     processed and a stop request is answered with Stop.
 //   ShowLinesProcessed(stage, lines): called after the scanner has raised
-//     LinesProcessed, once per BeforeLine that answered GoOn and once per
-//     extra line read after "$ACADVER" (not for the lines NextTextItem reads
-//     between a marker and its text).
+//     LinesProcessed (lines is its new value), once per BeforeLine that
+//     answered GoOn and once per extra line read after "$ACADVER" (not for
+//     the lines NextTextItem reads between a marker and its text).
 template <class P>
 concept ScanProgress = requires(P& progress, ScanStage stage, std::int32_t lines) {
   { progress.BeforeLine(stage) } -> std::same_as<LineAnswer>;
@@ -170,9 +170,8 @@ class DxfScanner {
   std::int64_t ResumePosition = 0;
 
  private:
-  void RaiseLinesProcessed() {
-    LinesProcessed = LinesProcessed >= LinesProcessedWrap ? 1 : LinesProcessed + 1;
-  }
+  static std::int32_t Raised(std::int32_t lines) { return lines >= LinesProcessedWrap ? 1 : lines + 1; }
+  void RaiseLinesProcessed() { LinesProcessed = Raised(LinesProcessed); }
   // BeforeLine, then (on GoOn) the count and its display.
   template <ScanProgress P>
   bool GoOnBeforeLine(P& progress, ScanStage stage) {
@@ -180,6 +179,11 @@ class DxfScanner {
     RaiseLinesProcessed();
     progress.ShowLinesProcessed(stage, LinesProcessed);
     return true;
+  }
+  // Reads on to the next marker line, with BeforeLine before each line.
+  template <ScanProgress P>
+  LineScan ReadToMarkerLine(P& progress, ScanStage stage) {
+    return reader_.ReadToMarkerLine([&] { return GoOnBeforeLine(progress, stage); });
   }
   // Non-template parts of the steps.
   ScanResult EndMarkerSearch(bool markerRead);
@@ -232,8 +236,7 @@ ScanResult DxfScanner::ScanHeader(P& progress) {
 
 template <ScanProgress P>
 ScanResult DxfScanner::FindFirstMarker(P& progress) {
-  const LineScan scan = reader_.ReadToMarkerLine(
-      [&] { return GoOnBeforeLine(progress, ScanStage::MarkerSearch); });
+  const LineScan scan = ReadToMarkerLine(progress, ScanStage::MarkerSearch);
   if (scan == LineScan::Stopped) return ScanResult::Stopped;
   return EndMarkerSearch(scan == LineScan::MarkerRead);
 }
@@ -241,8 +244,7 @@ ScanResult DxfScanner::FindFirstMarker(P& progress) {
 template <ScanProgress P>
 TextItemResult DxfScanner::NextTextItem(P& progress) {
   for (;;) {
-    const LineScan scan =
-        reader_.ReadToMarkerLine([&] { return GoOnBeforeLine(progress, ScanStage::BillPass); });
+    const LineScan scan = ReadToMarkerLine(progress, ScanStage::BillPass);
     if (scan == LineScan::Stopped) return {ScanResult::Stopped, {}};
     if (scan == LineScan::MarkerRead) {
       // Kept before the end test, which may move the block the line lies in.
