@@ -260,6 +260,8 @@ void MakeBill(CoptionsControls& c) {
   CoptionsDisplay display(c);
   tk::Control* focused = c.Form.ActiveControl();
   EnableRunControls(c, false);
+  // A key press in the progress box is a stop request in every stage.
+  c.Picture1->SetFocus();
   const BillRunResult result = ::MakeBill(c.Run, request, display);
   EnableRunControls(c, true);
   // A run that ended before its end phase leaves the focus where it was.

@@ -321,6 +321,28 @@ TEST_F(MakeBillDialogTest, StopInTheHeaderScanShowsCancelledThenStatistics) {
 
 // During a run the dialog still takes events: Make Bill, Exit and the menu
 // do nothing then, and closing the window stops the run instead.
+// A key in the progress box during the bill pass stops the run at the next
+// look at the events: the bill so far stays, the statistics follow.
+TEST_F(MakeBillDialogTest, KeyInTheBillPassStops) {
+  ui_.answerBox = AcceptLine(DemoFirstText);
+  ui_.afterBox = [this](const Box& b) {
+    if (b.title == "Verify Text" && b.text.find(DemoFirstText) != std::string::npos) session_.Type("s");
+    if (b.title == "Statistics") session_.Alt('x');
+  };
+  session_.Enter();
+  RunDialog();
+  ASSERT_EQ(ui_.Titles(), (std::vector<std::string>{"Verify Text", "Verify Text", "User Cancelled", "Statistics"}));
+  const std::string& stats = ui_.shown.back().text;
+  EXPECT_EQ(stats.find("Time started     : \r"), std::string::npos) << ui_.shown.back();
+  const std::string itemsLine = "Valid text items found in file : ";
+  const int items = std::stoi(stats.substr(stats.find(itemsLine) + itemsLine.size()));
+  EXPECT_LT(items, 42);
+  const auto bill = SplitTextLines(ReadFile("Plan.csv"));
+  ASSERT_FALSE(bill.empty());
+  EXPECT_EQ(bill[0], "\"Kestrum\", 0        ,\"\",,,,,");
+  EXPECT_LT(bill.size(), 52U);
+}
+
 TEST_F(MakeBillDialogTest, DuringARunNoRunStartsAndTheDialogStays) {
   struct Row {
     const char* name;
