@@ -282,20 +282,20 @@ void MakeBillChecks() {
                       "same file name, use a different CSV file name",
                   "File Error");
   if (FileExists(InputDxfPath) == 0)
-    return refuse("Error ! unable to access input file" + DoubleBreak + " " + InputDxfName + DoubleBreak +
+    return refuse("Error ! unable to access input file" + DoubleBreak + " " + InputDxfPath + DoubleBreak +
                       "file may not exist",
                   "No File");
   switch (FileExists(OutputCsvPath)) {
     case 0:
       break;
     case 1:
-      if (tk::MsgBox("The output CSV file :" + DoubleBreak + " " + OutputCsvName + DoubleBreak +
+      if (tk::MsgBox("The output CSV file :" + DoubleBreak + " " + OutputCsvPath + DoubleBreak +
                          "already exists - overwrite it ?",
                      tk::vbYesNo, "File Exists") != tk::vbYes)
         return;
       break;
     default:
-      return refuse("Error ! unable to access output file" + DoubleBreak + " " + OutputCsvName, "File Error");
+      return refuse("Error ! unable to access output file" + DoubleBreak + " " + OutputCsvPath, "File Error");
   }
   UnitsFromList();
   BillRunFlag = 1;

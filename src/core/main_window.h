@@ -48,8 +48,9 @@ void Command1_Click(std::int16_t Index);
 // Checks the names of Text1 and Text2 before a bill run, showing the box of
 // the first check that fails. On success BillRunFlag is 1, the units of
 // List1 are in UnitsTable, InputDxfName/OutputCsvName hold the upper-cased
-// texts (for comparisons and messages) and InputDxfPath/OutputCsvPath the
-// texts as typed (for opening). Two names of one existing file (a link, a
+// texts (for comparisons) and InputDxfPath/OutputCsvPath the texts as typed
+// (for opening and for the messages, so that a box names the file the user
+// typed). Two names of one existing file (a link, a
 // relative and an absolute spelling) are refused like equal names.
 void MakeBillChecks();
 

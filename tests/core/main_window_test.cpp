@@ -212,7 +212,7 @@ TEST_P(MakeBillChecksTest, ShowsTheFirstFailingCheck) {
   WriteFileBytes("plan.dxf", "0\r\nSECTION\r\n");
   WriteFileBytes("Mixed.Dxf", "x");
   WriteFileBytes("empty.dxf", "");
-  WriteFileBytes("old.csv", "old bill");
+  WriteFileBytes("Old.csv", "old bill");
   std::filesystem::create_directory("sub");
   std::filesystem::create_symlink("plan.dxf", "link.csv");
   KestrumForm& k = Start();
@@ -238,7 +238,7 @@ TEST_P(MakeBillChecksTest, ShowsTheFirstFailingCheck) {
   }
   EXPECT_EQ(Asked(screen_.boxes), expected);
   EXPECT_EQ(BillRunFlag, c.flag);
-  // Compared and shown upper-cased, opened as typed.
+  // Compared upper-cased, shown and opened as typed.
   EXPECT_EQ(InputDxfPath, expand(c.text1));
   EXPECT_EQ(OutputCsvPath, expand(c.text2));
   EXPECT_EQ(UserSettings.UnitsTable[8], c.flag == 1 ? "kg" : "");
@@ -258,23 +258,23 @@ INSTANTIATE_TEST_SUITE_P(
         ChecksCase{"relative and absolute", "plan.dxf", "$DIR/plan.dxf", {}, {Message(SameName, "File Error")}, 0},
         ChecksCase{"dot spelling", "./plan.dxf", "plan.dxf", {}, {Message(SameName, "File Error")}, 0},
         ChecksCase{"missing input", "missing.dxf", "out.csv", {},
-                   {Message("Error ! unable to access input file\r\r MISSING.DXF\r\rfile may not exist", "No File")}, 0},
+                   {Message("Error ! unable to access input file\r\r missing.dxf\r\rfile may not exist", "No File")}, 0},
         ChecksCase{"empty input", "empty.dxf", "out.csv", {},
-                   {Message("Error ! unable to access input file\r\r EMPTY.DXF\r\rfile may not exist", "No File")}, 0},
+                   {Message("Error ! unable to access input file\r\r empty.dxf\r\rfile may not exist", "No File")}, 0},
         ChecksCase{"upper-cased name of a lower-case file", "PLAN.DXF", "out.csv", {},
                    {Message("Error ! unable to access input file\r\r PLAN.DXF\r\rfile may not exist", "No File")}, 0},
         ChecksCase{"new output", "plan.dxf", "out.csv", {}, {}, 1},
         ChecksCase{"mixed-case input as typed", "Mixed.Dxf", "Mixed.csv", {}, {}, 1},
-        ChecksCase{"existing output, Yes", "plan.dxf", "old.csv", {tk::vbYes},
-                   {Message("The output CSV file :\r\r OLD.CSV\r\ralready exists - overwrite it ?", "File Exists",
+        ChecksCase{"existing output, Yes", "plan.dxf", "Old.csv", {tk::vbYes},
+                   {Message("The output CSV file :\r\r Old.csv\r\ralready exists - overwrite it ?", "File Exists",
                             tk::vbYesNo)},
                    1},
-        ChecksCase{"existing output, No", "plan.dxf", "old.csv", {tk::vbNo},
-                   {Message("The output CSV file :\r\r OLD.CSV\r\ralready exists - overwrite it ?", "File Exists",
+        ChecksCase{"existing output, No", "plan.dxf", "Old.csv", {tk::vbNo},
+                   {Message("The output CSV file :\r\r Old.csv\r\ralready exists - overwrite it ?", "File Exists",
                             tk::vbYesNo)},
                    0},
         ChecksCase{"output not accessible, Cancel", "plan.dxf", "sub", {tk::vbCancel},
-                   {FileErrorBox, Message("Error ! unable to access output file\r\r SUB", "File Error")}, 0},
+                   {FileErrorBox, Message("Error ! unable to access output file\r\r sub", "File Error")}, 0},
         ChecksCase{"input not accessible goes on to the output", "sub", "new.csv", {tk::vbCancel}, {FileErrorBox}, 1}));
 
 TEST_F(MainWindowTest, MakeBillRefusedRefreshesTheListAndKeepsALaterSelection) {
