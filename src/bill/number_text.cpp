@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -24,6 +25,17 @@ void AppendNumberText(std::string& out, float value) {
     return;
   }
   out += value < 0.0F ? '-' : ' ';
+
+  // Whole numbers of up to seven digits, the usual quantities, are their
+  // own digits: no rounding, no exponent.
+  const float magnitude_value = std::fabs(value);
+  if (magnitude_value < 1e7F && magnitude_value == std::trunc(magnitude_value)) {
+    std::array<char, 8> whole{};
+    const auto written = std::to_chars(whole.data(), whole.data() + whole.size(),
+                                       static_cast<std::int32_t>(magnitude_value));
+    out.append(whole.data(), written.ptr);
+    return;
+  }
 
   // d.ddd...e±x of the exact value.
   std::array<char, ExactDigits + 16> buffer{};

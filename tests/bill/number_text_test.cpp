@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NumberCase{0.0F, " 0"}, NumberCase{-0.0F, " 0"}, NumberCase{2.0F, " 2"}, NumberCase{2.5F, " 2.5"},
         NumberCase{0.5F, " .5"}, NumberCase{-2.5F, "-2.5"}, NumberCase{-0.5F, "-.5"},
-        NumberCase{1200.0F, " 1200"}, NumberCase{0.05F, " .05"}, NumberCase{0.1F, " .1"},
+        NumberCase{1200.0F, " 1200"}, NumberCase{-1200.0F, "-1200"}, NumberCase{0.05F, " .05"}, NumberCase{0.1F, " .1"},
         NumberCase{123.456F, " 123.456"},
         // The seven-digit boundary of the plain form.
         NumberCase{1000000.0F, " 1000000"}, NumberCase{9999999.0F, " 9999999"},
