@@ -10,6 +10,7 @@
 #include "core/file_panel.h"
 #include "core/globals.h"
 #include "core/settings_file.h"
+#include "core/trapped_handler.h"
 #include "core/user_settings.h"
 #include "core/utilities.h"
 #include "print/file_helpers.h"
@@ -35,18 +36,6 @@ void Place(tk::Control& control, int top, int left, int height, int width) {
 void Colours(tk::Control& control, int fore, int back) {
   control.ForeColor = fore;
   control.BackColor = back;
-}
-
-// Handlers run inside the toolkit's loop; nothing a handler raises may end
-// the program there, so every handler of the window is wrapped in this.
-template <class Fn>
-auto Guarded(Fn fn) {
-  return [fn](auto&&... args) {
-    try {
-      fn(args...);
-    } catch (...) {
-    }
-  };
 }
 
 tk::TextBox& AddTextBox(KestrumForm& k, const char* name, const char* text, int top, int tabIndex) {
@@ -141,25 +130,25 @@ template <std::size_t N>
 void AttachMenu(const std::array<tk::Menu*, N>& menus, void (*click)(std::int16_t)) {
   for (std::size_t i = 0; i < N; ++i) {
     const auto index = static_cast<std::int16_t>(i);
-    menus[i]->OnClick = Guarded([click, index] { click(index); });
+    menus[i]->OnClick = Trapped([click, index] { click(index); });
   }
 }
 
 void AttachHandlers(KestrumForm& k) {
-  k.Form.OnLoad = Guarded(Kestrum_Load);
+  k.Form.OnLoad = Trapped(Kestrum_Load);
   for (std::size_t i = 0; i < 4; ++i) {
     const auto index = static_cast<std::int16_t>(i);
     k.Command1[i]->OnClick = [index] { Command1_Click(index); };
   }
-  k.Drive1->OnChange = Guarded(Drive1_Change);
-  k.Dir1->OnChange = Guarded(Dir1_Change);
-  k.Text3->OnChange = Guarded(Text3_Change);
-  k.Text3->OnKeyPress = Guarded(Text3_KeyPress);
-  k.File1->OnClick = Guarded(File1_Click);
-  k.File1->OnDblClick = Guarded(File1_DblClick);
-  k.File1->OnKeyDown = Guarded(File1_KeyDown);
-  k.List1->OnDblClick = Guarded(List1_DblClick);
-  k.List1->OnKeyDown = Guarded(List1_KeyDown);
+  k.Drive1->OnChange = Trapped(Drive1_Change);
+  k.Dir1->OnChange = Trapped(Dir1_Change);
+  k.Text3->OnChange = Trapped(Text3_Change);
+  k.Text3->OnKeyPress = Trapped(Text3_KeyPress);
+  k.File1->OnClick = Trapped(File1_Click);
+  k.File1->OnDblClick = Trapped(File1_DblClick);
+  k.File1->OnKeyDown = Trapped(File1_KeyDown);
+  k.List1->OnDblClick = Trapped(List1_DblClick);
+  k.List1->OnKeyDown = Trapped(List1_KeyDown);
   AttachMenu(k.mnuTop, mnuTop_Click);
   AttachMenu(k.mnuFile, mnuFile_Click);
   AttachMenu(k.mnuEdit, mnuEdit_Click);

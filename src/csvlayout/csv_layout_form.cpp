@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/settings_file.h"
+#include "core/trapped_handler.h"
 #include "csvlayout/field_layout_check.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/forms.h"
@@ -170,19 +171,19 @@ void DesignForm(CsvLayoutDesign& design) {
   tk::Menu& previous = form.AddMenu("mnuUtils", 1, "&Use Previous Settings", &utils);
   tk::Menu& pravo = form.AddMenu("mnuUtils", 2, "&Set to Pravo Format", &utils);
 
-  form.OnLoad = LoadLayoutIntoForm;
+  form.OnLoad = Trapped(LoadLayoutIntoForm);
   for (std::size_t row = 1; row <= 3; ++row) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(Fields); ++i) {
-      design.checks[row][i]->OnClick = [&design, row, i] { OnFieldTypeClick(design, row, i); };
+      design.checks[row][i]->OnClick = Trapped([&design, row, i] { OnFieldTypeClick(design, row, i); });
     }
   }
-  commands[0]->OnClick = CheckSettings;
-  check.OnClick = CheckSettings;
-  commands[1]->OnClick = LoadLayoutIntoForm;
-  previous.OnClick = LoadLayoutIntoForm;
-  commands[2]->OnClick = ExitForm;
-  file_exit.OnClick = ExitForm;
-  pravo.OnClick = SetToPravoFormat;
+  commands[0]->OnClick = Trapped(CheckSettings);
+  check.OnClick = Trapped(CheckSettings);
+  commands[1]->OnClick = Trapped(LoadLayoutIntoForm);
+  previous.OnClick = Trapped(LoadLayoutIntoForm);
+  commands[2]->OnClick = Trapped(ExitForm);
+  file_exit.OnClick = Trapped(ExitForm);
+  pravo.OnClick = Trapped(SetToPravoFormat);
 }
 
 CsvLayoutDesign& Design() {
