@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <utility>
 
 #include "bill/leading_number.h"
 
@@ -95,6 +96,10 @@ void SetPiece(ItemRecords& records, std::size_t& count, std::string_view piece) 
     records.Item.Description.assign(piece);
   } else if (count - 1 < records.Continuations.size()) {
     records.Continuations[count - 1].Description.assign(piece);
+  } else if (!records.SparePieces.empty()) {
+    records.Continuations.push_back(ContinuationRecord{std::move(records.SparePieces.back())});
+    records.SparePieces.pop_back();
+    records.Continuations.back().Description.assign(piece);
   } else {
     records.Continuations.push_back(ContinuationRecord{std::string(piece)});
   }
@@ -133,7 +138,11 @@ void CutPieces(const std::string& text, std::size_t width, ItemCounters& counter
       }
     }
   }
-  records.Continuations.resize(count - 1);
+  // Pieces no longer needed keep their storage for a later long item.
+  while (records.Continuations.size() > count - 1) {
+    records.SparePieces.push_back(std::move(records.Continuations.back().Description));
+    records.Continuations.pop_back();
+  }
 }
 
 }  // namespace

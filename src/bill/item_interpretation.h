@@ -84,7 +84,8 @@ std::ostream& operator<<(std::ostream& out, const ContinuationRecord& record);
 struct ItemRecords {
   ItemRecord Item;
   std::vector<ContinuationRecord> Continuations;
-  TextItem Work;  // scratch space of InterpretTextItem
+  TextItem Work;                         // scratch space of InterpretTextItem
+  std::vector<std::string> SparePieces;  // storage of pieces an earlier item needed
 };
 
 // Interprets rawText into records (replacing what records held before):

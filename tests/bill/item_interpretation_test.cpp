@@ -109,6 +109,11 @@ TEST(InterpretTextItem, ReusedRecordsHoldOnlyTheLatestItemAndCountersAdd) {
   EXPECT_EQ(records.Item, Rec("PIPE", 2, "m."));
   EXPECT_TRUE(records.Continuations.empty());
   EXPECT_EQ(counters, (ItemCounters{2, 6}));
+  // Pieces taken from the earlier long item's storage hold only the new text.
+  InterpretTextItem("ABCDE FGHIJ KL MN", AllButValues, 6, DefaultUnits(), 1, counters, records);
+  EXPECT_EQ(records.Item, Rec("ABCDE"));
+  EXPECT_EQ(Descriptions(records.Continuations), (std::vector<std::string>{"FGHIJ", "KL MN"}));
+  EXPECT_EQ(counters, (ItemCounters{3, 9}));
 }
 
 TEST(InterpretTextItem, EmptyUnitSlotsAreSkipped) {
