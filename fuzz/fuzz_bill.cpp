@@ -1,0 +1,158 @@
+// Feeds arbitrary bytes to the whole road of a bill: the scanner as a run
+// drives it, the interpretation of every item and both bill layouts. The
+// first input byte picks the answers and options; the rest is the drawing.
+// Besides crashes, hangs and sanitizer reports, it checks what the scanner
+// promises: bounded items, a resume position inside the file, and the same
+// items whatever the line-end style of the drawing.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bill/bill_sink.h"
+#include "bill/bill_writer.h"
+#include "bill/dxf_scanner.h"
+#include "bill/item_interpretation.h"
+#include "core/user_settings.h"
+#include "toolkit/dialogs.h"
+
+namespace {
+
+// Answers Verify Text with No the given number of times, then Yes.
+class FuzzUi : public tk::UserInterface {
+ public:
+  explicit FuzzUi(int noAnswers) : no_answers_(noAnswers) {}
+  int MessageBox(std::string_view, int buttons, std::string_view title) override {
+    if (title == "Verify Text") return no_answers_-- > 0 ? tk::vbNo : tk::vbYes;
+    return buttons == tk::vbYesNo ? tk::vbYes : tk::vbOK;
+  }
+  std::string InputBox(std::string_view, std::string_view, std::string_view def) override {
+    return std::string(def);
+  }
+  void DoEvents() override {}
+
+ private:
+  int no_answers_;
+};
+
+// A drawing in a memory file, opened by name as the run opens it.
+class MemoryDrawing {
+ public:
+  explicit MemoryDrawing(std::string_view data) : fd_(memfd_create("drawing", MFD_CLOEXEC)) {
+    if (fd_ < 0) std::abort();
+    for (std::size_t done = 0; done < data.size();) {
+      const ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
+      if (n <= 0) std::abort();
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  ~MemoryDrawing() { ::close(fd_); }
+  MemoryDrawing(const MemoryDrawing&) = delete;
+  MemoryDrawing& operator=(const MemoryDrawing&) = delete;
+  std::string Name() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+ private:
+  int fd_;
+};
+
+// Stops after a number of lines when asked to.
+struct CountingProgress {
+  LineAnswer BeforeLine(ScanStage) { return --left == 0 ? LineAnswer::Stop : LineAnswer::GoOn; }
+  void ShowLinesProcessed(ScanStage, std::int32_t) {}
+  std::int64_t left;
+};
+
+struct Outcome {
+  std::vector<std::string> items;
+  ScanResult end = ScanResult::Opened;
+};
+
+Outcome RunScanner(std::string_view data, int noAnswers, std::int64_t stopAfter, bool askUser) {
+  FuzzUi ui(noAnswers);
+  tk::ScopedUserInterface installed(ui);
+  MemoryDrawing drawing(data);
+  DxfScanner scanner;
+  CountingProgress progress{stopAfter};
+  Outcome out;
+  if ((out.end = scanner.OpenDrawing(drawing.Name())) != ScanResult::Opened) std::abort();
+  if ((out.end = scanner.ScanHeader(progress)) != ScanResult::Done) return out;
+  if ((out.end = scanner.FindFirstMarker(progress)) != ScanResult::Found) return out;
+  if (scanner.ResumePosition < 0 || scanner.ResumePosition >= static_cast<std::int64_t>(data.size())) std::abort();
+  out.end = askUser ? scanner.VerifyTextLine() : scanner.AcceptTextOffset(noAnswers);
+  if (out.end != ScanResult::Accepted) return out;
+  scanner.StartBillPass();
+  for (;;) {
+    const TextItemResult next = scanner.NextTextItem(progress);
+    if ((out.end = next.Result) != ScanResult::Item) return out;
+    if (next.Item.Text.size() > DxfLineReader::MaxKeptLineBytes || next.Item.Text == "0.0") std::abort();
+    out.items.emplace_back(next.Item.Text);
+  }
+}
+
+void WriteBill(const std::vector<std::string>& items, std::uint8_t options) {
+  UserSettingsRecord settings;
+  settings.UsePravoFormat = static_cast<std::int16_t>(options & 1U);
+  settings.OutputFileType = static_cast<std::int16_t>((options >> 1U) & 1U);
+  settings.RemoveValuesAndUnits = static_cast<std::int16_t>((options >> 2U) & 1U);
+  settings.TextLength = static_cast<std::int16_t>(1 + (options >> 3U));
+  for (int i = 1; i <= 20; ++i) settings.UnitsTable[static_cast<std::size_t>(i)] = i % 2 == 0 ? "m" : "PCS";
+  const ItemRunFormat format = SetItemSwitches(settings);
+  UnitsTableSlots units{};
+  for (std::size_t i = 1; i < units.size(); ++i) units[i] = settings.UnitsTable[i];
+  BillSink sink;
+  BillWriter writer(settings, SetTextualField(settings), sink);
+  (void)writer.WriteHeaderRecord();
+  ItemCounters counters;
+  ItemRecords records;
+  for (const std::string& item : items) {
+    InterpretTextItem(item, format.Switches, format.ItemWidth, units, settings.RemoveValuesAndUnits, counters,
+                      records);
+    if (writer.WriteItemRecord(records.Item) != BillWriteStatus::Ok) continue;
+    for (const ContinuationRecord& piece : records.Continuations) (void)writer.WriteContinuationRecord(piece);
+  }
+}
+
+// The drawing with every CR LF, CR and LF line end replaced by one style.
+std::string WithLineEnds(std::string_view data, std::string_view lineEnd) {
+  std::string out;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (data[i] == '\r' || data[i] == '\n') {
+      if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+      out += lineEnd;
+    } else {
+      out += data[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  if (size == 0) return 0;
+  const std::uint8_t control = bytes[0];
+  const std::string_view data(reinterpret_cast<const char*>(bytes + 1), size - 1);
+  const int noAnswers = control & 7;
+  const bool askUser = (control & 8U) != 0;
+  const std::int64_t stopAfter = (control & 16U) != 0 ? 1 + static_cast<std::int64_t>(control >> 5U) * 7 : -1;
+  const Outcome outcome = RunScanner(data, noAnswers, stopAfter, askUser);
+  WriteBill(outcome.items, control);
+
+  // Line ends of one style everywhere: CR LF, LF and CR read alike. (Only
+  // for drawings without NULs and Ctrl-Z, whose bytes may sit between a CR
+  // and an LF and so change which LF is data.)
+  if (!askUser && stopAfter < 0 && data.find('\0') == std::string_view::npos &&
+      data.find('\x1a') == std::string_view::npos) {
+    const std::string crlf = WithLineEnds(data, "\r\n");
+    const Outcome reference = RunScanner(crlf, noAnswers, -1, false);
+    for (const std::string_view lineEnd : {"\n", "\r"}) {
+      const Outcome other = RunScanner(WithLineEnds(data, lineEnd), noAnswers, -1, false);
+      if (other.items != reference.items || other.end != reference.end) std::abort();
+    }
+  }
+  return 0;
+}
