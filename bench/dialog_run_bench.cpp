@@ -1,9 +1,10 @@
 // The interactive run against the batch command on one large drawing: the
 // real Make Bill dialog on the headless backend (program pacing and clock,
 // DisplayBill on, so Label2 changes on every line and the progress box gets
-// every record), and kestrum-bill started as a program, for the same bill.
-// The claim to hold: the dialog takes at most 1.3 times what kestrum-bill
-// takes.
+// every record), and kestrum-bill for the same bill: started as a program,
+// and its command routine called in this process (the same code without the
+// start of a process, measured in the same surroundings as the dialog). The
+// claim to hold: the dialog takes at most 1.3 times what kestrum-bill takes.
 //
 //   dialog_run_bench [DRAWING]     (default: $KESTRUM_BENCH_DRAWING, else a
 //                                   200 MB drawing made by make_drawing in
@@ -26,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bill/batch_command.h"
 #include "bill/make_bill_dialog.h"
 #include "core/globals.h"
 #include "core/user_settings.h"
@@ -45,6 +47,7 @@ fs::path WorkDir;
 fs::path ProgramDir;  // where this benchmark and make_drawing were built
 double BestDialogSeconds = 0;
 double BestBatchSeconds = 0;
+double BestInProcessSeconds = 0;
 
 int Spawn(const std::vector<std::string>& args) {
   std::vector<char*> argv;
@@ -134,6 +137,25 @@ void BM_BatchCommand(benchmark::State& state) {
   }
 }
 
+void BM_BatchInProcess(benchmark::State& state) {
+  const std::string drawing = Drawing.string();
+  const std::string output = (WorkDir / "inprocess.csv").string();
+  const std::vector<std::string_view> args = {"--offset", "12", "--quiet", drawing, output};
+  std::FILE* devnull = std::fopen("/dev/null", "w+");
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = RunBatchCommand(args, BatchStreams{devnull, devnull, devnull, false, false});
+    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    if (status != 0) {
+      state.SkipWithError("the batch command failed");
+      break;
+    }
+    if (BestInProcessSeconds == 0 || seconds < BestInProcessSeconds) BestInProcessSeconds = seconds;
+  }
+  std::fclose(devnull);
+}
+
+BENCHMARK(BM_BatchInProcess)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BatchCommand)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DialogRun)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -165,11 +187,14 @@ int main(int argc, char** argv) {
   std::printf("drawing: %s (%ju bytes)\n", Drawing.c_str(), static_cast<std::uintmax_t>(fs::file_size(Drawing)));
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const bool same = ReadFile(WorkDir / "dialog.csv") == ReadFile(WorkDir / "batch.csv");
+  const std::string dialogBill = ReadFile(WorkDir / "dialog.csv");
+  const bool same = dialogBill == ReadFile(WorkDir / "batch.csv") && dialogBill == ReadFile(WorkDir / "inprocess.csv");
   std::printf("same bill: %s\n", same ? "yes" : "NO");
-  if (BestBatchSeconds > 0 && BestDialogSeconds > 0) {
-    std::printf("best: kestrum-bill %.3f s, dialog %.3f s, ratio %.3f (limit 1.3)\n", BestBatchSeconds,
-                BestDialogSeconds, BestDialogSeconds / BestBatchSeconds);
+  if (BestBatchSeconds > 0 && BestInProcessSeconds > 0 && BestDialogSeconds > 0) {
+    std::printf("best: kestrum-bill %.3f s as a program, %.3f s in process; dialog %.3f s\n", BestBatchSeconds,
+                BestInProcessSeconds, BestDialogSeconds);
+    std::printf("ratio dialog / kestrum-bill: %.3f to the program, %.3f in process (limit 1.3)\n",
+                BestDialogSeconds / BestBatchSeconds, BestDialogSeconds / BestInProcessSeconds);
   }
   std::error_code error;
   fs::current_path("/");
