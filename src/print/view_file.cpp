@@ -32,10 +32,19 @@ void Trim(std::string& text) {
   text.erase(0, first);
 }
 
-// Closes the descriptor when it goes out of scope.
+// A regular file opened for reading, closed when it goes out of scope. A
+// FIFO or device (which FileExists lets through after Cancel) is refused
+// rather than read: opening or reading one could wait for ever.
 class FileHandle {
  public:
-  explicit FileHandle(const std::string& name) : fd_(open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC)) {}
+  explicit FileHandle(const std::string& name)
+      : fd_(open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
+    struct stat st {};
+    if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
   ~FileHandle() {
     if (fd_ >= 0) close(fd_);
   }

@@ -190,6 +190,26 @@ TEST_F(ViewFileTest, ViewerThatCannotBeStartedIsReported) {
   EXPECT_EQ(backend_.events, (std::vector<std::string>{"suspend", "resume"}));
 }
 
+TEST_F(ViewFileTest, NameThatIsNoRegularFileIsRefusedAfterCancelWithoutWaiting) {
+  // FileExists lets these through when its box is cancelled; reading a FIFO
+  // without a writer, or /dev/zero, would never end.
+  InstallViewer();
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  std::filesystem::create_directory("folder");
+  const ShownBox accessBox{ShownBox::Kind::Message,
+                           Lines("Error occurred while accessing file, |may be invalid file name or path"),
+                           "File Error", tk::vbRetryCancel, {}};
+  for (const char* viewed : {"pipe", "/dev/zero", "folder"}) {
+    SCOPED_TRACE(viewed);
+    ui_.shown.clear();
+    ui_.Answer(tk::vbCancel);
+    std::string name = viewed;
+    ViewFile(name);
+    EXPECT_EQ(ui_.shown, (std::vector<ShownBox>{accessBox, ViewFailedBox}));
+    EXPECT_FALSE(std::filesystem::exists("args.txt"));
+  }
+}
+
 TEST_F(ViewFileTest, ViewerOnThePathIsNotUsed) {
   // Only the view.exe of the current directory counts, even when one is on PATH.
   WriteFileBytes("plan.txt", "text\r\n");
