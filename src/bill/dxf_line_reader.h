@@ -77,20 +77,24 @@ class DxfLineReader {
   bool Failed() const { return errorNumber_ != 0; }
   int ErrorNumber() const { return errorNumber_; }
 
-  // Reads lines until a text marker line has been read. Before each line
-  // goOn() is called; false stops the run before that line is read.
-  template <class GoOn>
-  [[gnu::always_inline]] inline LineScan ReadToMarkerLine(GoOn&& goOn);
+  // Reads lines until a text marker line has been read. The gate is told of
+  // every line before it is read:
+  //   bool GoOn(): before a line; false stops the run before that line;
+  //   std::int64_t QuietLines(): how many of the next lines may go by at
+  //     once, as GoOn would have let them (0 when every line needs GoOn);
+  //   void PassQuietLines(std::int64_t n): n such lines went by.
+  template <class LineGate>
+  [[gnu::always_inline]] inline LineScan ReadToMarkerLine(LineGate& gate);
 
  private:
   // Consumes an LF left over from a CR at the end of the last block.
   void SettlePendingLineFeed();
   // Passes the whole lines at pos_ that lie in the block, hold no NUL and
-  // cannot be marker lines, calling goOn() before each; false on a stop.
-  // Inlined into the caller's loop, so that a count kept by goOn can stay in
-  // a register.
-  template <class GoOn>
-  [[gnu::always_inline]] inline bool SkipPlainLines(GoOn& goOn);
+  // cannot be marker lines, through the gate; false on a stop. Inlined into
+  // the caller's loop, so that a count kept by the gate can stay in a
+  // register.
+  template <class LineGate>
+  [[gnu::always_inline]] inline bool SkipPlainLines(LineGate& gate);
   // Reads the next block once the current one is used up; false at the end.
   bool Refill();
   // The line at pos_ when it crosses the block edge, holds NULs, or the
@@ -119,19 +123,19 @@ class DxfLineReader {
   std::int64_t lastLineStart_ = 0;
 };
 
-template <class GoOn>
-LineScan DxfLineReader::ReadToMarkerLine(GoOn&& goOn) {
+template <class LineGate>
+LineScan DxfLineReader::ReadToMarkerLine(LineGate& gate) {
   for (;;) {
-    if (!SkipPlainLines(goOn)) return LineScan::Stopped;
+    if (!SkipPlainLines(gate)) return LineScan::Stopped;
     // The line at pos_ may be a marker, cross the block edge or hold a NUL.
     if (AtEnd()) return LineScan::EndReached;
-    if (!goOn()) return LineScan::Stopped;
+    if (!gate.GoOn()) return LineScan::Stopped;
     if (IsTextMarkerLine(ReadLine())) return LineScan::MarkerRead;
   }
 }
 
-template <class GoOn>
-bool DxfLineReader::SkipPlainLines(GoOn& goOn) {
+template <class LineGate>
+bool DxfLineReader::SkipPlainLines(LineGate& gate) {
 #if defined(__SSE2__)
   // Sixteen bytes at a time: the line ends, and the places where a T (either
   // case) stands three bytes before another T, which every " TEXT " has.
@@ -147,40 +151,54 @@ bool DxfLineReader::SkipPlainLines(GoOn& goOn) {
   constexpr std::size_t none = ~std::size_t{0};
   std::size_t lastLineEnd = none;
   bool goingOn = true;
-  // Sixty-four bytes a round, so that the loop over the lines of a round
-  // ends (and mispredicts) once per round rather than once per line.
-  const auto maskOf = [&](std::size_t at, const __m128i& wanted, bool withMarks) {
+  std::int64_t quiet = gate.QuietLines();
+  std::int64_t passedQuietly = 0;
+  const auto maskOf = [&](std::size_t at, bool marks) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at));
-    auto ends = static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))));
-    if (!withMarks) return ends;
+    if (!marks) {
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineEnd))));
+    }
     const __m128i later = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at + 3));
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
         _mm_cmpeq_epi8(_mm_or_si128(bytes, fold), letterT), _mm_cmpeq_epi8(_mm_or_si128(later, fold), letterT)))));
   };
+  // Sixty-four bytes a round. Lines that may go by quietly are counted a
+  // round at a time; the others go through GoOn one by one.
   for (std::size_t round = pos_; round < limit; round += 64) {
-    std::uint64_t ends = maskOf(round, lineEnd, false) | maskOf(round + 16, lineEnd, false) << 16U |
-                         maskOf(round + 32, lineEnd, false) << 32U | maskOf(round + 48, lineEnd, false) << 48U;
-    const std::uint64_t marks = maskOf(round, lineEnd, true) | maskOf(round + 16, lineEnd, true) << 16U |
-                                maskOf(round + 32, lineEnd, true) << 32U | maskOf(round + 48, lineEnd, true) << 48U;
+    std::uint64_t ends = maskOf(round, false) | maskOf(round + 16, false) << 16U |
+                         maskOf(round + 32, false) << 32U | maskOf(round + 48, false) << 48U;
+    const std::uint64_t marks = maskOf(round, true) | maskOf(round + 16, true) << 16U |
+                                maskOf(round + 32, true) << 32U | maskOf(round + 48, true) << 48U;
     if (limit - round < 64) ends &= (std::uint64_t{1} << (limit - round)) - 1U;
     if (marks != 0) ends &= (marks & (~marks + 1U)) - 1U;
     const std::uint64_t roundEnds = ends;
-    while (ends != 0) {
-      if (!goOn()) {
-        goingOn = false;
-        break;
+    const auto count = static_cast<std::int64_t>(__builtin_popcountll(ends));
+    if (count <= quiet) {
+      quiet -= count;
+      passedQuietly += count;
+      ends = 0;
+    } else {
+      if (passedQuietly != 0) gate.PassQuietLines(passedQuietly);
+      passedQuietly = 0;
+      while (ends != 0) {
+        if (!gate.GoOn()) {
+          goingOn = false;
+          break;
+        }
+        ends &= ends - 1U;
       }
-      ends &= ends - 1U;
+      quiet = gate.QuietLines();
     }
     if (const std::uint64_t passed = roundEnds ^ ends; passed != 0) {
       lastLineEnd = round + 63U - static_cast<std::size_t>(__builtin_clzll(passed));
     }
     if (!goingOn || marks != 0) break;
   }
+  if (passedQuietly != 0) gate.PassQuietLines(passedQuietly);
   if (lastLineEnd != none) EndLineAt(lastLineEnd);
   return goingOn;
 #else
-  (void)goOn;
+  (void)gate;
   return true;
 #endif
 }

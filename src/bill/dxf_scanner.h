@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -64,10 +65,25 @@ concept ScanProgress = requires(P& progress, ScanStage stage, std::int32_t lines
   { progress.ShowLinesProcessed(stage, lines) } -> std::same_as<void>;
 };
 
+// A hook may also say how many of the coming lines need no call at all:
+//   QuietLines(stage): how many of the next lines BeforeLine would let go on
+//     with nothing to do for them in BeforeLine and ShowLinesProcessed but
+//     counting (0 when the next line needs its calls);
+//   PassQuietLines(stage, n): n such lines went by without calls, and
+//     LinesProcessed has risen by n.
+// The scanner then counts the lines between markers a block at a time.
+template <class P>
+concept QuietScanProgress = ScanProgress<P> && requires(P& progress, ScanStage stage, std::int64_t n) {
+  { progress.QuietLines(stage) } -> std::same_as<std::int64_t>;
+  { progress.PassQuietLines(stage, n) } -> std::same_as<void>;
+};
+
 // A hook that never stops and shows nothing.
 struct SilentScanProgress {
   LineAnswer BeforeLine(ScanStage) { return LineAnswer::GoOn; }
   void ShowLinesProcessed(ScanStage, std::int32_t) {}
+  std::int64_t QuietLines(ScanStage) { return std::numeric_limits<std::int64_t>::max(); }
+  void PassQuietLines(ScanStage, std::int64_t) {}
 };
 
 // The text line of one TEXT entity, exactly as read (NULs dropped). Valid
@@ -181,9 +197,42 @@ class DxfScanner {
     return true;
   }
   // Reads on to the next marker line, with BeforeLine before each line.
+  // Between the reader's line loop and the hook. The count is carried in a
+  // local so that it stays in a register across the loop; the field is
+  // written (never read) per line, so the hook always sees it up to date.
+  template <ScanProgress P>
+  struct LineGate {
+    DxfScanner& scanner;
+    P& progress;
+    const ScanStage stage;
+    std::int32_t lines;
+    bool GoOn() {
+      if (progress.BeforeLine(stage) == LineAnswer::Stop) return false;
+      lines = Raised(lines);
+      scanner.LinesProcessed = lines;
+      progress.ShowLinesProcessed(stage, lines);
+      return true;
+    }
+    std::int64_t QuietLines() {
+      if constexpr (QuietScanProgress<P>) {
+        // Only as far as the count can rise without restarting.
+        const std::int64_t room = std::int64_t{LinesProcessedWrap} - lines;
+        const std::int64_t quiet = progress.QuietLines(stage);
+        return room <= 0 ? 0 : quiet < room ? quiet : room;
+      } else {
+        return 0;
+      }
+    }
+    void PassQuietLines(std::int64_t n) {
+      lines = static_cast<std::int32_t>(lines + n);
+      scanner.LinesProcessed = lines;
+      if constexpr (QuietScanProgress<P>) progress.PassQuietLines(stage, n);
+    }
+  };
   template <ScanProgress P>
   LineScan ReadToMarkerLine(P& progress, ScanStage stage) {
-    return reader_.ReadToMarkerLine([&] { return GoOnBeforeLine(progress, stage); });
+    LineGate<P> gate{*this, progress, stage, LinesProcessed};
+    return reader_.ReadToMarkerLine(gate);
   }
   // Non-template parts of the steps.
   ScanResult EndMarkerSearch(bool markerRead);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -60,6 +61,32 @@ std::vector<std::string> Drawing(const std::vector<std::vector<std::string>>& en
   return lines;
 }
 
+// A hook without QuietLines: every line through BeforeLine.
+struct EveryLineProgress {
+  LineAnswer BeforeLine(ScanStage) {
+    ++calls;
+    return LineAnswer::GoOn;
+  }
+  void ShowLinesProcessed(ScanStage, std::int32_t) {}
+  long calls = 0;
+};
+
+// A hook that lets a few lines go by quietly, then wants one call.
+struct FewQuietLinesProgress {
+  LineAnswer BeforeLine(ScanStage) {
+    quietLeft = 1 + (++calls % 29);
+    return LineAnswer::GoOn;
+  }
+  void ShowLinesProcessed(ScanStage, std::int32_t) {}
+  std::int64_t QuietLines(ScanStage) { return quietLeft; }
+  void PassQuietLines(ScanStage, std::int64_t n) {
+    if (n > quietLeft) std::abort();
+    quietLeft -= n;
+  }
+  long calls = 0;
+  std::int64_t quietLeft = 0;
+};
+
 // What one whole scan gave.
 struct ScanRun {
   ScanResult Stop = ScanResult::Opened;  // the first result that ended the scan
@@ -72,10 +99,11 @@ struct ScanRun {
 
 // Runs every step as the bill run does. With offset the questions are
 // skipped (AcceptTextOffset); otherwise ui answers them.
-ScanRun Scan(const std::string& path, ScriptedUi& ui, std::optional<std::int32_t> offset = std::nullopt) {
+template <class Progress = SilentScanProgress>
+ScanRun Scan(const std::string& path, ScriptedUi& ui, std::optional<std::int32_t> offset = std::nullopt,
+             Progress progress = {}) {
   tk::ScopedUserInterface installed(ui);
   DxfScanner scanner;
-  SilentScanProgress progress;
   ScanRun run;
   auto finish = [&](ScanResult stop) {
     run.Stop = stop;
@@ -105,9 +133,11 @@ class ScannerTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << data;
     return path;
   }
-  ScanRun ScanData(const std::string& data, std::optional<std::int32_t> offset = std::nullopt) {
+  template <class Progress = SilentScanProgress>
+  ScanRun ScanData(const std::string& data, std::optional<std::int32_t> offset = std::nullopt,
+                   Progress progress = {}) {
     ui_ = ScriptedUi{};
-    return Scan(Write(data), ui_, offset);
+    return Scan(Write(data), ui_, offset, progress);
   }
   ScopedTempDir dir_;
   ScriptedUi ui_;
@@ -319,6 +349,31 @@ TEST_F(ScannerTest, LinesProcessedCountedByHand) {
   EXPECT_EQ(scanner.LinesProcessed, 15);
 }
 
+template <class Progress>
+std::int32_t LinesAfterBillPass(const std::string& path, std::int32_t linesBefore) {
+  DxfScanner scanner;
+  Progress progress;
+  EXPECT_EQ(scanner.OpenDrawing(path), ScanResult::Opened);
+  EXPECT_EQ(scanner.ScanHeader(progress), ScanResult::Done);
+  EXPECT_EQ(scanner.FindFirstMarker(progress), ScanResult::Found);
+  scanner.AcceptTextOffset(10);
+  scanner.StartBillPass();
+  scanner.LinesProcessed = linesBefore;
+  while (scanner.NextTextItem(progress).Result == ScanResult::Item) {}
+  return scanner.LinesProcessed;
+}
+
+TEST_F(ScannerTest, LinesProcessedRestartsAtOneAboveItsLimit) {
+  std::vector<std::vector<std::string>> many(500, TextEntity("WALLS"));
+  const std::string path = Write(Join(Drawing(many)));
+  const std::int32_t increments = LinesAfterBillPass<EveryLineProgress>(path, 0);
+  ASSERT_GT(increments, 1000);
+  // From 2,147,483,639: one step to the limit, the next restarts at 1.
+  EXPECT_EQ(LinesAfterBillPass<EveryLineProgress>(path, LinesProcessedWrap - 1), increments - 1);
+  EXPECT_EQ(LinesAfterBillPass<SilentScanProgress>(path, LinesProcessedWrap - 1), increments - 1);
+  EXPECT_EQ(LinesAfterBillPass<SilentScanProgress>(path, LinesProcessedWrap - 900), increments - 900);
+}
+
 TEST_F(ScannerTest, StopBeforeALineEndsTheStep) {
   const std::string path = Write(Join(Drawing({TextEntity("WALLS"), TextEntity("DOOR")})));
   // Header: 12 lines with a BeforeLine, 2 version lines without. Marker
@@ -397,10 +452,14 @@ TEST_F(ScannerTest, BlockEdgesFallAnywhereInLinesAndLineEnds) {
       expected.push_back(text);
     }
     lines.insert(lines.end(), {"  0", "EOF"});
-    const ScanRun run = ScanData(Join(lines, lineEnd), 4);
-    EXPECT_EQ(run.Items, expected) << static_cast<int>(lineEnd.back());
-    // Every line once, and the first marker line again in the bill pass.
-    EXPECT_EQ(run.Lines, static_cast<std::int32_t>(lines.size() + 1)) << static_cast<int>(lineEnd.back());
+    const std::string data = Join(lines, lineEnd);
+    // Every line once, and the first marker line again in the bill pass,
+    // whether the lines go by in bulk, one by one or mixed.
+    for (const ScanRun& run : {ScanData(data, 4), ScanData(data, 4, EveryLineProgress{}),
+                               ScanData(data, 4, FewQuietLinesProgress{})}) {
+      EXPECT_EQ(run.Items, expected) << static_cast<int>(lineEnd.back());
+      EXPECT_EQ(run.Lines, static_cast<std::int32_t>(lines.size() + 1)) << static_cast<int>(lineEnd.back());
+    }
   }
 }
 
