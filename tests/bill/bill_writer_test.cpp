@@ -89,6 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
         // column starts a new one.
         WriterCase{"PravoAsciiPastTargetColumn", PravoAscii, Write::Item, Rec("A", 12345678, "m."),
                    Padded("A", 30) + Blanks(4) + " 1.234568E+07 \r\n" + Blanks(46) + "m.    0  0  0  0 "},
+        // Its blank ending in column 46, the units follow at once; in column 47
+        // the units column is already taken.
+        WriterCase{"PravoAsciiQuantityEndsBeforeUnits", PravoAscii, Write::Item, Rec("A", 12346000, "m."),
+                   Padded("A", 30) + Blanks(4) + " 1.2346E+07 m.    0  0  0  0 "},
+        WriterCase{"PravoAsciiQuantityEndsOnUnitsColumn", PravoAscii, Write::Item, Rec("A", 12345700, "m."),
+                   Padded("A", 30) + Blanks(4) + " 1.23457E+07 \r\n" + Blanks(46) + "m.    0  0  0  0 "},
         WriterCase{"PravoAsciiPadsToTextLength", [](UserSettingsRecord& s) { PravoAscii(s), s.TextLength = 12; },
                    Write::Item, PumpSet, Padded("PUMP SET", 12) + Blanks(4) + " 2 " + Blanks(9) + "No.   0  0  0  0 "},
         WriterCase{"ConfiguredCsvItem", ConfiguredCsv, Write::Item, PumpSet, "\"PUMP SET\", 2        ,\"No.\",,,,,"},
