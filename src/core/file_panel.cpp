@@ -15,9 +15,11 @@ namespace {
 
 // A file without write permission counts as read-only, and read-only files
 // are not erased from the list (Linux would let the directory's owner do it).
+// A listed link counts as the file it points to; erasing it removes the link
+// only.
 bool EraseFile(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if ((st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
   return ::unlink(path.c_str()) == 0;
 }

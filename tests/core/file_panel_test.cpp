@@ -135,6 +135,12 @@ TEST_F(FilePanelTest, DeleteErasesTheSelectedFileAfterTheQuestion) {
       {"No", tk::vbNo, nullptr, false, false},
       {"vanished", tk::vbYes, [](const std::string& p) { fs::remove(p); }, true, true},
       {"read-only", tk::vbYes, [](const std::string& p) { ::chmod(p.c_str(), 0444); }, false, true},
+      {"a link: the link goes, its file stays", tk::vbYes,
+       [](const std::string& p) {
+         fs::remove(p);
+         fs::create_symlink("a.dxf", p);
+       },
+       true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -155,6 +161,7 @@ TEST_F(FilePanelTest, DeleteErasesTheSelectedFileAfterTheQuestion) {
     if (c.failureBox) expected.push_back(Message("Unknown Error while Erasing file !", "File Erase Error"));
     EXPECT_EQ(Asked(screen_.boxes), expected);
     EXPECT_EQ(fs::exists(path), !c.erased);
+    EXPECT_TRUE(fs::exists("a.dxf"));
     // The list is refreshed only after a successful erase.
     EXPECT_EQ(k.File1->ListCount(), c.erased && !c.failureBox ? 1 : 2);
     ::chmod(path.c_str(), 0644);
