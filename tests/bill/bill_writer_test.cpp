@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"PravoCsvNoLeadingZero", PravoCsv, Write::Item, Rec("A", 0.5F, "m."), "\"A\",.5,\"m.\",0,0,0,0"},
         WriterCase{"PravoCsvExponent", PravoCsv, Write::Item, Rec("A", 12345678, "m."),
                    "\"A\",1.234568E+07,\"m.\",0,0,0,0"},
+        // Only a blank sign place is dropped: a negative quantity keeps its minus.
+        WriterCase{"PravoCsvNegativeKeepsMinus", PravoCsv, Write::Item, Rec("A", -5, "m."), "\"A\",-5,\"m.\",0,0,0,0"},
         WriterCase{"PravoCsvQuotesNotDoubled", PravoCsv, Write::Item, Rec("6\" BORE", 1, "No."),
                    "\"6\" BORE\",1,\"No.\",0,0,0,0"},
         WriterCase{"PravoAsciiItem", PravoAscii, Write::Item, PumpSet, PravoAsciiLine("PUMP SET", " 2", "No.")},

@@ -70,6 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"UnitAfterNonDigit", "TOTAL m3", AllButValues, 30, 1, Rec("TOTAL", 0, "m3"), {}},
         ItemCase{"NumberAfterLetterReachesStart", "X25 m.", AllButValues, 30, 1, Rec("", 0, "m."), {}},
         ItemCase{"NumberAfterLetterKept", "X25 m.", AllButValues, 30, 0, Rec("X25 m.", 0, "m."), {}},
+        // The number before the unit is read whole, sign and exponent included.
+        ItemCase{"SignedQuantity", "PIPE -5 m.", AllButValues, 30, 1, Rec("PIPE", -5, "m."), {}},
+        ItemCase{"QuantityWithExponent", "SAND 2E3 m3", AllButValues, 30, 1, Rec("SAND", 2000, "m3"), {}},
         ItemCase{"UnitStartsAWord", "PIPE 3 m.s", AllButValues, 30, 1, Rec("PIPE", 3, "m."), {}},
         ItemCase{"LastSlotWinsWithoutRemoval", "SLAB 2 m. 5 m3", AllButValues, 30, 0,
                  Rec("SLAB 2 m. 5 m3", 2, "m3"), {}},
