@@ -5,8 +5,8 @@
 #include <string>
 
 // Upper-cased texts of the input and output name boxes, taken by the Make
-// Bill checks. They are for comparison and display; files are opened by the
-// names as typed (InputDxfPath, OutputCsvPath), since Linux names keep case.
+// Bill checks, for comparisons only. Linux names keep their case, so files
+// are shown and opened by the names as typed (InputDxfPath, OutputCsvPath).
 extern std::string InputDxfName;
 extern std::string OutputCsvName;
 extern std::string InputDxfPath;
