@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "bill/bill_run.h"
 #include "bill/bill_writer.h"
