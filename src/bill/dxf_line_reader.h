@@ -35,9 +35,54 @@ using ReadAtFunction = ssize_t (*)(int fd, void* buffer, std::size_t count, off_
 // contains " TEXT ". Checked on the bytes, without building a string.
 bool IsTextMarkerLine(std::string_view line);
 
-// How a run of lines through ReadToMarkerLine ended.
+// The lines that ReadToLine looks for, and a quick filter for them: the
+// places in 16 bytes where such a line may hold its word (a mask, one bit
+// per byte; a set bit may be a false alarm, a clear one never misses).
+// The filter may read 8 bytes past the 16.
+#if defined(__SSE2__)
+// A text marker line: every " TEXT " has a T (either case) three bytes
+// before another.
+struct TextMarkerWords {
+  static bool Matches(std::string_view line) { return IsTextMarkerLine(line); }
+  static unsigned Places(const char* at) {
+    const __m128i fold = _mm_set1_epi8(0x20);
+    const __m128i letterT = _mm_set1_epi8('t');
+    const __m128i here = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), fold);
+    const __m128i later = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 3)), fold);
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, letterT), _mm_cmpeq_epi8(later, letterT))));
+  }
+};
+
+// A header line of interest: "$ACADVER" ($ with D four on) or "ENTITIES"
+// (E with I three on).
+struct HeaderWords {
+  static bool Matches(std::string_view line) {
+    return line.find("$ACADVER") != std::string_view::npos || line.find("ENTITIES") != std::string_view::npos;
+  }
+  static unsigned Places(const char* at) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i three = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 3));
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4));
+    const __m128i dollar = _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('$')), _mm_cmpeq_epi8(four, _mm_set1_epi8('D')));
+    const __m128i e = _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('E')), _mm_cmpeq_epi8(three, _mm_set1_epi8('I')));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(dollar, e)));
+  }
+};
+#else
+struct TextMarkerWords {
+  static bool Matches(std::string_view line) { return IsTextMarkerLine(line); }
+};
+struct HeaderWords {
+  static bool Matches(std::string_view line) {
+    return line.find("$ACADVER") != std::string_view::npos || line.find("ENTITIES") != std::string_view::npos;
+  }
+};
+#endif
+
+// How a run of lines through ReadToLine ended.
 enum class LineScan : std::uint8_t {
-  MarkerRead,  // a text marker line was read: LastLine, LastLineStart
+  Matched,     // a line of the words was read: LastLine, LastLineStart
   EndReached,  // the end of the file came first (or a read failed: Failed)
   Stopped,     // the hook asked to stop before a line; nothing more was read
 };
@@ -77,23 +122,23 @@ class DxfLineReader {
   bool Failed() const { return errorNumber_ != 0; }
   int ErrorNumber() const { return errorNumber_; }
 
-  // Reads lines until a text marker line has been read. The gate is told of
+  // Reads lines until a line of Words has been read. The gate is told of
   // every line before it is read:
   //   bool GoOn(): before a line; false stops the run before that line;
   //   std::int64_t QuietLines(): how many of the next lines may go by at
   //     once, as GoOn would have let them (0 when every line needs GoOn);
   //   void PassQuietLines(std::int64_t n): n such lines went by.
-  template <class LineGate>
-  [[gnu::always_inline]] inline LineScan ReadToMarkerLine(LineGate& gate);
+  template <class Words, class LineGate>
+  [[gnu::always_inline]] inline LineScan ReadToLine(LineGate& gate);
 
  private:
   // Consumes an LF left over from a CR at the end of the last block.
   void SettlePendingLineFeed();
   // Passes the whole lines at pos_ that lie in the block, hold no NUL and
-  // cannot be marker lines, through the gate; false on a stop. Inlined into
+  // cannot be lines of Words, through the gate; false on a stop. Inlined into
   // the caller's loop, so that a count kept by the gate can stay in a
   // register.
-  template <class LineGate>
+  template <class Words, class LineGate>
   [[gnu::always_inline]] inline bool SkipPlainLines(LineGate& gate);
   // Reads the next block once the current one is used up; false at the end.
   bool Refill();
@@ -123,44 +168,38 @@ class DxfLineReader {
   std::int64_t lastLineStart_ = 0;
 };
 
-template <class LineGate>
-LineScan DxfLineReader::ReadToMarkerLine(LineGate& gate) {
+template <class Words, class LineGate>
+LineScan DxfLineReader::ReadToLine(LineGate& gate) {
   for (;;) {
-    if (!SkipPlainLines(gate)) return LineScan::Stopped;
-    // The line at pos_ may be a marker, cross the block edge or hold a NUL.
+    if (!SkipPlainLines<Words>(gate)) return LineScan::Stopped;
+    // The line at pos_ may be one of Words, cross the block edge or hold a NUL.
     if (AtEnd()) return LineScan::EndReached;
     if (!gate.GoOn()) return LineScan::Stopped;
-    if (IsTextMarkerLine(ReadLine())) return LineScan::MarkerRead;
+    if (Words::Matches(ReadLine())) return LineScan::Matched;
   }
 }
 
-template <class LineGate>
+template <class Words, class LineGate>
 bool DxfLineReader::SkipPlainLines(LineGate& gate) {
 #if defined(__SSE2__)
-  // Sixteen bytes at a time: the line ends, and the places where a T (either
-  // case) stands three bytes before another T, which every " TEXT " has.
-  // Lines before the first such place are no markers and are only counted.
+  // Sixteen bytes at a time: the line ends, and the places where a word may
+  // stand. Lines before the first such place cannot hold the words and are
+  // only counted.
   SettlePendingLineFeed();
   if (!modeDecided_ || pos_ == end_) return true;
   if (nextNul_ < pos_) FindNextNul();
   const std::size_t limit = nextNul_ < end_ ? nextNul_ : end_;
   const char* const base = block_.get();
   const __m128i lineEnd = _mm_set1_epi8(lineEnd_);
-  const __m128i fold = _mm_set1_epi8(0x20);
-  const __m128i letterT = _mm_set1_epi8('t');
   constexpr std::size_t none = ~std::size_t{0};
   std::size_t lastLineEnd = none;
   bool goingOn = true;
   std::int64_t quiet = gate.QuietLines();
   std::int64_t passedQuietly = 0;
-  const auto maskOf = [&](std::size_t at, bool marks) {
+  const auto maskOf = [&](std::size_t at, bool places) {
+    if (places) return static_cast<std::uint64_t>(Words::Places(base + at));
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at));
-    if (!marks) {
-      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineEnd))));
-    }
-    const __m128i later = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at + 3));
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-        _mm_cmpeq_epi8(_mm_or_si128(bytes, fold), letterT), _mm_cmpeq_epi8(_mm_or_si128(later, fold), letterT)))));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineEnd))));
   };
   // Sixty-four bytes a round. Lines that may go by quietly are counted a
   // round at a time; the others go through GoOn one by one.

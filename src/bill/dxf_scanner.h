@@ -229,10 +229,10 @@ class DxfScanner {
       if constexpr (QuietScanProgress<P>) progress.PassQuietLines(stage, n);
     }
   };
-  template <ScanProgress P>
-  LineScan ReadToMarkerLine(P& progress, ScanStage stage) {
+  template <class Words, ScanProgress P>
+  LineScan ReadToLine(P& progress, ScanStage stage) {
     LineGate<P> gate{*this, progress, stage, LinesProcessed};
-    return reader_.ReadToMarkerLine(gate);
+    return reader_.ReadToLine<Words>(gate);
   }
   // Non-template parts of the steps.
   ScanResult EndMarkerSearch(bool markerRead);
@@ -245,15 +245,17 @@ class DxfScanner {
 
 template <ScanProgress P>
 ScanResult DxfScanner::ScanHeader(P& progress) {
-  // Tests are made right after each read: the end test may move the block
-  // that the line lies in.
+  // Lines that hold neither word only go by. Tests are made right after each
+  // read: the end test may move the block that the line lies in.
   constexpr auto contains = [](std::string_view line, std::string_view what) {
     return line.find(what) != std::string_view::npos;
   };
   bool currentHasEntities = false;
-  while (!reader_.AtEnd()) {
-    if (!GoOnBeforeLine(progress, ScanStage::HeaderScan)) return ScanResult::Stopped;
-    std::string_view line = reader_.ReadLine();
+  for (;;) {
+    const LineScan scan = ReadToLine<HeaderWords>(progress, ScanStage::HeaderScan);
+    if (scan == LineScan::Stopped) return ScanResult::Stopped;
+    if (scan == LineScan::EndReached) break;  // the line read last held neither word
+    std::string_view line = reader_.LastLine();
     currentHasEntities = contains(line, "ENTITIES");
     if (contains(line, "$ACADVER")) {
       // The version value is two lines on: a group code line, then the value.
@@ -261,7 +263,10 @@ ScanResult DxfScanner::ScanHeader(P& progress) {
       bool isV10 = false;
       bool isV11 = false;
       for (int extra = 0; extra < 2 && !fileEnded; ++extra) {
-        if (reader_.AtEnd()) { fileEnded = true; break; }
+        if (reader_.AtEnd()) {
+          fileEnded = true;
+          break;
+        }
         RaiseLinesProcessed();
         progress.ShowLinesProcessed(ScanStage::HeaderScan, LinesProcessed);
         line = reader_.ReadLine();
@@ -285,17 +290,17 @@ ScanResult DxfScanner::ScanHeader(P& progress) {
 
 template <ScanProgress P>
 ScanResult DxfScanner::FindFirstMarker(P& progress) {
-  const LineScan scan = ReadToMarkerLine(progress, ScanStage::MarkerSearch);
+  const LineScan scan = ReadToLine<TextMarkerWords>(progress, ScanStage::MarkerSearch);
   if (scan == LineScan::Stopped) return ScanResult::Stopped;
-  return EndMarkerSearch(scan == LineScan::MarkerRead);
+  return EndMarkerSearch(scan == LineScan::Matched);
 }
 
 template <ScanProgress P>
 TextItemResult DxfScanner::NextTextItem(P& progress) {
   for (;;) {
-    const LineScan scan = ReadToMarkerLine(progress, ScanStage::BillPass);
+    const LineScan scan = ReadToLine<TextMarkerWords>(progress, ScanStage::BillPass);
     if (scan == LineScan::Stopped) return {ScanResult::Stopped, {}};
-    if (scan == LineScan::MarkerRead) {
+    if (scan == LineScan::Matched) {
       // Kept before the end test, which may move the block the line lies in.
       if (TextOffset == 0) item_.assign(reader_.LastLine());
       bool ended = reader_.AtEnd();
