@@ -98,7 +98,7 @@ void WriteBill(const std::vector<std::string>& items, std::uint8_t options) {
   settings.UsePravoFormat = static_cast<std::int16_t>(options & 1U);
   settings.OutputFileType = static_cast<std::int16_t>((options >> 1U) & 1U);
   settings.RemoveValuesAndUnits = static_cast<std::int16_t>((options >> 2U) & 1U);
-  settings.TextLength = static_cast<std::int16_t>(1 + (options >> 3U));
+  settings.TextLength = static_cast<std::int16_t>(1 + ((options >> 3U) & 15U) * 4);
   for (int i = 1; i <= 20; ++i) settings.UnitsTable[static_cast<std::size_t>(i)] = i % 2 == 0 ? "m" : "PCS";
   const ItemRunFormat format = SetItemSwitches(settings);
   UnitsTableSlots units{};
@@ -135,10 +135,18 @@ std::string WithLineEnds(std::string_view data, std::string_view lineEnd) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t control = bytes[0];
-  const std::string_view data(reinterpret_cast<const char*>(bytes + 1), size - 1);
+  std::string_view data(reinterpret_cast<const char*>(bytes + 1), size - 1);
+  // With the top bit, a long first line puts the rest across a block edge.
+  std::string shifted;
+  if ((control & 0x80U) != 0) {
+    shifted.assign(DxfLineReader::BlockBytes - 40 + size % 61, ' ');
+    shifted += "\r\n";
+    shifted += data;
+    data = shifted;
+  }
   const int noAnswers = control & 7;
   const bool askUser = (control & 8U) != 0;
-  const std::int64_t stopAfter = (control & 16U) != 0 ? 1 + static_cast<std::int64_t>(control >> 5U) * 7 : -1;
+  const std::int64_t stopAfter = (control & 16U) != 0 ? 1 + static_cast<std::int64_t>((control >> 5U) & 3U) * 7 : -1;
   const Outcome outcome = RunScanner(data, noAnswers, stopAfter, askUser);
   WriteBill(outcome.items, control);
 

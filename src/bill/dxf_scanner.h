@@ -42,6 +42,7 @@ enum class ScanResult : std::uint8_t {
   Cancelled,    // Cancel in "Verify Text"; the input is closed
   Declined,     // No in "Invalid Text"; the input is closed
   FileFailure,  // opening or reading failed; FileErrorNumber() holds the errno
+                // (EIO also when the drawing got shorter than it was at opening)
 };
 std::ostream& operator<<(std::ostream& out, ScanResult result);
 
