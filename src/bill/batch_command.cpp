@@ -30,7 +30,7 @@ class BatchDisplay : public BillRunDisplay {
   explicit BatchDisplay(BatchUi& ui) : ui_(ui) {
     EveryLine = false;
     ProgressEvery = 1 << 16;
-    EventsEvery = 1 << 12;  // an interrupt is seen within a few microseconds
+    EventsEvery = 1 << 16;  // an interrupt is still seen within a millisecond
   }
   void Progress(const BillRunProgress& p) override {
     ui_.ShowProgress(p.BytesRead, p.DxfFileSize, p.LinesProcessed, p.ValidTextItems);

@@ -114,6 +114,19 @@ class RunProgress {
     }
   }
 
+  // Between checkpoints a display without per-line calls needs nothing but
+  // the count, so the scanner may let those lines go by in bulk.
+  std::int64_t QuietLines(ScanStage /*stage*/)
+    requires(!kEveryLine)
+  {
+    return countdown_ - 1;
+  }
+  void PassQuietLines(ScanStage /*stage*/, std::int64_t lines)
+    requires(!kEveryLine)
+  {
+    countdown_ -= static_cast<std::int32_t>(lines);
+  }
+
   void Report() {
     display_.Progress({scanner_.BytesRead(), scanner_.FileSizeInBytes(), scanner_.LinesProcessed,
                        state_.Counters.ValidTextItems, state_.Counters.RecordsWritten});
@@ -142,6 +155,9 @@ class RunProgress {
   std::int32_t countdown_;
   std::int32_t lines_since_report_ = 0;
 };
+
+static_assert(QuietScanProgress<RunProgress<false>>, "the batch command's lines go by in bulk");
+static_assert(!QuietScanProgress<RunProgress<true>>, "the dialog sees every line");
 
 // While the text line is chosen by AcceptText or AcceptFirst: answers the
 // "Verify Text" questions by the rule without showing them, turns "Invalid

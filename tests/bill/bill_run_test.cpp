@@ -192,6 +192,45 @@ TEST_F(BillRunTest, StopRequestIsHonouredWithinOneLine) {
   }
 }
 
+// A display with nothing to do per line lets the scanner pass lines in bulk
+// between event checks: the same lines are counted, and a stop comes at the
+// same line, as when every line goes through the hook.
+TEST_F(BillRunTest, LinesPassedInBulkCountAsOneByOne) {
+  Drawing({"PUMP SET 2 No.", "WALLS", "DOOR", "PIPE 25mm 12 m.", "VALVE 2 No."});
+  request.TextLine = {TextLineRule::Kind::Offset, testing_support::R12TextOffset, ""};
+  struct Outcome {
+    BillRunEnd end;
+    std::int32_t lines;
+    std::int32_t items;
+    std::string bill;
+  };
+  auto run = [&](bool everyLine, long stopAtCall) {
+    testing_support::ScriptedUi stopping;
+    tk::ScopedUserInterface installed(stopping);
+    stopping.onDoEvents = [&](long call) {
+      if (call == stopAtCall) state.StopRequested = 1;
+    };
+    BillRunDisplay quiet;
+    quiet.EveryLine = everyLine;
+    quiet.EventsEvery = 7;
+    std::filesystem::remove(request.OutputPath);
+    BillRunResult result = MakeBill(state, request, quiet);
+    return Outcome{result.End, state.LinesProcessed, state.Counters.ValidTextItems,
+                   BillExists() ? Bill() : "(none)"};
+  };
+  for (long stopAtCall : {1L, 2L, 3L, 5L, 7L, 9L, 14L, 17L, 1000L}) {
+    Outcome oneByOne = run(true, stopAtCall);
+    Outcome inBulk = run(false, stopAtCall);
+    EXPECT_EQ(inBulk.end, oneByOne.end) << stopAtCall;
+    EXPECT_EQ(inBulk.lines, oneByOne.lines) << stopAtCall;
+    EXPECT_EQ(inBulk.items, oneByOne.items) << stopAtCall;
+    EXPECT_EQ(inBulk.bill, oneByOne.bill) << stopAtCall;
+    if (stopAtCall == 1000) {
+      EXPECT_EQ(inBulk.lines, 169);
+    }
+  }
+}
+
 // More than 31000 item records end the pass after the item that passed the
 // limit, written whole; no message of its own, only the statistics.
 TEST_F(BillRunTest, ItemLimitEndsThePassAfterAWholeItem) {
