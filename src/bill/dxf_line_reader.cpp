@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -190,13 +191,19 @@ std::string_view DxfLineReader::ReadLineSlowly() {
     const void* found = modeDecided_ ? std::memchr(start, lineEnd_, available) : nullptr;
     const std::size_t pieceLength =
         found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : available;
+    // Taken as it is, then rid of its NULs, as long as there is room.
     for (std::size_t i = 0; i < pieceLength;) {
-      const void* nul = std::memchr(start + i, 0, pieceLength - i);
-      const std::size_t run = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - start) - i : pieceLength - i;
       const std::size_t room = MaxKeptLineBytes - longLine_.size();
-      if (run > room) cut = true;
-      longLine_.append(start + i, run < room ? run : room);
-      i += run + (nul != nullptr ? 1 : 0);
+      if (room == 0) {
+        cut = cut || std::any_of(start + i, start + pieceLength, [](char c) { return c != '\0'; });
+        break;
+      }
+      const std::size_t take = room < pieceLength - i ? room : pieceLength - i;
+      const std::size_t kept = longLine_.size();
+      longLine_.append(start + i, take);
+      longLine_.erase(std::remove(longLine_.begin() + static_cast<std::ptrdiff_t>(kept), longLine_.end(), '\0'),
+                      longLine_.end());
+      i += take;
     }
     if (found != nullptr) {
       if (mode_ == LineEndMode::LineFeed && !cut && !longLine_.empty() && longLine_.back() == '\r') {

@@ -186,10 +186,11 @@ TEST_F(ScannerTest, ItemsOfARoundTripFromMarkerToTheEnd) {
 }
 
 TEST_F(ScannerTest, LineEndsOfEveryKindGiveTheSameItems) {
-  const Strings lines = Drawing({TextEntity("WALLS"), TextEntity("DOOR 2"), TextEntity("WINDOW")});
+  // UTF-8 text comes through byte for byte.
+  const Strings lines = Drawing({TextEntity("WALLS"), TextEntity("DOOR 2"), TextEntity("Ersatz f\xc3\xbcr:")});
   for (const std::string lineEnd : {"\r\n", "\n", "\r"}) {
     const ScanRun run = ScanData(Join(lines, lineEnd));
-    EXPECT_EQ(run.Items, (Strings{"WALLS", "DOOR 2", "WINDOW"})) << static_cast<int>(lineEnd.back());
+    EXPECT_EQ(run.Items, (Strings{"WALLS", "DOOR 2", "Ersatz f\xc3\xbcr:"})) << static_cast<int>(lineEnd.back());
     EXPECT_EQ(run.Version, "AutoCAD v11, v12");
     EXPECT_EQ(run.Lines, ScanData(Join(lines)).Lines);
   }
