@@ -63,11 +63,14 @@ class DrawingWriter {
   }
   // Integer values are right-aligned in six columns ("     0").
   void Integer(int code, int value) {
-    char text[16];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    char text[16] = "      ";
+    auto digits = text + 6;
+    auto [end, ec] = std::to_chars(digits, text + sizeof text, value);
     (void)ec;
-    std::string field(6 > end - text ? static_cast<std::size_t>(6 - (end - text)) : 0U, ' ');
-    field.append(text, end);
+    const auto width = static_cast<std::size_t>(end - digits);
+    // Six blanks, then the digits: drop as many blanks as there are digits.
+    std::string_view field(text, static_cast<std::size_t>(end - text));
+    field.remove_prefix(width < 6 ? width : 6);
     Group(code, field);
   }
   void Real(int code, double value) {
