@@ -264,10 +264,13 @@ BillRunResult MakingStage(RunContext& run) {
   RunProgress<kEveryLine> progress(state, display, scanner, displayBill);
   BillSink sink;
   bool billOpened = false;
+  // Whenever the reading ends, so the display's count is the statistics'
+  // count however the run ends (a stop in the header scan too).
   auto takeFigures = [&] {
     state.VersionLabel = scanner.VersionLabel;
     state.LinesProcessed = scanner.LinesProcessed;
     state.TextOffset = scanner.TextOffset;
+    progress.Report();
   };
   auto makingError = [&](int errorNumber, std::string reason) {
     takeFigures();
@@ -342,7 +345,6 @@ BillRunResult MakingStage(RunContext& run) {
       }
     }
     takeFigures();
-    progress.Report();
     // A bill that cannot be written out whole is an error, never a success.
     if (!sink.Close()) return writeError();
   }

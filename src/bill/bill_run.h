@@ -87,7 +87,8 @@ class BillRunDisplay {
   // reached its height minus 2.
   virtual void ShowValidTextItems(std::int32_t /*validTextItems*/) {}
   // About every ProgressEvery lines (when that is above 0; at the first
-  // event check after that many lines), and once when the bill pass ends.
+  // event check after that many lines), and once whenever the reading ends
+  // (the bill pass, a stop, a scanner box or a failure), with the final count.
   virtual void Progress(const BillRunProgress& /*progress*/) {}
   // End phase, after the statistics box and with all files closed: the Exit
   // button takes the focus.

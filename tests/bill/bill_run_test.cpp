@@ -63,10 +63,12 @@ class RecordingDisplay : public BillRunDisplay {
   void ShowLinesProcessed(std::int32_t lines) override { lastLines = lines, ++lineShows; }
   void FocusProgressBox() override { ++focuses; }
   void ShowValidTextItems(std::int32_t items) override { calls.push_back("items" + CountText(items)); }
+  void Progress(const BillRunProgress& progress) override { lastProgressLines = progress.LinesProcessed; }
   void RunEnded() override { calls.push_back("run ended"); }
   void ViewBill() override { calls.push_back("view bill"); }
   std::vector<std::string> calls;
   std::int32_t lastLines = 0;
+  std::int32_t lastProgressLines = -1;
   long lineShows = 0;
   long focuses = 0;
 };
@@ -178,6 +180,7 @@ TEST_F(BillRunTest, StopRequestIsHonouredWithinOneLine) {
     EXPECT_EQ(result.End, BillRunEnd::Stopped) << row.stopAtCall;
     EXPECT_EQ(result.BillOpened, row.billOpened);
     EXPECT_EQ(state.LinesProcessed, row.lines);
+    EXPECT_EQ(display.lastProgressLines, row.lines) << "the display's last count";
     EXPECT_EQ(state.Counters.ValidTextItems, row.items);
     ASSERT_GE(stopping.shown.size(), 2U);
     EXPECT_EQ(stopping.shown[stopping.shown.size() - 2], kUserCancelled);
