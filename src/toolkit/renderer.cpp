@@ -21,6 +21,9 @@ class FormPainter {
  private:
   int C(int entry) const { return app_.Colour(entry); }
   bool Focused(const Control& c) const { return front_ && form_.ActiveControl() == &c && app_.Menu().form == nullptr; }
+  // The button that Enter presses wears the focus look: the focused button,
+  // else the form's Default button while no other button has the focus.
+  bool EnterPresses(const CommandButton& c) const;
   Colours Own(const Control& c) const { return {Usable(c) ? c.ForeColor : C(8), c.BackColor}; }
   void TitleRow(Painter& p, Rect r);
   void MenuBar(Painter& p);
@@ -218,9 +221,16 @@ void FormPainter::TextBox(const tk::TextBox& c, Painter& p, Rect r) {
   if (Focused(c)) app_.Buffer().SetCursor(line.x + cursor - scroll, line.y, true);
 }
 
+bool FormPainter::EnterPresses(const CommandButton& c) const {
+  if (Focused(c)) return true;
+  if (!c.Default || !front_ || app_.Menu().form != nullptr || !Usable(c)) return false;
+  const Control* active = form_.ActiveControl();
+  return active == nullptr || active->Type() != ControlType::CommandButton;
+}
+
 void FormPainter::Button(const CommandButton& c, Painter& p, Rect r) {
   const Colours colours = Own(c);
-  const bool focused = Focused(c);
+  const bool focused = EnterPresses(c);
   p.Fill(r, U' ', colours.fore, colours.back);
   const AccessCaption caption = ParseAccess(c.Caption);
   const int len = static_cast<int>(caption.text.size());
@@ -270,6 +280,7 @@ void FormPainter::List(const ListBox& c, Painter& p, Rect r) {
     p.Fill(r, U' ', shown.fore, shown.back);
     p.Clipped({r.x, r.y, r.w - 1, 1}).Text(r.x, r.y, DisplayText(c.List(c.ListIndex())), shown.fore, shown.back);
     p.Put(r.x + r.w - 1, r.y, U'↓', colours.fore, colours.back);
+    if (focused) app_.Buffer().SetCursor(r.x, r.y, true);
     return;
   }
   const int count = c.ListCount();
@@ -282,6 +293,11 @@ void FormPainter::List(const ListBox& c, Painter& p, Rect r) {
     const Rect cells{r.x, r.y + row, textWidth, 1};
     p.Fill(cells, U' ', line.fore, line.back);
     p.Clipped(cells).Text(r.x, r.y + row, DisplayText(c.List(index)), line.fore, line.back);
+  }
+  // The cursor shows where the focus is, also when no line is selected yet.
+  if (focused) {
+    const int caret = c.ListIndex() >= c.TopIndex && c.ListIndex() < c.TopIndex + r.h ? c.ListIndex() - c.TopIndex : 0;
+    app_.Buffer().SetCursor(r.x, r.y + caret, true);
   }
   if (scroll) {
     const int x = r.x + r.w - 1;

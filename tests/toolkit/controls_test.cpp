@@ -372,6 +372,37 @@ TEST(ListBoxTest, EnterGoesToKeyDownThenTheDefaultButtonAndDoubleClickRaisesDblC
   EXPECT_EQ(list.ListIndex(), 2);
 }
 
+// The button that Enter would press wears the double border: the focused
+// button, else the Default one; a focused list shows the cursor on its
+// selected line, or on its first line before anything is selected.
+TEST(FocusLookTest, EnterButtonIsMarkedAndAFocusedListShowsTheCursor) {
+  HeadlessSession s;
+  PlainForm f;
+  auto& list = f.Add<tk::ListBox>("List1", 0, 0, 0, 4, 10);
+  for (const char* t : {"one", "two", "three", "four", "five"}) list.AddItem(t);
+  auto& ok = f.Add<tk::CommandButton>("cmdOK", 1, 0, 12, 3, 8);
+  ok.Caption = "OK";
+  ok.Default = true;
+  auto& other = f.Add<tk::CommandButton>("cmdOther", 2, 0, 22, 3, 8);
+  other.Caption = "Other";
+  struct Seen {
+    std::string buttons;
+    bool cursor;
+    int x, y;
+  };
+  std::vector<Seen> seen;
+  auto note = [&] { seen.push_back({s.Text(13, 1, 18, 1), s.CursorVisible(), s.CursorX(), s.CursorY()}); };
+  s.Then(note).Down().Down().Then(note).Tab().Tab().Then(note).Then([&] { f.form.Hide(); });
+  f.form.Show(true);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].buttons, "╔══════╗  ┌──────┐");  // the list has the focus: Enter presses the Default
+  EXPECT_TRUE(seen[0].cursor);
+  EXPECT_EQ(std::pair(seen[0].x, seen[0].y), std::pair(1, 1));  // nothing selected: the first line
+  EXPECT_EQ(std::pair(seen[1].x, seen[1].y), std::pair(1, 2));  // on the selected line
+  EXPECT_EQ(seen[2].buttons, "┌──────┐  ╔══════╗");              // another button has the focus
+  EXPECT_FALSE(seen[2].cursor);
+}
+
 TEST(ScrollBarTest, ValueIsClampedAndChangedByKeysAndClicks) {
   HeadlessSession s;
   PlainForm f;
