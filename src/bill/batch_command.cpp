@@ -70,7 +70,15 @@ bool LoadBatchSettings(const BatchOptions& options, UserSettingsRecord& settings
       ResetSettings(settings);
       break;
     case SettingsReadStatus::Damaged:
+      if (read.line == 0 && !options.IniFile.empty()) {
+        Say(err, "settings file " + path + " cannot be read");
+        return false;
+      }
       std::fputs(BoxAsText("File Error", "Error occured during iNi file load").c_str(), err);
+      if (read.line == 0) {
+        Say(err, path + " cannot be read; using the default settings");
+        break;
+      }
       Say(err, path + ": reading stopped at line " + std::to_string(read.line) +
                    "; the items before it are used, the rest are defaults");
       break;

@@ -146,6 +146,11 @@ TEST_F(BatchCommandTest, ExitStatusAndMessages) {
        "",
        2,
        {"kestrum-bill: settings file none.ini is missing or empty\n"}},
+      {{"--ini", ".", "--offset", "12", "plan.dxf", "plan.csv"},
+       false,
+       "",
+       2,
+       {"kestrum-bill: settings file . cannot be read\n"}},
   };
   const std::string drawing = ReadFileBytes("plan.dxf");
   for (const Row& row : rows) {
