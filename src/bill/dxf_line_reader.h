@@ -80,6 +80,16 @@ struct HeaderWords {
 };
 #endif
 
+// The set bits of a line end mask. The bit trick, because the popcount
+// instruction is not in the baseline x86-64 and the compiler's builtin then
+// becomes a library call.
+constexpr unsigned CountLineEnds(std::uint64_t mask) {
+  mask -= (mask >> 1U) & 0x5555555555555555U;
+  mask = (mask & 0x3333333333333333U) + ((mask >> 2U) & 0x3333333333333333U);
+  mask = (mask + (mask >> 4U)) & 0x0f0f0f0f0f0f0f0fU;
+  return static_cast<unsigned>((mask * 0x0101010101010101U) >> 56U);
+}
+
 // How a run of lines through ReadToLine ended.
 enum class LineScan : std::uint8_t {
   Matched,     // a line of the words was read: LastLine, LastLineStart
@@ -211,7 +221,7 @@ bool DxfLineReader::SkipPlainLines(LineGate& gate) {
     if (limit - round < 64) ends &= (std::uint64_t{1} << (limit - round)) - 1U;
     if (marks != 0) ends &= (marks & (~marks + 1U)) - 1U;
     const std::uint64_t roundEnds = ends;
-    const auto count = static_cast<std::int64_t>(__builtin_popcountll(ends));
+    const auto count = static_cast<std::int64_t>(CountLineEnds(ends));
     if (count <= quiet) {
       quiet -= count;
       passedQuietly += count;
