@@ -27,7 +27,17 @@ std::string BoxAsText(std::string_view title, std::string_view text) {
     std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (!line.empty()) {
       out += "  ";
-      out += line;
+      // A drawing's line in a question may hold control bytes; on a terminal
+      // they would be commands to it, so they are shown as ^X.
+      for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20U && c != '\t') || byte == 0x7fU) {
+          out += '^';
+          out += static_cast<char>(byte ^ 0x40U);
+        } else {
+          out += c;
+        }
+      }
     }
     out += "\n";
     if (end == std::string_view::npos) break;

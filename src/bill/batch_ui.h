@@ -12,7 +12,8 @@
 #include "toolkit/dialogs.h"
 
 // Turns the text of a message box into lines for a terminal: a CR ends a
-// line, and each line is indented under the title.
+// line, each line is indented under the title, and other control bytes
+// (but tab) are shown in caret form (ESC as ^[).
 std::string BoxAsText(std::string_view title, std::string_view text);
 
 class BatchUi : public tk::UserInterface {

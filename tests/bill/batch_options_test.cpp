@@ -132,6 +132,9 @@ TEST(BatchUi, BoxesBecomeIndentedText) {
   EXPECT_EQ(BoxAsText("Invalid File", Lines("Error ! unable|sections")), "Invalid File\n  Error ! unable\n  sections\n");
   EXPECT_EQ(BoxAsText("Verify Text", Lines("Found -|| \"WALLS\"||Is it ?")),
             "Verify Text\n  Found -\n\n   \"WALLS\"\n\n  Is it ?\n");
+  // Control bytes of a drawing's line never reach the terminal as such.
+  EXPECT_EQ(BoxAsText("Verify Text", Lines("Found -|| \"\x1b]0;x\x07" "A\nB\tC\x7f\xc3\xbc\"")),
+            "Verify Text\n  Found -\n\n   \"^[]0;x^GA^JB\tC^?\xc3\xbc\"\n");
 }
 
 // Questions on the terminal: the answer letters, case-blind, asked again on
