@@ -174,6 +174,18 @@ TEST_F(ScannerTest, VersionComesFromTheLineTwoAfterAcadver) {
     EXPECT_EQ(ScanData(Join(Drawing({TextEntity("WALLS")}, c.header)), 10).Version, c.version)
         << c.header[1] << ' ' << c.header[3];
   }
+  // The file ending right after "$ACADVER" or either line after it ends the
+  // header scan before the version is set.
+  const struct {
+    Strings lines;
+    std::string version;
+  } ends[] = {
+      {{"$ACADVER"}, "Unknown"},
+      {{"$ACADVER", "  1"}, "Unknown"},
+      {{"$ACADVER", "  1", "AC1009"}, "Unknown"},
+      {{"$ACADVER", "  1", "AC1009", "  0"}, "AutoCAD v11, v12"},
+  };
+  for (const auto& e : ends) EXPECT_EQ(ScanData(Join(e.lines)).Version, e.version) << e.lines.size();
 }
 
 TEST_F(ScannerTest, ItemsOfARoundTripFromMarkerToTheEnd) {
