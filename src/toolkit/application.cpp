@@ -67,6 +67,18 @@ char32_t Upper(int ascii) {
   return static_cast<char32_t>(ascii);
 }
 
+// Takes the selected bytes of the box out of text (its Text); at becomes
+// the start of the selection. False when nothing is selected.
+bool CutSelection(const TextBox& box, std::string& text, std::size_t& at) {
+  const int size = static_cast<int>(text.size());
+  const int from = std::clamp(box.SelStart, 0, size);
+  const int to = std::clamp(box.SelStart + box.SelLength, from, size);
+  if (to == from) return false;
+  text.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+  at = static_cast<std::size_t>(from);
+  return true;
+}
+
 void Raise(const std::function<void()>& handler) {
   if (handler) handler();
 }
@@ -384,6 +396,20 @@ bool Application::NavigationKey(Control& control, int keyCode, int shift) {
   switch (control.Type()) {
     case ControlType::TextBox: {
       auto& box = static_cast<TextBox&>(control);
+      if (keyCode == key::Delete) {
+        std::string text = box.Text();
+        std::size_t from = 0;
+        if (CutSelection(box, text, from)) {
+          box.SetText(std::move(text));
+          box.SelStart = static_cast<int>(from);
+          return true;
+        }
+      }
+      if (box.SelLength != 0 &&
+          (keyCode == key::Left || keyCode == key::Right || keyCode == key::Home || keyCode == key::End)) {
+        box.SelStart = std::clamp(box.SelStart + box.SelLength, 0, static_cast<int>(box.Text().size()));
+        box.SelLength = 0;  // a move starts from the cursor, at the selection's end
+      }
       const auto units = DisplayUnits(box.Text());
       std::size_t at = 0;
       while (at < units.size() && units[at].offset < static_cast<std::size_t>(std::max(0, box.SelStart))) ++at;
@@ -488,7 +514,13 @@ void Application::CharacterKey(Form& form, Control& control, int ascii) {
   if (type == ControlType::TextBox) {
     auto& box = static_cast<TextBox&>(control);
     std::string text = box.Text();
-    const auto at = static_cast<std::size_t>(std::clamp(box.SelStart, 0, static_cast<int>(text.size())));
+    auto at = static_cast<std::size_t>(std::clamp(box.SelStart, 0, static_cast<int>(text.size())));
+    const bool editing = ascii == key::Backspace || (ascii >= key::Space && ascii != 127);
+    if (editing && CutSelection(box, text, at) && ascii == key::Backspace) {
+      box.SetText(std::move(text));
+      box.SelStart = static_cast<int>(at);
+      return;
+    }
     if (ascii == key::Backspace) {
       if (at == 0) return;
       const auto units = DisplayUnits(std::string_view(text).substr(0, at));
@@ -876,6 +908,7 @@ void Application::ControlPress(Control& control, const InputEvent& event, bool d
     const auto units = DisplayUnits(box.Text());
     const auto unit = static_cast<std::size_t>(std::max(0, box.scroll_ + x - content.x));
     box.SelStart = unit < units.size() ? static_cast<int>(units[unit].offset) : static_cast<int>(box.Text().size());
+    box.SelLength = 0;
   }
   if (doubleClick) Raise(control.OnDblClick);
 }

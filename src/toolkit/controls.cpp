@@ -38,6 +38,7 @@ int Control::ScreenLeft() const { return ControlRect(*this).x; }
 void TextBox::SetText(std::string text) {
   text_ = std::move(text);
   SelStart = std::clamp(SelStart, 0, static_cast<int>(text_.size()));
+  SelLength = 0;
   Raise(OnChange);
 }
 

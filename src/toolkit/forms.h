@@ -127,6 +127,10 @@ class TextBox : public Control {
   void SetText(std::string text);
   BorderStyle Border = BorderStyle::FixedSingle;
   int SelStart = 0;  // cursor position
+  // Bytes selected from SelStart (shown inverted while focused): a typed
+  // character or Backspace replaces them, Delete removes them, any cursor
+  // move or setting Text drops the selection.
+  int SelLength = 0;
   int MaxLength = 0;  // 0: unlimited
 
  private:

@@ -224,7 +224,10 @@ class FormsUi final : public UserInterface {
     box.ForeColor = 15;
     box.TabIndex = 0;
     box.SetText(std::string(defaultText));
-    box.SelStart = static_cast<int>(defaultText.size());
+    // The default answer is selected, so typing replaces it and End or an
+    // arrow key keeps it for editing.
+    box.SelStart = 0;
+    box.SelLength = static_cast<int>(defaultText.size());
     bool ok = false;
     AddButtonRow(form, {"OK", "Cancel"}, n + 4, [&](CommandButton& button, int i) {
       button.Default = i == 0;

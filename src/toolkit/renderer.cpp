@@ -206,19 +206,25 @@ void FormPainter::TextBox(const tk::TextBox& c, Painter& p, Rect r) {
     line = {r.x + 1, r.y + r.h / 2, r.w - 2, 1};
   }
   const auto units = DisplayUnits(c.Text());
+  // The cursor stands at the end of the selection (at SelStart without one).
+  const auto selFrom = static_cast<std::size_t>(std::max(0, c.SelStart));
+  const auto selTo = static_cast<std::size_t>(std::max(c.SelStart, c.SelStart + c.SelLength));
   int cursor = 0;
-  while (cursor < static_cast<int>(units.size()) &&
-         units[static_cast<std::size_t>(cursor)].offset < static_cast<std::size_t>(std::max(0, c.SelStart)))
-    ++cursor;
+  while (cursor < static_cast<int>(units.size()) && units[static_cast<std::size_t>(cursor)].offset < selTo) ++cursor;
+  const bool focused = Focused(c);
   // Keep the cursor in view; the scroll position lives with the box.
   int& scroll = Renderer::Scroll(const_cast<tk::TextBox&>(c));
   if (cursor < scroll) scroll = cursor;
   if (cursor >= scroll + line.w) scroll = cursor - line.w + 1;
   scroll = std::clamp(scroll, 0, std::max(0, static_cast<int>(units.size())));
   Painter inner = p.Clipped(line);
-  for (int i = scroll; i < static_cast<int>(units.size()) && i - scroll < line.w; ++i)
-    inner.Put(line.x + i - scroll, line.y, units[static_cast<std::size_t>(i)].ch, colours.fore, colours.back);
-  if (Focused(c)) app_.Buffer().SetCursor(line.x + cursor - scroll, line.y, true);
+  for (int i = scroll; i < static_cast<int>(units.size()) && i - scroll < line.w; ++i) {
+    const auto& unit = units[static_cast<std::size_t>(i)];
+    const bool selected = focused && unit.offset >= selFrom && unit.offset < selTo;
+    inner.Put(line.x + i - scroll, line.y, unit.ch, selected ? colours.back : colours.fore,
+              selected ? colours.fore : colours.back);
+  }
+  if (focused) app_.Buffer().SetCursor(line.x + cursor - scroll, line.y, true);
 }
 
 bool FormPainter::EnterPresses(const CommandButton& c) const {

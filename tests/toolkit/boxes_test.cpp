@@ -91,7 +91,11 @@ TEST(InputBoxTest, OkGivesTheTextCancelAndEscAnEmptyOne) {
   const Row rows[] = {
       {[](HeadlessSession& s) { s.Enter(); }, "30"},
       {[](HeadlessSession& s) { s.Backspace().Backspace().Type("45").Enter(); }, "45"},
-      {[](HeadlessSession& s) { s.Type("5").Tab().Enter(); }, "305"},
+      // The default answer starts selected: typing replaces it, a cursor key keeps it.
+      {[](HeadlessSession& s) { s.Type("5").Tab().Enter(); }, "5"},
+      {[](HeadlessSession& s) { s.End().Type("5").Enter(); }, "305"},
+      {[](HeadlessSession& s) { s.Left().Type("5").Enter(); }, "350"},
+      {[](HeadlessSession& s) { s.Delete().Type("7").Enter(); }, "7"},
       {[](HeadlessSession& s) { s.Type("5").Escape(); }, ""},
       {[](HeadlessSession& s) { s.Tab().Tab().Enter(); }, ""},
   };

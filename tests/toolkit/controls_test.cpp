@@ -225,6 +225,32 @@ TEST(TextBoxTest, MaxLengthStopsTyping) {
   EXPECT_EQ(text.Text(), "abc");
 }
 
+TEST(TextBoxTest, ASelectionIsShownInvertedAndReplacedByTypingInOneChange) {
+  HeadlessSession s;
+  PlainForm f;
+  auto& text = f.Add<tk::TextBox>("Text1", 0, 0, 0, 1, 8);
+  text.BackColor = 0;
+  text.ForeColor = 15;
+  text.SetText("abcdef");
+  text.SelStart = 1;
+  text.SelLength = 3;  // "bcd"
+  int changes = 0;
+  text.OnChange = [&] { ++changes; };
+  std::string back;
+  int cursor = -1;
+  s.Then([&] {
+     back = s.BackGrid(1, 1, 6, 1);
+     cursor = s.CursorX();
+   }).Type("XY");
+  s.Then([&] { f.form.Hide(); });
+  f.form.Show(true);
+  EXPECT_EQ(back, "0fff00");  // the selected run inverted
+  EXPECT_EQ(cursor, 5);       // the cursor after it
+  EXPECT_EQ(text.Text(), "aXYef");
+  EXPECT_EQ(changes, 2);  // one per typed key, the replacement included
+  EXPECT_EQ(text.SelLength, 0);
+}
+
 TEST(ButtonTest, EnterSpaceEscAndAccessKeys) {
   struct Row {
     const char* name;
