@@ -183,11 +183,11 @@ notes = [
     (9000, 2800, "BELLMOUTH INLET 150mm 1 No.", 150.0),
     (7800, 1000, "GRATING 1000 x 500 2 No.", 150.0),
     (12500, 1000, "SOAKAWAY 1.2 m3", 150.0),
-    (600, 5200, "HOSE REEL 30 ft. 1 No.", 150.0),
+    (600, 5200, "FIRE HOSE REEL 25mm 1 No.", 150.0),
     (300, 9300, "ALL PIPEWORK TO BE PRESSURE TESTED TO 10 BAR BEFORE BACKFILLING", 150.0),
     (300, 9450, "ALL DIMENSIONS IN MILLIMETRES UNLESS STATED OTHERWISE", 150.0),
     (5800, -600, "12000", 150.0),
-    (12500, -1300, "DRG No. PH-101 REV B", 150.0),
+    (12500, -1300, "DRAWING PH-101 REV B", 150.0),
 ]
 for x, y, string, height in notes:
     layer = "DIMS" if string == "12000" else "NOTES"

@@ -452,7 +452,7 @@ TEST_F(MakeBillDialogTest, DisplayShowsCountsAndRecordsOnlyWhenDisplayBillIsSet)
       // 42 items do not fit: the box has been cleared, and the last record
       // printed is the drawing's last note.
       EXPECT_EQ(box.find("Searching"), std::string::npos);
-      EXPECT_EQ(box.substr(box.rfind('\n') + 1), "DRG No. PH-101 REV B");
+      EXPECT_EQ(box.substr(box.rfind('\n') + 1), "DRAWING PH-101 REV B");
     }
   }
 }
