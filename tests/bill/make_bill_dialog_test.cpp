@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bill/batch_command.h"
+#include "bill/test_drawing.h"
 #include "core/globals.h"
 #include "core/text_lines.h"
 #include "core/user_settings.h"
@@ -454,6 +455,74 @@ TEST_F(MakeBillDialogTest, DisplayShowsCountsAndRecordsOnlyWhenDisplayBillIsSet)
       EXPECT_EQ(box.find("Searching"), std::string::npos);
       EXPECT_EQ(box.substr(box.rfind('\n') + 1), "DRAWING PH-101 REV B");
     }
+  }
+}
+
+// Each item is counted before its records are printed; the box is cleared
+// once its print row has reached the row below the last of its 14 rows, so
+// the 13th item still fills the box and the 14th starts it afresh.
+TEST_F(MakeBillDialogTest, ProgressBoxIsClearedWhenItsLastRowIsFilled) {
+  struct Row {
+    int items;
+    std::string box;
+  };
+  std::string fullBox = "Searching - Please Wait";
+  for (int i = 1; i <= 13; ++i) fullBox += "\nITEM " + std::to_string(i);
+  for (const Row& row : {Row{13, fullBox}, Row{14, "ITEM 14"}}) {
+    SCOPED_TRACE(row.items);
+    std::vector<std::string> texts;
+    for (int i = 1; i <= row.items; ++i) texts.push_back("ITEM " + std::to_string(i));
+    WriteFile("items.dxf", testing_support::R12Drawing(texts));
+    UseNames("items.dxf", "items.csv");
+    ui_.answerBox = AcceptLine("ITEM 1");
+    std::string box, label3;
+    ui_.afterBox = [&](const Box& b) {
+      if (b.title != "Statistics") return;
+      box = ProgressBox();
+      label3 = Label3();
+      session_.Alt('x');
+    };
+    session_.Enter();
+    RunDialog();
+    EXPECT_EQ(box, row.box);
+    EXPECT_EQ(label3, " " + std::to_string(row.items));
+  }
+}
+
+// A run that ends before its end phase shows no statistics and views
+// nothing, even with View Bill after set; the dialog stays for Exit.
+TEST_F(MakeBillDialogTest, RunsEndingEarlyShowNoStatisticsAndViewNothing) {
+  WriteFile("view.exe", "#!/bin/sh\nprintf '%s' \"$1\" > viewed.txt\n");
+  fs::permissions("view.exe", fs::perms::owner_all);
+  WriteFile("blocks.dxf", "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  struct Row {
+    const char* name;
+    std::string input, output;
+    std::function<int(const Box&)> answer;
+    std::vector<std::string> titles;
+  };
+  const std::vector<Row> rows = {
+      {"file error", "missing.dxf", "out.csv", nullptr, {"File Error"}},
+      {"scanner box", "blocks.dxf", "out.csv", nullptr, {"Invalid File"}},
+      {"cancel in Verify Text", "Plan.dxf", "out.csv",
+       [](const Box& b) { return b.title == "Verify Text" ? tk::vbCancel : 0; }, {"Verify Text"}},
+      {"making error", "Plan.dxf", "no-such-dir/out.csv", AcceptLine(DemoFirstText),
+       {"Verify Text", "Verify Text", "Error"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ui_.shown.clear();
+    UserSettings.ViewBillAfter = 1;
+    UseNames(row.input, row.output);
+    ui_.answerBox = row.answer;
+    ExitAfter(row.titles.back());
+    session_.Enter();
+    RunDialog();
+    EXPECT_EQ(ui_.Titles(), row.titles);
+    // The Exit queued after the last box has closed the dialog.
+    EXPECT_EQ(session_.Pending(), 0U);
+    EXPECT_FALSE(fs::exists("viewed.txt"));
+    EXPECT_EQ(session_.suspends, 0);
   }
 }
 
