@@ -369,6 +369,7 @@ TEST_F(BillRunTest, TextLineRulesChosenBeforehand) {
                                    "is large - do you want to continue ?");
   const std::vector<Row> rows = {
       {{TextLineRule::Kind::Offset, 12, ""}, {"Warning !", "Statistics"}, BillRunEnd::Finished, 12},
+      {{TextLineRule::Kind::Offset, 22, ""}, {"Warning !", "Statistics"}, BillRunEnd::Finished, 22},
       {{TextLineRule::Kind::Offset, 23, ""}, {"Warning !", "Invalid Text", "Statistics"}, BillRunEnd::Finished, 23},
       {{TextLineRule::Kind::AcceptFirst, 0, ""}, {"Warning !", "Statistics"}, BillRunEnd::Finished, 12},
       // WALLS is the layer of the LINE after the first text, 16 lines on;
