@@ -126,6 +126,13 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A viewer in the current directory that notes in viewed.txt what it was
+// asked to show.
+void InstallNotingViewer() {
+  WriteFile("view.exe", "#!/bin/sh\nprintf '%s' \"$1\" > viewed.txt\n");
+  fs::permissions("view.exe", fs::perms::owner_all);
+}
+
 const fs::path DemoPlan = fs::path(KESTRUM_SOURCE_DIR) / "demo" / "PLAN.DXF";
 // The first TEXT of the demo drawing's ENTITIES; its layer name comes first.
 constexpr const char* DemoFirstText = "PUMP HOUSE - GROUND FLOOR PLAN";
@@ -391,9 +398,7 @@ TEST_F(MakeBillDialogTest, ItemLimitEndsTheBillWithStatisticsOnly) {
 }
 
 TEST_F(MakeBillDialogTest, ViewBillAfterShowsTheBillByItsTypedNameAndCloses) {
-  // A viewer that notes what it was asked to show.
-  WriteFile("view.exe", "#!/bin/sh\nprintf '%s' \"$1\" > viewed.txt\n");
-  fs::permissions("view.exe", fs::perms::owner_all);
+  InstallNotingViewer();
   UserSettings.ViewBillAfter = 1;
   ui_.answerBox = AcceptLine(DemoFirstText);
   session_.Enter();  // no Exit: the dialog closes by itself after viewing
@@ -405,8 +410,7 @@ TEST_F(MakeBillDialogTest, ViewBillAfterShowsTheBillByItsTypedNameAndCloses) {
 }
 
 TEST_F(MakeBillDialogTest, WithoutViewBillAfterTheDialogStaysForAnotherRun) {
-  WriteFile("view.exe", "#!/bin/sh\nprintf '%s' \"$1\" > viewed.txt\n");
-  fs::permissions("view.exe", fs::perms::owner_all);
+  InstallNotingViewer();
   UserSettings.ViewBillAfter = 0;
   ui_.answerBox = AcceptLine(DemoFirstText);
   int runs = 0;
@@ -492,8 +496,7 @@ TEST_F(MakeBillDialogTest, ProgressBoxIsClearedWhenItsLastRowIsFilled) {
 // A run that ends before its end phase shows no statistics and views
 // nothing, even with View Bill after set; the dialog stays for Exit.
 TEST_F(MakeBillDialogTest, RunsEndingEarlyShowNoStatisticsAndViewNothing) {
-  WriteFile("view.exe", "#!/bin/sh\nprintf '%s' \"$1\" > viewed.txt\n");
-  fs::permissions("view.exe", fs::perms::owner_all);
+  InstallNotingViewer();
   WriteFile("blocks.dxf", "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
   struct Row {
     const char* name;
