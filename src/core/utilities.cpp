@@ -86,6 +86,8 @@ void ShellEscape(std::uint64_t largestFreeBlock, const ProgramRunner& runProgram
   const char* shell = std::getenv("SHELL");
   if (shell == nullptr || *shell == '\0' || !runProgram({shell}).started) runProgram({"/bin/sh"});
   tk::ShowAllForms();
+  // Files made or erased in the shell show at once; the selection stays by name.
+  Kestrum().File1->Refresh();
 }
 
 void ShowCsvLayout() { ShowCsvLayoutForm(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,6 +92,17 @@ struct ShellCase {
   const char* shell;  // $SHELL; nullptr: unset
   std::vector<std::vector<std::string>> runs;
 };
+
+TEST_F(UtilitiesTest, FilesMadeInTheShellAreListedOnReturn) {
+  KestrumForm& k = Start();
+  ASSERT_EQ(k.File1->ListCount(), 0);
+  ShellEscape(200000, [&](const std::vector<std::string>& argv) {
+    if (argv.size() == 1) std::ofstream(dir_.path() / "NEW.DXF") << "0\r\n";
+    return ChildProgramResult{};
+  });
+  ASSERT_EQ(k.File1->ListCount(), 1);
+  EXPECT_EQ(k.File1->List(0), "NEW.DXF");
+}
 
 TEST_F(UtilitiesTest, ShellEscapeRunsClsTheHintAndTheUsersShell) {
   const std::vector<std::string> cls = {
