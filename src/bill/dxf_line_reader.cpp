@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -122,6 +123,19 @@ bool DxfLineReader::Refill() {
   FindNextNul();
   return end_ > 0;
 }
+
+#if defined(__SSE2__)
+std::size_t DxfLineReader::LastLineEndBefore(std::size_t at) const {
+  const __m128i lineEnd = _mm_set1_epi8(lineEnd_);
+  // Sixteen bytes at a time backwards; the runs counted start at pos_ and
+  // are whole multiples of 16 long.
+  for (std::size_t chunk = at - 16;; chunk -= 16) {
+    if (const unsigned ends = BytesEqualTo(Load16(block_.get() + chunk), lineEnd); ends != 0) {
+      return chunk + static_cast<std::size_t>(std::bit_width(ends)) - 1U;
+    }
+  }
+}
+#endif
 
 void DxfLineReader::FindNextNul() {
   const void* nul = std::memchr(block_.get() + pos_, 0, end_ - pos_);

@@ -16,6 +16,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,21 +37,39 @@ using ReadAtFunction = ssize_t (*)(int fd, void* buffer, std::size_t count, off_
 bool IsTextMarkerLine(std::string_view line);
 
 // The lines that ReadToLine looks for, and a quick filter for them: the
-// places in 16 bytes where such a line may hold its word (a mask, one bit
+// places in 64 bytes where such a line may hold its word (a mask, one bit
 // per byte; a set bit may be a false alarm, a clear one never misses).
-// The filter may read 8 bytes past the 16.
+// The filter may read 8 bytes past the 64.
 #if defined(__SSE2__)
+// One bit per byte of 16 that equals what.
+inline unsigned BytesEqualTo(__m128i bytes, __m128i what) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, what)));
+}
+inline __m128i Load16(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
 // A text marker line: every " TEXT " has a T (either case) three bytes
-// before another.
+// before another. The T bytes are found once, and the three bytes past the
+// 64 with one more load.
 struct TextMarkerWords {
   static bool Matches(std::string_view line) { return IsTextMarkerLine(line); }
-  static unsigned Places(const char* at) {
+  static std::uint64_t Places(const char* at) {
     const __m128i fold = _mm_set1_epi8(0x20);
     const __m128i letterT = _mm_set1_epi8('t');
-    const __m128i here = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), fold);
-    const __m128i later = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 3)), fold);
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, letterT), _mm_cmpeq_epi8(later, letterT))));
+    const auto letters = [&](const char* from) {
+      return static_cast<std::uint64_t>(BytesEqualTo(_mm_or_si128(Load16(from), fold), letterT));
+    };
+    const std::uint64_t t = letters(at) | letters(at + 16) << 16U | letters(at + 32) << 32U | letters(at + 48) << 48U;
+    const std::uint64_t past = letters(at + 51) >> 13U;  // bytes 64 to 66
+    return t & (t >> 3U | past << 61U);
+  }
+  // Places(at) != 0, without building the mask.
+  static bool AnyPlace(const char* at) {
+    const __m128i fold = _mm_set1_epi8(0x20);
+    const __m128i letterT = _mm_set1_epi8('t');
+    const auto letters = [&](const char* from) { return _mm_cmpeq_epi8(_mm_or_si128(Load16(from), fold), letterT); };
+    const auto places = [&](const char* from) { return _mm_and_si128(letters(from), letters(from + 3)); };
+    const __m128i any = _mm_or_si128(_mm_or_si128(places(at), places(at + 16)), _mm_or_si128(places(at + 32), places(at + 48)));
+    return _mm_movemask_epi8(any) != 0;
   }
 };
 
@@ -60,14 +79,18 @@ struct HeaderWords {
   static bool Matches(std::string_view line) {
     return line.find("$ACADVER") != std::string_view::npos || line.find("ENTITIES") != std::string_view::npos;
   }
-  static unsigned Places(const char* at) {
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i three = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 3));
-    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4));
-    const __m128i dollar = _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('$')), _mm_cmpeq_epi8(four, _mm_set1_epi8('D')));
-    const __m128i e = _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('E')), _mm_cmpeq_epi8(three, _mm_set1_epi8('I')));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(dollar, e)));
+  static std::uint64_t Places(const char* at) {
+    const auto places = [](const char* from) {
+      const __m128i here = Load16(from);
+      const __m128i dollar = _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('$')),
+                                           _mm_cmpeq_epi8(Load16(from + 4), _mm_set1_epi8('D')));
+      const __m128i e = _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('E')),
+                                      _mm_cmpeq_epi8(Load16(from + 3), _mm_set1_epi8('I')));
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(dollar, e))));
+    };
+    return places(at) | places(at + 16) << 16U | places(at + 32) << 32U | places(at + 48) << 48U;
   }
+  static bool AnyPlace(const char* at) { return Places(at) != 0; }
 };
 #else
 struct TextMarkerWords {
@@ -150,6 +173,15 @@ class DxfLineReader {
   // register.
   template <class Words, class LineGate>
   [[gnu::always_inline]] inline bool SkipPlainLines(LineGate& gate);
+#if defined(__SSE2__)
+  // Counts the line ends in up to rounds runs of 64 bytes from from, up to
+  // the first run with a place of Words; gives where it stopped.
+  template <class Words>
+  [[gnu::always_inline]] inline std::size_t CountPlainRounds(std::size_t from, std::size_t rounds,
+                                                             std::int64_t& lineEnds) const;
+  // The last line end before at, of one known to lie in [pos_, at).
+  std::size_t LastLineEndBefore(std::size_t at) const;
+#endif
   // Reads the next block once the current one is used up; false at the end.
   bool Refill();
   // The line at pos_ when it crosses the block edge, holds NULs, or the
@@ -206,18 +238,28 @@ bool DxfLineReader::SkipPlainLines(LineGate& gate) {
   bool goingOn = true;
   std::int64_t quiet = gate.QuietLines();
   std::int64_t passedQuietly = 0;
-  const auto maskOf = [&](std::size_t at, bool places) {
-    if (places) return static_cast<std::uint64_t>(Words::Places(base + at));
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at));
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineEnd))));
+  const auto endsAt = [&](std::size_t at) {
+    return static_cast<std::uint64_t>(BytesEqualTo(Load16(base + at), lineEnd));
   };
-  // Sixty-four bytes a round. Lines that may go by quietly are counted a
-  // round at a time; the others go through GoOn one by one.
+  // Sixty-four bytes a round. While a run of rounds may go by quietly in
+  // whole (64 lines at most a round), its lines are only counted, in the
+  // vector unit; other rounds build their masks, count them a round at a
+  // time and let the lines that need it go through GoOn one by one.
   for (std::size_t round = pos_; round < limit; round += 64) {
-    std::uint64_t ends = maskOf(round, false) | maskOf(round + 16, false) << 16U |
-                         maskOf(round + 32, false) << 32U | maskOf(round + 48, false) << 48U;
-    const std::uint64_t marks = maskOf(round, true) | maskOf(round + 16, true) << 16U |
-                                maskOf(round + 32, true) << 32U | maskOf(round + 48, true) << 48U;
+    const auto wholeRounds = static_cast<std::int64_t>((limit - round) / 64);
+    if (const auto rounds = static_cast<std::size_t>(std::min(wholeRounds, quiet / 64)); rounds != 0) {
+      std::int64_t counted = 0;
+      const std::size_t stop = CountPlainRounds<Words>(round, rounds, counted);
+      if (counted != 0) {
+        quiet -= counted;
+        passedQuietly += counted;
+        lastLineEnd = LastLineEndBefore(stop);
+      }
+      round = stop;
+      if (round == limit) break;
+    }
+    std::uint64_t ends = endsAt(round) | endsAt(round + 16) << 16U | endsAt(round + 32) << 32U | endsAt(round + 48) << 48U;
+    const std::uint64_t marks = Words::Places(base + round);
     if (limit - round < 64) ends &= (std::uint64_t{1} << (limit - round)) - 1U;
     if (marks != 0) ends &= (marks & (~marks + 1U)) - 1U;
     const std::uint64_t roundEnds = ends;
@@ -251,3 +293,28 @@ bool DxfLineReader::SkipPlainLines(LineGate& gate) {
   return true;
 #endif
 }
+
+#if defined(__SSE2__)
+template <class Words>
+std::size_t DxfLineReader::CountPlainRounds(std::size_t from, std::size_t rounds, std::int64_t& lineEnds) const {
+  const char* const base = block_.get();
+  const __m128i lineEnd = _mm_set1_epi8(lineEnd_);
+  const __m128i zero = _mm_setzero_si128();
+  // Per round, each byte lane sums its four compares (0 to 4), and the
+  // lanes are added up in two 64-bit halves.
+  __m128i sums = zero;
+  std::size_t at = from;
+  for (const std::size_t stop = from + rounds * 64; at < stop; at += 64) {
+    if (Words::AnyPlace(base + at)) break;
+    __m128i lanes = _mm_sub_epi8(zero, _mm_cmpeq_epi8(Load16(base + at), lineEnd));
+    lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(Load16(base + at + 16), lineEnd));
+    lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(Load16(base + at + 32), lineEnd));
+    lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(Load16(base + at + 48), lineEnd));
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(lanes, zero));
+  }
+  alignas(16) std::uint64_t halves[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(halves), sums);
+  lineEnds = static_cast<std::int64_t>(halves[0] + halves[1]);
+  return at;
+}
+#endif
