@@ -332,6 +332,16 @@ void Application::HandleKey(const InputEvent& event) {
     MenuKey(event);
     return;
   }
+  // Windows that live side by side are reached from the keyboard too: F6
+  // (or Ctrl+F6) brings the window at the back to the front.
+  if (event.keyCode == key::F6 && (event.shift & ~CtrlMask) == 0 && modal_.empty()) {
+    for (Form* f : stack_)
+      if (f != FrontForm() && f->visible_ && f->loaded_) {
+        BringToFront(*f);
+        break;
+      }
+    return;
+  }
   Form* form = FrontForm();
   if (form == nullptr || form->WindowState == 1) return;
   const int code = event.keyCode;

@@ -223,6 +223,22 @@ TEST(FormTest, TheFormShownOrClickedLastIsOnTop) {
   EXPECT_EQ(s.Text(0, 2, 30, 1), "│                  │ ────────┐");
 }
 
+TEST(FormTest, F6AndCtrlF6BringTheWindowAtTheBackToTheFront) {
+  HeadlessSession s;
+  Window a("A", 0, 0, 20, 6);
+  Window b("B", 10, 2, 20, 6);
+  Window c("C", 40, 0, 20, 6);
+  a.form.Show();
+  b.form.Show();
+  c.form.Show();
+  std::vector<std::string> typedInto;
+  auto note = [&] { typedInto.push_back(a.text.Text() + "|" + b.text.Text() + "|" + c.text.Text()); };
+  s.Key(tk::key::F6).Type("1").Then(note).Ctrl(tk::key::F6).Type("2").Then(note).Key(tk::key::F6).Type("3").Then(note);
+  s.Then([] { tk::EndApplication(); });
+  tk::RunApplication();
+  EXPECT_EQ(typedInto, (std::vector<std::string>{"1||", "1|2|", "1|2|3"}));
+}
+
 TEST(FormTest, HiddenFormsShowAgainAsTheyWere) {
   HeadlessSession s;
   Window w("Main", 0, 0);
