@@ -19,6 +19,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include "toolkit/colour_reduction.h"
+
 namespace tk {
 namespace {
 
@@ -311,8 +313,9 @@ void NcursesBackend::DrawCell(int x, int y, const Cell& cell) {
   } else if (colourCount_ >= 16) {
     pair = ColourPair(fore, back);
   } else {
-    pair = ColourPair(fore & 7, back & 7);
-    if (fore & 8) attributes |= A_BOLD;
+    const EightColours shown = ReduceToEightColours(fore, back);
+    pair = ColourPair(shown.fore, shown.back);
+    if (shown.bold) attributes |= A_BOLD;
   }
   char32_t ch = cell.ch;
   if (utf8_) {
