@@ -343,9 +343,15 @@ void Application::HandleKey(const InputEvent& event) {
     return;
   }
   Form* form = FrontForm();
-  if (form == nullptr || form->WindowState == 1) return;
+  if (form == nullptr) return;
   const int code = event.keyCode;
   const int shift = event.shift;
+  // What a click on the control box does, for the keyboard (also minimized).
+  if (code == key::F4 && (shift & (CtrlMask | AltMask)) != 0 && form->ControlBox && form->Border != BorderStyle::None) {
+    UnloadForm(*form);
+    return;
+  }
+  if (form->WindowState == 1) return;
   if ((shift & AltMask) != 0) {
     const char32_t letter = KeyLetter(code);
     if (letter != 0) AccessKey(*form, letter, true);

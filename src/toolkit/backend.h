@@ -38,6 +38,7 @@ inline constexpr int Insert = 45;
 inline constexpr int Delete = 46;
 // Letters and digits use their upper-case ASCII codes (65..90, 48..57).
 inline constexpr int F1 = 112;
+inline constexpr int F4 = 115;  // with Ctrl or Alt: closes a window that has a control box
 inline constexpr int F6 = 117;  // with or without Ctrl: the next window to the front
 inline constexpr int F10 = 121;
 }  // namespace key

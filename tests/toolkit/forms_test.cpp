@@ -239,6 +239,24 @@ TEST(FormTest, F6AndCtrlF6BringTheWindowAtTheBackToTheFront) {
   EXPECT_EQ(typedInto, (std::vector<std::string>{"1||", "1|2|", "1|2|3"}));
 }
 
+TEST(FormTest, CtrlOrAltF4ClosesAWindowWithAControlBoxLikeAClickOnIt) {
+  HeadlessSession s;
+  Window plain("Plain", 0, 0);
+  Window boxed("Boxed", 30, 0);
+  boxed.form.ControlBox = true;
+  int keep = 1;
+  boxed.form.OnUnload = [&](int& cancel) { cancel = keep; };
+  std::vector<bool> loaded;
+  auto note = [&] { loaded.push_back(boxed.form.Loaded()); };
+  plain.form.Show();
+  s.Then([&] { boxed.form.Show(true); });  // modal, over the plain one
+  s.Ctrl(tk::key::F4).Then(note).Then([&] { keep = 0; }).Key(tk::key::F4, tk::AltMask).Then(note);
+  s.Ctrl(tk::key::F4).Then([&] { loaded.push_back(plain.form.Loaded()); });  // no control box: stays
+  s.Then([] { tk::EndApplication(); });
+  tk::RunApplication();
+  EXPECT_EQ(loaded, (std::vector<bool>{true, false, true}));
+}
+
 TEST(FormTest, HiddenFormsShowAgainAsTheyWere) {
   HeadlessSession s;
   Window w("Main", 0, 0);
