@@ -163,6 +163,13 @@ class MakeBillDialogTest : public ::testing::Test {
     UserSettings.TextLength = 30;
     fs::copy_file(DemoPlan, work_.Path() / "Plan.dxf");
     UseNames("Plan.dxf", "Plan.csv");
+    // The toolkit keeps the time of its last look for input from one session
+    // to the next, and every session's clock starts at the same time: each
+    // test's clock starts past all earlier tests' so that its run's looks
+    // for input are not skipped as coming too soon after that one.
+    static int clockStart = 0;
+    clockStart += 1'000'000;
+    session_.Wait(clockStart);
   }
   void TearDown() override { UserSettings = savedSettings_; }
 
@@ -289,6 +296,19 @@ TEST_F(MakeBillDialogTest, StoresTheOptionsOnExit) {
     EXPECT_EQ(UserSettings.OutputFileType, row.after.OutputFileType);
     EXPECT_FALSE(fs::exists("Plan.csv"));
   }
+}
+
+// The File menu's items are the two buttons: Make Bill runs, Exit leaves.
+TEST_F(MakeBillDialogTest, FileMenuMakesTheBillAndExits) {
+  ui_.answerBox = AcceptLine(DemoFirstText);
+  ui_.afterBox = [this](const Box& b) {
+    if (b.title == "Statistics") session_.Alt('f').Type("x");
+  };
+  session_.Alt('f').Type("b");
+  RunDialog();
+  EXPECT_EQ(ui_.Titles(), (std::vector<std::string>{"Verify Text", "Verify Text", "Statistics"}));
+  EXPECT_EQ(session_.Pending(), 0U);
+  EXPECT_TRUE(fs::exists("Plan.csv"));
 }
 
 TEST_F(MakeBillDialogTest, RemoveWarningComesBeforeAnyFileAndNoLeavesTheDialog) {
