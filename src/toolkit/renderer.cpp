@@ -164,6 +164,10 @@ void FormPainter::DrawControl(const Control& c, Painter p) {
       if (content.w != r.w) p.Box(r, false, c.ForeColor, c.BackColor);
       Painter inner = p.Clipped(content);
       Renderer::DrawPicture(box, inner, content);
+      // A picture box that takes keys shows the cursor where it prints next.
+      if (Focused(c) && !content.Empty())
+        app_.Buffer().SetCursor(content.x + std::clamp(box.CurrentX, 0, content.w - 1),
+                                content.y + std::clamp(box.CurrentY, 0, content.h - 1), true);
       break;
     }
     case ControlType::ListBox:

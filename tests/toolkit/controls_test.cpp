@@ -494,6 +494,25 @@ TEST(PictureBoxTest, PrintClipsAtTheEdgesInForeColorAndClsClears) {
   EXPECT_EQ(s.Text(2, 2, 6, 2), "\n");
 }
 
+TEST(PictureBoxTest, WithTheFocusItShowsTheCursorWhereItPrintsNext) {
+  HeadlessSession s;
+  PlainForm f;
+  auto& box = f.Add<tk::PictureBox>("Picture1", 0, 0, 0, 4, 8);
+  f.form.Show();
+  std::vector<std::pair<int, int>> cursor;
+  auto note = [&] {
+    (void)s.Text();
+    cursor.emplace_back(s.CursorVisible() ? s.CursorX() : -1, s.CursorY());
+  };
+  note();
+  box.Print("ab", false);
+  note();
+  box.Print("a line longer than the box");
+  box.Print("");
+  note();  // below its last row: kept on it
+  EXPECT_EQ(cursor, (std::vector<std::pair<int, int>>{{2, 2}, {4, 2}, {2, 3}}));
+}
+
 TEST(MouseTest, ClickFocusesAndClicksAndMouseUpCountsFromInsideTheBorder) {
   HeadlessSession s;
   PlainForm f;
