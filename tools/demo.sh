@@ -7,11 +7,9 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake --preset release > /dev/null
 cmake --build --preset release -j "$(nproc)" --target kestrum view.exe kestrum-bill
+# The bundled drawing is refreshed; settings and bills made there stay.
 mkdir -p build/demo
-for f in demo/*; do
-  name=$(basename "$f")
-  [ -e "build/demo/$name" ] || cp "$f" "build/demo/$name"
-done
+cp demo/*.DXF build/demo/
 cp build/release/src/print/view.exe build/demo/view.exe
 cd build/demo
 exec ../release/src/core/kestrum
