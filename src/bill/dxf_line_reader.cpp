@@ -116,11 +116,19 @@ bool DxfLineReader::Refill() {
     return false;
   }
   end_ = static_cast<std::size_t>(got);
-  if (const void* stop = std::memchr(block_.get(), 0x1a, end_)) {
-    end_ = static_cast<std::size_t>(static_cast<const char*>(stop) - block_.get());
+  // One pass finds the first NUL or Ctrl-Z, with a NUL put after the bytes
+  // read; most blocks hold neither. Only a real NUL needs a second pass.
+  char* const base = block_.get();
+  base[end_] = '\0';
+  const char* special = ::strchrnul(base, 0x1a);
+  nextNul_ = static_cast<std::size_t>(special - base);
+  if (*special == '\0' && nextNul_ < end_) {
+    special = static_cast<const char*>(std::memchr(special, 0x1a, end_ - nextNul_));
+  }
+  if (special != nullptr && *special == 0x1a) {
+    end_ = static_cast<std::size_t>(special - base);
     noMoreBlocks_ = true;
   }
-  FindNextNul();
   return end_ > 0;
 }
 
