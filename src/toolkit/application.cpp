@@ -351,7 +351,11 @@ void Application::HandleKey(const InputEvent& event) {
     UnloadForm(*form);
     return;
   }
-  if (form->WindowState == 1) return;
+  if (form->WindowState == 1) {  // a key restores it, as a click on its title does
+    form->WindowState = 0;
+    Raise(form->OnResize);
+    return;
+  }
   if ((shift & AltMask) != 0) {
     const char32_t letter = KeyLetter(code);
     if (letter != 0) AccessKey(*form, letter, true);

@@ -666,10 +666,11 @@ TEST(FormLookTest, MaxButtonFillsTheScreenAndRestoresAndMinButtonKeepsTheTitle) 
     sizes.insert(sizes.end(), {help.Left, help.Top, help.Width, help.Height, help.WindowState});
   };
   s.Click(69, 2).Then(note).Click(78, 0).Then(note).Click(65, 2).Then(note).Click(10, 2).Then(note);
+  s.Click(65, 2).Key(tk::key::Enter, 0, tk::key::Enter).Then(note);  // minimized, then restored by a key
   s.Then([] { tk::EndApplication(); });
   tk::RunApplication();
-  EXPECT_EQ(sizes, (std::vector<int>{0, 0, 80, 25, 0, 3, 2, 68, 21, 0, 3, 2, 68, 21, 1, 3, 2, 68, 21, 0}));
-  EXPECT_EQ(resizes, 4);
+  EXPECT_EQ(sizes, (std::vector<int>{0, 0, 80, 25, 0, 3, 2, 68, 21, 0, 3, 2, 68, 21, 1, 3, 2, 68, 21, 0, 3, 2, 68, 21, 0}));
+  EXPECT_EQ(resizes, 6);
 }
 
 }  // namespace
