@@ -11,7 +11,8 @@
 
 namespace {
 
-// Bytes past the block that wide loads may touch.
+// Bytes past the block that wide loads may touch; the first holds the NUL
+// put after a block read.
 constexpr std::size_t BlockSlack = 128;
 
 }  // namespace
@@ -135,8 +136,8 @@ bool DxfLineReader::Refill() {
 #if defined(__SSE2__)
 std::size_t DxfLineReader::LastLineEndBefore(std::size_t at) const {
   const __m128i lineEnd = _mm_set1_epi8(lineEnd_);
-  // Sixteen bytes at a time backwards; the runs counted start at pos_ and
-  // are whole multiples of 16 long.
+  // Sixteen bytes at a time backwards: the run counted is made of whole
+  // pieces of 16 and holds a line end.
   for (std::size_t chunk = at - 16;; chunk -= 16) {
     if (const unsigned ends = BytesEqualTo(Load16(block_.get() + chunk), lineEnd); ends != 0) {
       return chunk + static_cast<std::size_t>(std::bit_width(ends)) - 1U;

@@ -122,7 +122,9 @@ enum class LineScan : std::uint8_t {
 
 class DxfLineReader {
  public:
-  // Small enough to stay in the processor's cache between read and scan.
+  // Small enough to stay in the processor's cache between read and scan
+  // (blocks of 128 KiB and more made the copy out of the page cache about
+  // twice as slow here; 16 KiB was slower too, 32 KiB no faster).
   static constexpr std::size_t BlockBytes = std::size_t{64} << 10U;
   static constexpr std::size_t MaxKeptLineBytes = std::size_t{1} << 20U;
 
