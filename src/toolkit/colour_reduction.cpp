@@ -10,4 +10,15 @@ EightColours ReduceToEightColours(int fore, int back) {
   return out;
 }
 
+bool ReverseWithoutColours(int back) {
+  switch (back & 15) {
+    case 7:
+    case 10:
+    case 11:
+    case 14:
+    case 15: return true;
+    default: return false;
+  }
+}
+
 }  // namespace tk

@@ -17,4 +17,10 @@ struct EightColours {
 
 EightColours ReduceToEightColours(int fore, int back);
 
+// On a terminal without colours a cell on a light background (light grey,
+// white, light green, light cyan, yellow) shows in reverse video, one on a
+// dark background plainly: so a focus or selection bar in a dark colour
+// stands out from the light list or form around it.
+bool ReverseWithoutColours(int back);
+
 }  // namespace tk

@@ -309,7 +309,7 @@ void NcursesBackend::DrawCell(int x, int y, const Cell& cell) {
   const int fore = cell.fore & 15;
   const int back = cell.back & 15;
   if (!has_colors()) {
-    if (back != 0) attributes |= A_REVERSE;
+    if (ReverseWithoutColours(back)) attributes |= A_REVERSE;
   } else if (colourCount_ >= 16) {
     pair = ColourPair(fore, back);
   } else {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 namespace tk {
 
@@ -30,6 +31,12 @@ TEST(ColourReductionTest, EightColourTerminalsKeepTextReadable) {
     SCOPED_TRACE(testing::Message() << row.fore << " on " << row.back);
     EXPECT_EQ(ReduceToEightColours(row.fore, row.back), row.shown);
   }
+}
+
+TEST(ColourReductionTest, WithoutColoursLightBackgroundsShowReversedSoDarkBarsStandOut) {
+  std::string reversed;
+  for (int back = 0; back < 16; ++back) reversed += ReverseWithoutColours(back) ? '1' : '0';
+  EXPECT_EQ(reversed, "0000000100110011");  // 7, 10, 11, 14 and 15
 }
 
 }  // namespace
