@@ -74,7 +74,7 @@ struct EveryLineProgress {
 // A hook that lets a few lines go by quietly, then wants one call.
 struct FewQuietLinesProgress {
   LineAnswer BeforeLine(ScanStage) {
-    quietLeft = 1 + (++calls % 29);
+    quietLeft = least + (++calls % spread);
     return LineAnswer::GoOn;
   }
   void ShowLinesProcessed(ScanStage, std::int32_t) {}
@@ -83,6 +83,8 @@ struct FewQuietLinesProgress {
     if (n > quietLeft) std::abort();
     quietLeft -= n;
   }
+  std::int64_t least = 1;  // the bulk allowed before each line: least .. least + spread - 1
+  long spread = 29;
   long calls = 0;
   std::int64_t quietLeft = 0;
 };
@@ -472,6 +474,31 @@ TEST_F(ScannerTest, BlockEdgesFallAnywhereInLinesAndLineEnds) {
                                ScanData(data, 4, FewQuietLinesProgress{})}) {
       EXPECT_EQ(run.Items, expected) << static_cast<int>(lineEnd.back());
       EXPECT_EQ(run.Lines, static_cast<std::int32_t>(lines.size() + 1)) << static_cast<int>(lineEnd.back());
+    }
+  }
+}
+
+TEST_F(ScannerTest, LongPlainRunsCountAlikeWhateverBulkTheHookAllows) {
+  // Hundreds of plain lines between markers, so the reader's bulk count runs
+  // over many 64-byte rounds and stops part-way through them.
+  Strings lines = {"  0", "SECTION", "  2", "ENTITIES"};
+  Strings expected;
+  for (int i = 0; i < 400; ++i) {
+    for (int j = 0; j < 150 + i % 37; ++j) lines.insert(lines.end(), {" 10", std::to_string(j) + ".5"});
+    const std::string text = "NOTE " + std::to_string(i);
+    lines.insert(lines.end(), {"  0", "TEXT", "  8", "0", "  1", text});
+    expected.push_back(text);
+  }
+  lines.insert(lines.end(), {"  0", "EOF"});
+  for (const std::string lineEnd : {"\r\n", "\n"}) {
+    const std::string data = Join(lines, lineEnd);
+    for (const std::int64_t least : {std::int64_t{60}, std::int64_t{64}, std::int64_t{100}}) {
+      FewQuietLinesProgress budget;
+      budget.least = least;
+      budget.spread = 71;
+      const ScanRun run = ScanData(data, 4, budget);
+      EXPECT_EQ(run.Items, expected) << least;
+      EXPECT_EQ(run.Lines, static_cast<std::int32_t>(lines.size() + 1)) << least;
     }
   }
 }
