@@ -128,6 +128,11 @@ void Application::Reset() {
   pressed_ = nullptr;
   lastPressControl_ = nullptr;
   lastPressTime_ = -1000000;
+  // The next clock may start behind the last one (a new test's clock), so
+  // the next DoEvents must look for input and flush whatever the time.
+  doEventsCalls_ = 0;
+  lastInputCheck_ = kLongAgoMs;
+  lastFlush_ = kLongAgoMs;
   colours_ = kDefaultColours;
   buffer_.Invalidate();
 }

@@ -88,8 +88,11 @@ class Application {
   int exitStatus_ = 0;
   int suspendDepth_ = 0;
   int doEventsCalls_ = 0;
-  std::int64_t lastInputCheck_ = 0;
-  std::int64_t lastFlush_ = 0;
+  // Far enough back that any clock reading is past the intervals, and near
+  // enough that the difference cannot overflow.
+  static constexpr std::int64_t kLongAgoMs = -(std::int64_t{1} << 60);
+  std::int64_t lastInputCheck_ = kLongAgoMs;
+  std::int64_t lastFlush_ = kLongAgoMs;
   // Mouse: the control pressed (it gets the release) and the last press,
   // for double clicks.
   Control* pressed_ = nullptr;

@@ -363,6 +363,13 @@ TEST(ScreenTest, OnlyChangedCellsReachTheBackendAtABoundedRate) {
 }
 
 TEST(ScreenTest, DoEventsDeliversPendingInputDuringALongRun) {
+  {
+    // A session before whose clock ran far ahead must not hold this one back.
+    HeadlessSession earlier;
+    earlier.Wait(100000).Type("x");
+    tk::DoEvents();  // takes the key after the wait: the clock is far ahead
+    tk::DoEvents();  // looks for input at that time
+  }
   HeadlessSession s;
   Window w("Coptions", 0, 0, 40, 12);
   auto& progress = w.form.Add<tk::PictureBox>("Picture1");
