@@ -22,6 +22,7 @@
 
 #include "bill/batch_command.h"
 #include "bill/test_drawing.h"
+#include "support/scoped_temp_dir.h"
 #include "core/globals.h"
 #include "core/text_lines.h"
 #include "core/user_settings.h"
@@ -91,40 +92,19 @@ std::function<int(const Box&)> AcceptLine(std::string text) {
 }
 
 // A directory of its own as the current directory, removed afterwards.
+// A temporary directory that is the current directory while it lives.
 class ScopedWorkDir {
  public:
-  ScopedWorkDir() : previous_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "kestrum-dialog-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    fs::current_path(path_);
-  }
-  ~ScopedWorkDir() {
-    fs::current_path(previous_);
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
-  ScopedWorkDir(const ScopedWorkDir&) = delete;
-  ScopedWorkDir& operator=(const ScopedWorkDir&) = delete;
-  const fs::path& Path() const { return path_; }
+  ScopedWorkDir() : enter_(dir_.path()) {}
+  const fs::path& Path() const { return dir_.path(); }
 
  private:
-  fs::path previous_;
-  fs::path path_;
+  testing_support::ScopedTempDir dir_;
+  testing_support::ScopedCurrentDir enter_;
 };
 
-std::string ReadFile(const fs::path& path) {
-  std::string bytes;
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-    char buffer[1 << 16];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
-    std::fclose(file);
-  }
-  return bytes;
-}
-
-void WriteFile(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+std::string ReadFile(const fs::path& path) { return testing_support::ReadFileBytes(path.string()); }
+void WriteFile(const fs::path& path, std::string_view bytes) { testing_support::WriteFileBytes(path.string(), bytes); }
 
 // A viewer in the current directory that notes in viewed.txt what it was
 // asked to show.

@@ -11,21 +11,14 @@
 #include <string>
 
 #include "e2e/tmux_session.h"
+#include "support/scoped_temp_dir.h"
 
 namespace fs = std::filesystem;
 using kestrum_e2e::TmuxSession;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::string bytes;
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-    char buffer[1 << 16];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
-    std::fclose(file);
-  }
-  return bytes;
-}
+std::string ReadFile(const fs::path& path) { return testing_support::ReadFileBytes(path.string()); }
 
 class DemoDirectory {
  public:
