@@ -189,16 +189,8 @@ class DxfScanner {
  private:
   static std::int32_t Raised(std::int32_t lines) { return lines >= LinesProcessedWrap ? 1 : lines + 1; }
   void RaiseLinesProcessed() { LinesProcessed = Raised(LinesProcessed); }
-  // BeforeLine, then (on GoOn) the count and its display.
-  template <ScanProgress P>
-  bool GoOnBeforeLine(P& progress, ScanStage stage) {
-    if (progress.BeforeLine(stage) == LineAnswer::Stop) return false;
-    RaiseLinesProcessed();
-    progress.ShowLinesProcessed(stage, LinesProcessed);
-    return true;
-  }
-  // Reads on to the next marker line, with BeforeLine before each line.
-  // Between the reader's line loop and the hook. The count is carried in a
+  // Between the reader's line loop and the hook: BeforeLine before each
+  // line, then the count and its display. The count is carried in a
   // local so that it stays in a register across the loop; the field is
   // written (never read) per line, so the hook always sees it up to date.
   template <ScanProgress P>
