@@ -57,11 +57,6 @@ std::string UserCancelledText() {
   return std::string("User has cancelled the creation of the") + LineBreak + "bill of materials CSV file";
 }
 
-std::string InvalidTextText() {
-  return std::string("Warning ! text verified by user may be invalid") + LineBreak +
-         "as its position in relation to its block marker" + LineBreak + "is large - do you want to continue ?";
-}
-
 std::string RunStatisticsText(const BillRunState& state, std::string_view endTime) {
   std::string text;
   auto line = [&text](std::string_view a, std::string_view b = {}, std::string_view c = {}) {
@@ -213,7 +208,7 @@ ScanResult ChooseTextLine(DxfScanner& scanner, const TextLineRule& rule) {
     case TextLineRule::Kind::Ask:
       return scanner.VerifyTextLine();
     case TextLineRule::Kind::Offset:
-      if (rule.Offset > LargestPlainTextOffset) tk::MsgBox(InvalidTextText(), tk::vbOKOnly, "Invalid Text");
+      if (rule.Offset > LargestPlainTextOffset) tk::MsgBox(InvalidTextMessage(), tk::vbOKOnly, "Invalid Text");
       return scanner.AcceptTextOffset(rule.Offset);
     case TextLineRule::Kind::AcceptText:
     case TextLineRule::Kind::AcceptFirst: {
@@ -237,10 +232,6 @@ class RunningFlag {
 };
 
 std::string ErrnoText(int errorNumber) { return errorNumber != 0 ? std::strerror(errorNumber) : "unknown error"; }
-
-}  // namespace
-
-namespace {
 
 // Everything the making stage works on.
 struct RunContext {

@@ -166,7 +166,6 @@ std::string RemoveWarningText();      // "Warning !"
 std::string FileErrorText();          // "File Error"
 std::string MakingErrorText();        // "Error"
 std::string UserCancelledText();      // "User Cancelled"
-std::string InvalidTextText();        // "Invalid Text"
 // The nine lines of the "Statistics" box; endTime is the time of day now.
 std::string RunStatisticsText(const BillRunState& state, std::string_view endTime);
 

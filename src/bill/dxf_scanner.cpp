@@ -44,6 +44,11 @@ std::ostream& operator<<(std::ostream& out, const TextItemResult& result) {
   return out;
 }
 
+std::string InvalidTextMessage() {
+  return "Warning ! text verified by user may be invalid\ras its position in relation to its block marker\ris "
+         "large - do you want to continue ?";
+}
+
 DxfScanner::DxfScanner(ReadAtFunction readAt) : reader_(readAt) {}
 
 ScanResult DxfScanner::OpenDrawing(const std::string& fileName) {
@@ -101,9 +106,7 @@ ScanResult DxfScanner::VerifyTextLine() {
     return ScanResult::NotFound;
   }
   if (TextOffset > LargestPlainTextOffset &&
-      tk::MsgBox("Warning ! text verified by user may be invalid\ras its position in relation to its block "
-                 "marker\ris large - do you want to continue ?",
-                 tk::vbYesNo, "Invalid Text") == tk::vbNo) {
+      tk::MsgBox(InvalidTextMessage(), tk::vbYesNo, "Invalid Text") == tk::vbNo) {
     CloseDrawing();
     return ScanResult::Declined;
   }

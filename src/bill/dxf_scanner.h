@@ -109,6 +109,8 @@ inline constexpr std::int32_t LinesProcessedWrap = 2'147'483'640;
 
 // Offsets above this get the "Invalid Text" question.
 inline constexpr std::int32_t LargestPlainTextOffset = 22;
+// The text of that question, CR between lines.
+std::string InvalidTextMessage();
 
 class DxfScanner {
  public:
