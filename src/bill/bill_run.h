@@ -42,7 +42,7 @@ struct TextLineRule {
 // file's last line never), answering them without showing them.
 
 // What one run is given. The names are the files as typed (the upper-cased
-// InputDxfName/OutputCsvName are for display only); settings are read, never
+// InputDxfName/OutputCsvName are for comparisons only); settings are read, never
 // changed, and must stay unchanged while the run goes.
 struct BillRunRequest {
   std::string InputPath;
