@@ -35,55 +35,52 @@ BillWriteStatus BillWriter::WriteHeaderRecord() {
 
 BillWriteStatus BillWriter::WriteItemRecord(const ItemRecord& record) {
   return WriteRecord(record.Description, record.Quantity, record.Units, record.Value1, record.Value2,
-                     record.Value3, false);
+                     record.Value3);
 }
 
 BillWriteStatus BillWriter::WriteContinuationRecord(const ContinuationRecord& record) {
-  return WriteRecord(record.Description, 0.0F, {}, 0.0F, 0.0F, 0.0F, true);
+  // A continuation is text only: its numbers are 0 and its units blank, as
+  // the layouts write them.
+  return WriteRecord(record.Description, 0.0F, {}, 0.0F, 0.0F, 0.0F);
 }
 
 BillWriteStatus BillWriter::WriteRecord(std::string_view description, float quantity, std::string_view units,
-                                        float value1, float value2, float value3, bool continuation) {
+                                        float value1, float value2, float value3) {
   const bool ascii = settings_.OutputFileType == 1;
-  description_.assign(description);
-  units_.assign(units);
   if (ascii) {
     // Fixed columns hold TextLength characters of description; a longer
     // one would shift every column after it.
     const auto text_length = static_cast<std::size_t>(std::max<std::int16_t>(settings_.TextLength, 0));
-    if (description_.size() > text_length) return BillWriteStatus::DescriptionTooLong;
+    if (description.size() > text_length) return BillWriteStatus::DescriptionTooLong;
+    description_.assign(description);
     PadRight(description_, text_length);
-    if (continuation) units_.clear();
+    units_.assign(units);
     PadRight(units_, UnitsWidth);
+    description = description_;
+    units = units_;
   }
-  if (settings_.UsePravoFormat != 1) return BuildLayoutLine(description_, quantity, units_, value1, value2, value3);
+  if (settings_.UsePravoFormat != 1) return BuildLayoutLine(description, quantity, units, value1, value2, value3);
   if (ascii) {
-    BuildPravoAsciiLine(description_, quantity, units_, continuation);
+    BuildPravoAsciiLine(description, quantity, units);
   } else {
-    BuildPravoCsvLine(description_, quantity, units_, continuation);
+    BuildPravoCsvLine(description, quantity, units);
   }
   return WriteLine();
 }
 
-void BillWriter::BuildPravoCsvLine(std::string_view description, float quantity, std::string_view units,
-                                   bool continuation) {
+void BillWriter::BuildPravoCsvLine(std::string_view description, float quantity, std::string_view units) {
   line_.assign("\"");
   line_.append(description);
   line_.append("\",");
-  if (continuation) {
-    line_ += '0';
-  } else {
-    const std::size_t at = line_.size();
-    AppendNumberText(line_, quantity);
-    if (line_[at] == ' ') line_.erase(at, 1);  // no sign place; a minus stays
-  }
+  const std::size_t at = line_.size();
+  AppendNumberText(line_, quantity);
+  if (line_[at] == ' ') line_.erase(at, 1);  // no sign place; a minus stays
   line_.append(",\"");
   line_.append(units);
   line_.append("\",0,0,0,0");
 }
 
-void BillWriter::BuildPravoAsciiLine(std::string_view description, float quantity, std::string_view units,
-                                     bool continuation) {
+void BillWriter::BuildPravoAsciiLine(std::string_view description, float quantity, std::string_view units) {
   const std::size_t d = description.size();
   std::size_t line_start = 0;  // where the current output line begins in line_
   // Blanks up to the 1-based column; past it already, the line ends there
@@ -97,7 +94,7 @@ void BillWriter::BuildPravoAsciiLine(std::string_view description, float quantit
   };
   line_.assign(description);
   tab_to(d + 5);
-  AppendNumberText(line_, continuation ? 0.0F : quantity);
+  AppendNumberText(line_, quantity);
   line_ += ' ';
   tab_to(d + 17);
   line_.append(units);

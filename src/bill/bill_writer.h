@@ -51,18 +51,16 @@ class BillWriter {
 
  private:
   BillWriteStatus WriteRecord(std::string_view description, float quantity, std::string_view units,
-                              float value1, float value2, float value3, bool continuation);
-  void BuildPravoCsvLine(std::string_view description, float quantity, std::string_view units,
-                         bool continuation);
-  void BuildPravoAsciiLine(std::string_view description, float quantity, std::string_view units,
-                           bool continuation);
+                              float value1, float value2, float value3);
+  void BuildPravoCsvLine(std::string_view description, float quantity, std::string_view units);
+  void BuildPravoAsciiLine(std::string_view description, float quantity, std::string_view units);
   BillWriteStatus WriteLine();
 
   UserSettingsRecord settings_;
   TextualFieldFlags textual_field_;
   BillSink& sink_;
   std::array<std::string, 11> field_texts_;
-  std::string description_;  // the prepared description of the current record
-  std::string units_;        // the prepared units of the current record
+  std::string description_;  // the padded ASCii description of the current record
+  std::string units_;        // the padded ASCii units of the current record
   std::string line_;         // the line being built, without its CR LF
 };
