@@ -1,6 +1,6 @@
 #include "bill/batch_command.h"
 
-#include <cstring>
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 

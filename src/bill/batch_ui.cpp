@@ -126,11 +126,10 @@ void BatchUi::DoEvents() {
   if (interruptRequested != 0 && stop_flag_ != nullptr) *stop_flag_ = 1;
 }
 
-void BatchUi::ShowProgress(std::int64_t bytesRead, std::int64_t fileSize, std::int32_t lines, std::int32_t items,
-                           bool force) {
+void BatchUi::ShowProgress(std::int64_t bytesRead, std::int64_t fileSize, std::int32_t lines, std::int32_t items) {
   if (!progress_enabled_) return;
   auto now = std::chrono::steady_clock::now();
-  if (!force && progress_shown_ && now - last_drawn_ < std::chrono::milliseconds(100)) return;
+  if (progress_shown_ && now - last_drawn_ < std::chrono::milliseconds(100)) return;
   last_drawn_ = now;
   constexpr int kWidth = 30;
   std::int64_t permille = fileSize > 0 ? bytesRead * 1000 / fileSize : 1000;

@@ -41,11 +41,10 @@ class BatchUi : public tk::UserInterface {
   BatchUi(const BatchUi&) = delete;
   BatchUi& operator=(const BatchUi&) = delete;
 
-  // The progress bar on err (a terminal). Drawn at most ten times a second
-  // unless force is set; Clear removes it before anything else is written.
+  // The progress bar on err (a terminal). Drawn at most ten times a second;
+  // Clear removes it before anything else is written.
   void EnableProgress(bool enabled) { progress_enabled_ = enabled; }
-  void ShowProgress(std::int64_t bytesRead, std::int64_t fileSize, std::int32_t lines, std::int32_t items,
-                    bool force = false);
+  void ShowProgress(std::int64_t bytesRead, std::int64_t fileSize, std::int32_t lines, std::int32_t items);
   void ClearProgress();
 
  private:
