@@ -46,12 +46,14 @@ inline unsigned BytesEqualTo(__m128i bytes, __m128i what) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, what)));
 }
 inline __m128i Load16(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+#endif
 
 // A text marker line: every " TEXT " has a T (either case) three bytes
 // before another. The T bytes are found once, and the three bytes past the
 // 64 with one more load.
 struct TextMarkerWords {
   static bool Matches(std::string_view line) { return IsTextMarkerLine(line); }
+#if defined(__SSE2__)
   static std::uint64_t Places(const char* at) {
     const __m128i fold = _mm_set1_epi8(0x20);
     const __m128i letterT = _mm_set1_epi8('t');
@@ -71,6 +73,7 @@ struct TextMarkerWords {
     const __m128i any = _mm_or_si128(_mm_or_si128(places(at), places(at + 16)), _mm_or_si128(places(at + 32), places(at + 48)));
     return _mm_movemask_epi8(any) != 0;
   }
+#endif
 };
 
 // A header line of interest: "$ACADVER" ($ with D four on) or "ENTITIES"
@@ -79,6 +82,7 @@ struct HeaderWords {
   static bool Matches(std::string_view line) {
     return line.find("$ACADVER") != std::string_view::npos || line.find("ENTITIES") != std::string_view::npos;
   }
+#if defined(__SSE2__)
   static std::uint64_t Places(const char* at) {
     const auto places = [](const char* from) {
       const __m128i here = Load16(from);
@@ -91,17 +95,8 @@ struct HeaderWords {
     return places(at) | places(at + 16) << 16U | places(at + 32) << 32U | places(at + 48) << 48U;
   }
   static bool AnyPlace(const char* at) { return Places(at) != 0; }
-};
-#else
-struct TextMarkerWords {
-  static bool Matches(std::string_view line) { return IsTextMarkerLine(line); }
-};
-struct HeaderWords {
-  static bool Matches(std::string_view line) {
-    return line.find("$ACADVER") != std::string_view::npos || line.find("ENTITIES") != std::string_view::npos;
-  }
-};
 #endif
+};
 
 // The set bits of a line end mask. The bit trick, because the popcount
 // instruction is not in the baseline x86-64 and the compiler's builtin then
