@@ -57,7 +57,6 @@ int DxfLineReader::Open(const std::string& fileName) {
   fd_ = fd;
   fileSize_ = static_cast<std::int64_t>(info.st_size);
   modeDecided_ = false;
-  mode_ = LineEndMode::CarriageReturn;
   lineEnd_ = '\r';
   blockStart_ = 0;
   pos_ = end_ = nextNul_ = 0;
@@ -165,7 +164,7 @@ bool DxfLineReader::AtEnd() {
 
 void DxfLineReader::EndLineAt(std::size_t lineEnd) {
   pos_ = lineEnd + 1;
-  if (mode_ == LineEndMode::CarriageReturn) {
+  if (!LineFeedMode()) {
     if (pos_ < end_) {
       if (block_[pos_] == '\n') ++pos_;
     } else {
@@ -185,7 +184,7 @@ std::string_view DxfLineReader::ReadLine() {
       const std::size_t lineEnd = static_cast<std::size_t>(static_cast<const char*>(found) - block_.get());
       if (lineEnd < nextNul_) {
         std::size_t length = lineEnd - pos_;
-        if (mode_ == LineEndMode::LineFeed && length > 0 && start[length - 1] == '\r') --length;
+        if (LineFeedMode() && length > 0 && start[length - 1] == '\r') --length;
         EndLineAt(lineEnd);
         return lastLine_ = std::string_view(start, length);
       }
@@ -207,7 +206,6 @@ std::string_view DxfLineReader::ReadLineSlowly() {
       const void* lf = std::memchr(start, '\n', cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : available);
       if (lf != nullptr || cr != nullptr) {
         modeDecided_ = true;
-        mode_ = lf != nullptr ? LineEndMode::LineFeed : LineEndMode::CarriageReturn;
         lineEnd_ = lf != nullptr ? '\n' : '\r';
       }
     }
@@ -229,7 +227,7 @@ std::string_view DxfLineReader::ReadLineSlowly() {
       i += take;
     }
     if (found != nullptr) {
-      if (mode_ == LineEndMode::LineFeed && !cut && !longLine_.empty() && longLine_.back() == '\r') {
+      if (LineFeedMode() && !cut && !longLine_.empty() && longLine_.back() == '\r') {
         longLine_.pop_back();
       }
       EndLineAt(pos_ + pieceLength);

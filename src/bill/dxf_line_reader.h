@@ -23,8 +23,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/text_lines.h"
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -187,6 +185,7 @@ class DxfLineReader {
   void FindNextNul();
   void EndLineAt(std::size_t lineEnd);
   void Fail(int errorNumber);
+  bool LineFeedMode() const { return lineEnd_ == '\n'; }
 
   ReadAtFunction readAt_;
   int fd_ = -1;
@@ -199,8 +198,7 @@ class DxfLineReader {
   bool noMoreBlocks_ = false;    // physical end or a Ctrl-Z seen
   bool pendingLineFeed_ = false;
   bool modeDecided_ = false;
-  LineEndMode mode_ = LineEndMode::CarriageReturn;
-  char lineEnd_ = '\r';
+  char lineEnd_ = '\r';          // the byte that ends lines: the mode
   int errorNumber_ = 0;
   std::string longLine_;         // a line put together from pieces
   std::string_view lastLine_;
