@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "bill/leading_number.h"
+#include "core/trimmed.h"
 
 namespace {
 
@@ -82,13 +83,6 @@ void Tidy(std::string& text) {
     text[out++] = c;
   }
   text.resize(out);
-}
-
-std::string_view Trimmed(std::string_view piece) {
-  const std::size_t first = piece.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = piece.find_last_not_of(' ');
-  return piece.substr(first, last - first + 1);
 }
 
 void SetPiece(ItemRecords& records, std::size_t& count, std::string_view piece) {

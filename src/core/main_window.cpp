@@ -11,6 +11,7 @@
 #include "core/globals.h"
 #include "core/settings_file.h"
 #include "core/trapped_handler.h"
+#include "core/trimmed.h"
 #include "core/user_settings.h"
 #include "core/utilities.h"
 #include "print/file_helpers.h"
@@ -298,10 +299,7 @@ void UnitsToList() {
 void UnitsFromList() {
   const tk::ListBox& list = *Kestrum().List1;
   for (int slot = 1; slot <= UnitSlots; ++slot) {
-    std::string unit = list.List(slot - 1);
-    const auto first = unit.find_first_not_of(' ');
-    unit = first == std::string::npos ? std::string() : unit.substr(first, unit.find_last_not_of(' ') - first + 1);
-    UserSettings.UnitsTable[static_cast<std::size_t>(slot)] = std::move(unit);
+    UserSettings.UnitsTable[static_cast<std::size_t>(slot)] = std::string(Trimmed(list.List(slot - 1)));
   }
 }
 

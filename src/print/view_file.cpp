@@ -13,6 +13,7 @@
 #include "core/free_memory.h"
 #include "core/globals.h"
 #include "core/text_lines.h"
+#include "core/trimmed.h"
 #include "print/file_helpers.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/forms.h"
@@ -21,16 +22,6 @@ namespace {
 
 constexpr std::uint64_t ViewerMemoryReserve = 25000;
 constexpr std::size_t LongestPlainLine = 80;
-
-void Trim(std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) {
-    text.clear();
-    return;
-  }
-  text.erase(text.find_last_not_of(' ') + 1);
-  text.erase(0, first);
-}
 
 // A regular file opened for reading, closed when it goes out of scope. A
 // FIFO or device (which FileExists lets through after Cancel) is refused
@@ -98,7 +89,7 @@ class TerminalHandedOver {
 }  // namespace
 
 void ViewFile(std::string& name) {
-  Trim(name);
+  name = std::string(Trimmed(name));
   if (name.empty()) {
     ShowOk("No file selected !", "No File");
     return;
