@@ -1,10 +1,9 @@
 #include "core/main_window.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 #include <string>
 
+#include "bill/bill_run.h"
 #include "bill/make_bill_dialog.h"
 #include "bill/number_text.h"
 #include "core/file_panel.h"
@@ -157,14 +156,6 @@ void AttachHandlers(KestrumForm& k) {
   AttachMenu(k.mnuUtil, mnuUtil_Click);
 }
 
-// Two spellings of one existing file: a link, or a relative and an
-// absolute name. Missing files are never the same.
-bool SameExistingFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // Features that are not built yet say so rather than doing nothing.
 void NotAvailable(const char* what, const char* title) {
   tk::MsgBox(std::string(what) + " is not available in this version", tk::vbOKOnly, title);
@@ -267,7 +258,9 @@ void MakeBillChecks() {
   auto refuse = [](const std::string& text, const char* title) { tk::MsgBox(text, tk::vbOKOnly, title); };
   if (InputDxfName.empty()) return refuse("No DXF file selected !", "No File");
   if (OutputCsvName.empty()) return refuse("No CSV file selected !", "No File");
-  if (InputDxfName == OutputCsvName || SameExistingFile(InputDxfPath, OutputCsvPath))
+  // Also two spellings of one existing file: a link, or a relative and an
+  // absolute name.
+  if (InputDxfName == OutputCsvName || NamesSameFile(InputDxfPath, OutputCsvPath))
     return refuse(std::string("Error ! input DXF file and output CSV file have the") + LineBreak +
                       "same file name, use a different CSV file name",
                   "File Error");
