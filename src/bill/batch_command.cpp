@@ -8,8 +8,8 @@
 #include "bill/batch_ui.h"
 #include "bill/bill_run.h"
 #include "bill/bill_writer.h"
-#include "core/globals.h"
 #include "core/settings_file.h"
+#include "core/user_settings.h"
 
 namespace {
 
@@ -62,10 +62,7 @@ bool LoadBatchSettings(const BatchOptions& options, UserSettingsRecord& settings
       }
       break;  // the interactive program would write it anew with the defaults
     case SettingsReadStatus::OldVersion:
-      std::fputs(BoxAsText("Old iNi File", std::string("Old iNi file version detected, all") + LineBreak +
-                                                "user settings must be reset")
-                     .c_str(),
-                 err);
+      std::fputs(BoxAsText("Old iNi File", OldIniFileText()).c_str(), err);
       Say(err, "using the default settings; " + path + " is left as it is");
       ResetSettings(settings);
       break;
@@ -74,7 +71,7 @@ bool LoadBatchSettings(const BatchOptions& options, UserSettingsRecord& settings
         Say(err, "settings file " + path + " cannot be read");
         return false;
       }
-      std::fputs(BoxAsText("File Error", "Error occured during iNi file load").c_str(), err);
+      std::fputs(BoxAsText("File Error", IniLoadErrorText()).c_str(), err);
       if (read.line == 0) {
         Say(err, path + " cannot be read; using the default settings");
         break;

@@ -369,6 +369,12 @@ void SaveSettings() {
     tk::MsgBox("Error occured during iNi file save", tk::vbOKOnly, "File Error");
 }
 
+std::string OldIniFileText() {
+  return std::string("Old iNi file version detected, all") + LineBreak + "user settings must be reset";
+}
+
+std::string IniLoadErrorText() { return "Error occured during iNi file load"; }
+
 void LoadSettings() {
   ResetSettings();
   UserSettings.DisplayBill = 1;
@@ -379,17 +385,13 @@ void LoadSettings() {
   const auto result = ReadSettingsFile(SettingsFileName, UserSettings);
   switch (result.status) {
     case SettingsReadStatus::Read: break;
-    case SettingsReadStatus::OldVersion: {
-      std::string text = "Old iNi file version detected, all";
-      text += LineBreak;
-      text += "user settings must be reset";
-      tk::MsgBox(text, tk::vbOKOnly, "Old iNi File");
+    case SettingsReadStatus::OldVersion:
+      tk::MsgBox(OldIniFileText(), tk::vbOKOnly, "Old iNi File");
       SaveSettings();
       break;
-    }
     case SettingsReadStatus::MissingOrEmpty:  // vanished since it was tested
     case SettingsReadStatus::Damaged:
-      tk::MsgBox("Error occured during iNi file load", tk::vbOKOnly, "File Error");
+      tk::MsgBox(IniLoadErrorText(), tk::vbOKOnly, "File Error");
       break;
   }
 }

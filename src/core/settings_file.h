@@ -33,6 +33,11 @@ void ResetSettings(UserSettingsRecord& settings);
 // only through tk::MsgBox; never fails.
 void LoadSettings();
 
+// The texts of its "Old iNi File" and "File Error" boxes, CR between lines
+// (the batch command prints them).
+std::string OldIniFileText();
+std::string IniLoadErrorText();
+
 // Writes UserSettings to kestrum.ini. The file is replaced whole or not at
 // all: the text goes to a temporary file in the same directory, is flushed
 // to the disk and then renamed over the old file. On failure the old file is
