@@ -130,7 +130,6 @@ class DxfLineReader {
   // errno (EISDIR for a directory, ENODEV for anything else not regular).
   int Open(const std::string& fileName);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
   std::int64_t FileSize() const { return fileSize_; }
 
   // No further byte can be read. May read the next block; a read failure

@@ -168,7 +168,6 @@ class DxfScanner {
 
   // Closes the input; later reading steps find the end of the file.
   void CloseDrawing();
-  bool IsOpen() const { return reader_.IsOpen(); }
 
   // The errno of the last FileFailure (0 when none).
   int FileErrorNumber() const { return reader_.ErrorNumber(); }

@@ -974,8 +974,6 @@ EventPacing SetEventPacing(const EventPacing& pacing) {
   return previous;
 }
 
-const EventPacing& CurrentEventPacing() { return Application::Get().pacing; }
-
 void FlushScreen() { Application::Get().FlushNow(); }
 void ResetToolkit() { Application::Get().Reset(); }
 

@@ -28,7 +28,6 @@ struct EventPacing {
   int doubleClickMs = 500;
 };
 EventPacing SetEventPacing(const EventPacing& pacing);  // returns the pacing before
-const EventPacing& CurrentEventPacing();
 
 // Draws every visible form into the cell buffer now and flushes the changed
 // cells to the backend.

@@ -105,7 +105,6 @@ class TerminalSession {
   // then says why, and nothing was changed.
   bool Ready() const { return backend_ != nullptr; }
   const std::string& Error() const { return error_; }
-  NcursesBackend* Terminal() const { return backend_.get(); }
 
  private:
   std::unique_ptr<NcursesBackend> backend_;

@@ -53,7 +53,6 @@ class Painter {
  public:
   Painter(ScreenBuffer& buffer, Rect clip);
   Painter Clipped(Rect r) const { return Painter(buffer_, clip_.Intersect(r)); }
-  const Rect& Clip() const { return clip_; }
   void Put(int x, int y, char32_t ch, int fore, int back);
   void Fill(Rect r, char32_t ch, int fore, int back);
   // Writes text (already display characters) from x on; returns the x after it.
