@@ -99,18 +99,16 @@ void WriteBill(const std::vector<std::string>& items, std::uint8_t options) {
   settings.OutputFileType = static_cast<std::int16_t>((options >> 1U) & 1U);
   settings.RemoveValuesAndUnits = static_cast<std::int16_t>((options >> 2U) & 1U);
   settings.TextLength = static_cast<std::int16_t>(1 + ((options >> 3U) & 15U) * 4);
-  for (int i = 1; i <= 20; ++i) settings.UnitsTable[static_cast<std::size_t>(i)] = i % 2 == 0 ? "m" : "PCS";
+  for (int i = 1; i <= UnitSlots; ++i) settings.UnitsTable[static_cast<std::size_t>(i)] = i % 2 == 0 ? "m" : "PCS";
   const ItemRunFormat format = SetItemSwitches(settings);
-  UnitsTableSlots units{};
-  for (std::size_t i = 1; i < units.size(); ++i) units[i] = settings.UnitsTable[i];
   BillSink sink;
   BillWriter writer(settings, SetTextualField(settings), sink);
   (void)writer.WriteHeaderRecord();
   ItemCounters counters;
   ItemRecords records;
   for (const std::string& item : items) {
-    InterpretTextItem(item, format.Switches, format.ItemWidth, units, settings.RemoveValuesAndUnits, counters,
-                      records);
+    InterpretTextItem(item, format.Switches, format.ItemWidth, settings.UnitsTable, settings.RemoveValuesAndUnits,
+                      counters, records);
     if (writer.WriteItemRecord(records.Item) != BillWriteStatus::Ok) continue;
     for (const ContinuationRecord& piece : records.Continuations) (void)writer.WriteContinuationRecord(piece);
   }
