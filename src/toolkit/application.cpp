@@ -79,6 +79,17 @@ bool CutSelection(const TextBox& box, std::string& text, std::size_t& at) {
   return true;
 }
 
+// The button that Enter (its usable Default button) or Escape (its usable
+// Cancel button) presses on the form; nullptr for another key or none.
+Control* EnterOrEscapeButton(const Form& form, int ascii) {
+  for (const auto& c : form.Controls()) {
+    if (c->Type() != ControlType::CommandButton || !Usable(*c)) continue;
+    const auto& b = static_cast<const CommandButton&>(*c);
+    if ((ascii == key::Enter && b.Default) || (ascii == key::Escape && b.Cancel)) return c.get();
+  }
+  return nullptr;
+}
+
 void Raise(const std::function<void()>& handler) {
   if (handler) handler();
 }
@@ -385,16 +396,7 @@ void Application::HandleKey(const InputEvent& event) {
   if (control == nullptr) {
     // A form without any control that takes the focus still has its
     // Default and Cancel buttons.
-    if (event.ascii == key::Enter || event.ascii == key::Escape) {
-      for (const auto& c : form->Controls()) {
-        if (c->Type() != ControlType::CommandButton || !Usable(*c)) continue;
-        const auto& b = static_cast<const CommandButton&>(*c);
-        if ((event.ascii == key::Enter && b.Default) || (event.ascii == key::Escape && b.Cancel)) {
-          PressButton(*c);
-          return;
-        }
-      }
-    }
+    if (Control* button = EnterOrEscapeButton(*form, event.ascii)) PressButton(*button);
     return;
   }
   if (code == key::Enter && IsList(*control) && static_cast<ListBox&>(*control).ListIndex() >= 0)
@@ -516,24 +518,12 @@ void Application::ListMove(ListBox& list, int keyCode) {
 
 void Application::CharacterKey(Form& form, Control& control, int ascii) {
   const ControlType type = control.Type();
-  if (ascii == key::Enter) {
-    if (type == ControlType::CommandButton) {
-      PressButton(control);
-      return;
-    }
-    for (const auto& c : form.Controls())
-      if (c->Type() == ControlType::CommandButton && static_cast<CommandButton&>(*c).Default && Usable(*c)) {
-        PressButton(*c);
-        return;
-      }
+  if (ascii == key::Enter && type == ControlType::CommandButton) {
+    PressButton(control);
     return;
   }
-  if (ascii == key::Escape) {
-    for (const auto& c : form.Controls())
-      if (c->Type() == ControlType::CommandButton && static_cast<CommandButton&>(*c).Cancel && Usable(*c)) {
-        PressButton(*c);
-        return;
-      }
+  if (ascii == key::Enter || ascii == key::Escape) {
+    if (Control* button = EnterOrEscapeButton(form, ascii)) PressButton(*button);
     return;
   }
   if (type == ControlType::TextBox) {
