@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "e2e/tmux_session.h"
+#include "support/scoped_temp_dir.h"
 
 namespace {
 
@@ -18,24 +17,15 @@ using kestrum_e2e::TmuxSession;
 
 const std::string kKestrum = KESTRUM_BINARY_DIR "/src/core/kestrum";
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::ReadFileBytes;
 
 class MainWindowEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    std::string pattern = (fs::temp_directory_path() / "kestrum-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
   }
-  void TearDown() override {
-    std::error_code error;
-    if (!dir_.empty()) fs::remove_all(dir_, error);
-  }
-  std::string dir_;
+  const testing_support::ScopedTempDir temp_;
+  const std::string dir_ = temp_.path().string();
 };
 
 TEST_F(MainWindowEndToEnd, StartUseAndExitSavingTheSettings) {
@@ -52,7 +42,7 @@ TEST_F(MainWindowEndToEnd, StartUseAndExitSavingTheSettings) {
   EXPECT_TRUE(tmux.WaitFor("ft3")) << tmux.Screen();
   EXPECT_TRUE(tmux.WaitFor("*.DXF")) << tmux.Screen();
   ASSERT_TRUE(TmuxSession::WaitUntil([&] { return fs::exists(dir_ + "/kestrum.ini"); }));
-  const std::string fresh = FileText(dir_ + "/kestrum.ini");
+  const std::string fresh = ReadFileBytes(dir_ + "/kestrum.ini");
   EXPECT_TRUE(fresh.starts_with("96.8\r\n30,0,0\r\n0,0,1\r\n\"\"\r\n\"*.DXF\"\r\n")) << fresh;
 
   // Tab leads from the file list to the unit list: edit its first unit.
@@ -78,7 +68,7 @@ TEST_F(MainWindowEndToEnd, StartUseAndExitSavingTheSettings) {
   ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForGone("Confirm exit to operating system")) << tmux.Screen();
-  EXPECT_EQ(FileText(dir_ + "/kestrum.ini"), fresh);
+  EXPECT_EQ(ReadFileBytes(dir_ + "/kestrum.ini"), fresh);
   tmux.SendKeys({"M-x"});
   ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
   tmux.SendKeys({"Enter"});
@@ -89,7 +79,7 @@ TEST_F(MainWindowEndToEnd, StartUseAndExitSavingTheSettings) {
     return lines.size() == 3 && lines[0] == "kestrum status 0" && lines[1] == "MODES-RESTORED" &&
            lines[2] == TmuxSession::kPromptShown;
   })) << tmux.Screen();
-  const std::string saved = FileText(dir_ + "/kestrum.ini");
+  const std::string saved = ReadFileBytes(dir_ + "/kestrum.ini");
   EXPECT_NE(saved.find("\r\n\"cm\"\r\n\"m2\"\r\n"), std::string::npos) << saved;
   std::error_code error;
   fs::remove(dir_ + ".modes", error);
@@ -113,7 +103,7 @@ TEST_F(MainWindowEndToEnd, ShellEscapeGivesTheTerminalToTheShellAndComesBack) {
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitFor("Kestrum v96.8")) << tmux.Screen();
   EXPECT_TRUE(tmux.WaitFor("Input DXF File")) << tmux.Screen();
-  EXPECT_EQ(FileText(dir_ + "/shell.txt"), "inside\n");
+  EXPECT_EQ(ReadFileBytes(dir_ + "/shell.txt"), "inside\n");
   tmux.SendKeys({"M-x"});
   ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
   tmux.SendKeys({"Enter"});

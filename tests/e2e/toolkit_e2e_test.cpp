@@ -10,6 +10,7 @@
 #include <string>
 
 #include "e2e/tmux_session.h"
+#include "support/scoped_temp_dir.h"
 
 namespace {
 
@@ -27,15 +28,8 @@ class ToolkitEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    std::string pattern = (fs::temp_directory_path() / "kestrum-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     std::ofstream(dir_ + "/alpha.txt") << "a";
     std::ofstream(dir_ + "/beta.dat") << "b";
-  }
-  void TearDown() override {
-    std::error_code error;
-    if (!dir_.empty()) fs::remove_all(dir_, error);
   }
 
   // A shell in the working directory, with the demo started from it.
@@ -58,7 +52,8 @@ class ToolkitEndToEnd : public ::testing::Test {
     EXPECT_EQ(tmux.Screen().find("Toolkit Demo"), std::string::npos) << tmux.Screen();
   }
 
-  std::string dir_;
+  const testing_support::ScopedTempDir temp_;
+  const std::string dir_ = temp_.path().string();
 };
 
 TEST_F(ToolkitEndToEnd, FormKeysMessageBoxAndARestoredTerminal) {
