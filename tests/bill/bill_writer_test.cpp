@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <ostream>
-#include <random>
 #include <string>
+
+#include "support/scoped_temp_dir.h"
 
 namespace {
 
@@ -178,31 +178,12 @@ TEST(SetTextualField, MarksDescriptionAndUnitsFields) {
   EXPECT_EQ(SetTextualField(settings), expected);
 }
 
-// A scoped directory for the real-disk tests.
-class TempDir {
- public:
-  TempDir() {
-    std::random_device seed;
-    path_ = std::filesystem::temp_directory_path() / ("kestrum-items-" + std::to_string(seed()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string File(const char* name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::ReadFileBytes;
+using testing_support::ScopedTempDir;
 
 TEST(BillSink, WritesTheBillAndEmptiesAnOldFile) {
-  TempDir dir;
-  const std::string path = dir.File("PLAN.CSV");
+  const ScopedTempDir dir;
+  const std::string path = dir / "PLAN.CSV";
   std::ofstream(path) << std::string(100000, 'x');
   UserSettingsRecord settings;
   PravoCsv(settings);
@@ -217,13 +198,13 @@ TEST(BillSink, WritesTheBillAndEmptiesAnOldFile) {
     expected += "\"PUMP SET\",2,\"No.\",0,0,0,0\r\n";
   }
   ASSERT_TRUE(sink.Close());
-  EXPECT_EQ(ReadFile(path), expected);
+  EXPECT_EQ(ReadFileBytes(path), expected);
 }
 
 TEST(BillSink, OpenFailureKeepsTheErrorNumber) {
-  TempDir dir;
+  const ScopedTempDir dir;
   BillSink sink;
-  EXPECT_FALSE(sink.OpenFile(dir.File("missing/PLAN.CSV")));
+  EXPECT_FALSE(sink.OpenFile(dir / "missing/PLAN.CSV"));
   EXPECT_EQ(sink.ErrorNumber(), ENOENT);
 }
 
