@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/scoped_temp_dir.h"
 #include "toolkit/headless_backend.h"
 #include "toolkit/wildcard.h"
 
@@ -27,30 +27,18 @@ std::vector<std::string> Items(const ListBox& list) {
 }
 
 // A fresh directory under the system's temporary directory, removed (with
-// its permissions put back) at the end of the test.
+// its permissions put back) at the end of the test, with files and
+// directories made by name.
 class ScopedDirectory {
  public:
-  ScopedDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "kestrum-lists-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~ScopedDirectory() {
-    std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(path_, error)) {
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
-    }
-    fs::remove_all(path_, error);
-  }
-  ScopedDirectory(const ScopedDirectory&) = delete;
-  ScopedDirectory& operator=(const ScopedDirectory&) = delete;
-
   const std::string& Path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
   void File(const std::string& name) const { std::ofstream(*this / name) << "x"; }
   void Directory(const std::string& name) const { fs::create_directories(*this / name); }
 
  private:
-  std::string path_;
+  const testing_support::ScopedTempDir temp_;
+  const std::string path_ = temp_.path().string();
 };
 
 struct MaskCase {
