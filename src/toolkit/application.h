@@ -109,7 +109,7 @@ class Renderer {
   static void FitCells(PictureBox& box);
   static void DrawPicture(const PictureBox& box, Painter& painter, Rect content);
   // The first character a text box shows (it scrolls to keep the cursor in view).
-  static int& Scroll(TextBox& box) { return box.scroll_; }
+  static int& Scroll(const TextBox& box) { return box.scroll_; }
 };
 
 // Visible entries of a menu (bar entries when parent is nullptr).

@@ -137,7 +137,9 @@ class TextBox : public Control {
   friend class Renderer;
   friend class Application;
   std::string text_;
-  int scroll_ = 0;  // first character shown
+  // First character shown: a view state that drawing moves to keep the
+  // cursor in view, so it may change on a const box.
+  mutable int scroll_ = 0;
 };
 
 // Caption "&Help" makes H the access key (Alt+H presses it). Default: Enter

@@ -217,7 +217,7 @@ void FormPainter::TextBox(const tk::TextBox& c, Painter& p, Rect r) {
   while (cursor < static_cast<int>(units.size()) && units[static_cast<std::size_t>(cursor)].offset < selTo) ++cursor;
   const bool focused = Focused(c);
   // Keep the cursor in view; the scroll position lives with the box.
-  int& scroll = Renderer::Scroll(const_cast<tk::TextBox&>(c));
+  int& scroll = Renderer::Scroll(c);
   if (cursor < scroll) scroll = cursor;
   if (cursor >= scroll + line.w) scroll = cursor - line.w + 1;
   scroll = std::clamp(scroll, 0, std::max(0, static_cast<int>(units.size())));
