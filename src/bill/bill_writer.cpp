@@ -11,8 +11,6 @@ constexpr std::size_t NumberFieldWidth = 10;
 constexpr std::string_view HeaderDescription = "Kestrum";
 constexpr std::string_view LineEnd = "\r\n";
 
-bool ValidField(std::int16_t field) { return field >= 1 && field <= LayoutFields; }
-
 void PadRight(std::string& text, std::size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
 }
@@ -21,8 +19,8 @@ void PadRight(std::string& text, std::size_t width) {
 
 TextualFieldFlags SetTextualField(const UserSettingsRecord& settings) {
   TextualFieldFlags flags{};
-  if (ValidField(settings.DescriptionField)) flags[static_cast<std::size_t>(settings.DescriptionField)] = 1;
-  if (ValidField(settings.UnitsField)) flags[static_cast<std::size_t>(settings.UnitsField)] = 1;
+  if (IsLayoutField(settings.DescriptionField)) flags[static_cast<std::size_t>(settings.DescriptionField)] = 1;
+  if (IsLayoutField(settings.UnitsField)) flags[static_cast<std::size_t>(settings.UnitsField)] = 1;
   return flags;
 }
 
@@ -105,10 +103,10 @@ BillWriteStatus BillWriter::BuildLayoutLine(std::string_view description, float 
                                             float value1, float value2, float value3) {
   for (std::size_t i = 1; i <= LayoutFields; ++i) field_texts_[i].assign("0");
   const auto set_text = [&](std::int16_t field, std::string_view text) {
-    if (ValidField(field)) field_texts_[static_cast<std::size_t>(field)].assign(text);
+    if (IsLayoutField(field)) field_texts_[static_cast<std::size_t>(field)].assign(text);
   };
   const auto set_number = [&](std::int16_t field, float value) {
-    if (!ValidField(field)) return;
+    if (!IsLayoutField(field)) return;
     std::string& text = field_texts_[static_cast<std::size_t>(field)];
     text.clear();
     AppendNumberText(text, value);

@@ -12,7 +12,7 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool FieldTakesData(const UserSettingsRecord& settings, std::int16_t field) {
-  if (field < 1 || field > LayoutFields) return false;
+  if (!IsLayoutField(field)) return false;
   const auto i = static_cast<std::size_t>(field);
   return settings.FieldActive[i] == 1 && settings.FieldBlank[i] == 0;
 }

@@ -36,4 +36,8 @@ struct UserSettingsRecord {
 inline constexpr int UnitSlots = 20;
 inline constexpr int LayoutFields = 10;
 
+// A field number of the layout (1 to LayoutFields). A damaged settings file
+// can hold any other number, and such a field is never used.
+constexpr bool IsLayoutField(std::int16_t field) { return field >= 1 && field <= LayoutFields; }
+
 extern UserSettingsRecord UserSettings;

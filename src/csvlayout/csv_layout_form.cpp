@@ -220,7 +220,7 @@ void LoadLayoutIntoForm() {
   const auto fields = DataTypeFields(UserSettings);
   for (std::size_t row = 0; row < fields.size(); ++row) {
     const std::int16_t field = *fields[row];
-    if (field >= 1 && field <= Fields) design.options[row][static_cast<std::size_t>(field - 1)]->SetValue(true);
+    if (IsLayoutField(field)) design.options[row][static_cast<std::size_t>(field - 1)]->SetValue(true);
   }
 }
 

@@ -17,7 +17,7 @@ bool AnyChecked(const std::array<std::int16_t, 11>& boxes) {
 }
 
 bool StringChecked(const UserSettingsRecord& layout, std::int16_t field) {
-  return field >= 1 && field <= LayoutFields && layout.FieldString[static_cast<std::size_t>(field)] != 0;
+  return IsLayoutField(field) && layout.FieldString[static_cast<std::size_t>(field)] != 0;
 }
 
 }  // namespace
