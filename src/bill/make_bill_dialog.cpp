@@ -220,8 +220,8 @@ class CoptionsDisplay final : public BillRunDisplay {
   }
   void ClearProgressBox() override { c_.Picture1->Cls(); }
   void PrintProgressLine(std::string_view text) override { c_.Picture1->Print(text); }
-  // Called at every look at the events before the stop is tested, and at the
-  // end of the bill pass, so Label2 is current whenever the run ends.
+  // Called at every look at the events before the stop is tested, and once
+  // whenever the reading ends, so Label2 is current however the run ends.
   void Progress(const BillRunProgress& progress) override {
     if (displayBill_) c_.Label2->Caption = CountText(progress.LinesProcessed);
   }
