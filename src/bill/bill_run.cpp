@@ -233,25 +233,12 @@ class RunningFlag {
 
 std::string ErrnoText(int errorNumber) { return errorNumber != 0 ? std::strerror(errorNumber) : "unknown error"; }
 
-// Everything the making stage works on.
-struct RunContext {
-  BillRunState& state;
-  const BillRunRequest& request;
-  BillRunDisplay& display;
-  DxfScanner& scanner;
-  const UserSettingsRecord& settings;
-  bool displayBill;
-};
-
 // The making stage and the end phase: header scan to statistics.
 template <bool kEveryLine>
-BillRunResult MakingStage(RunContext& run) {
-  BillRunState& state = run.state;
-  const BillRunRequest& request = run.request;
-  BillRunDisplay& display = run.display;
-  DxfScanner& scanner = run.scanner;
-  const UserSettingsRecord& settings = run.settings;
-  const bool displayBill = run.displayBill;
+BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, BillRunDisplay& display,
+                          DxfScanner& scanner) {
+  const UserSettingsRecord& settings = *request.Settings;
+  const bool displayBill = settings.DisplayBill == 1;
   RunProgress<kEveryLine> progress(state, display, scanner, displayBill);
   BillSink sink;
   bool billOpened = false;
@@ -385,11 +372,10 @@ BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillR
   state.TextOffset = 0;
   state.Counters = {};
   state.StartTime.clear();
-  const bool displayBill = settings.DisplayBill == 1;
   display.ClearCounts();
   display.ClearProgressBox();
   display.PrintProgressLine("Searching - Please Wait");
-  RunContext run{state, request, display, scanner, settings, displayBill};
-  return display.EveryLine ? MakingStage<true>(run) : MakingStage<false>(run);
+  return display.EveryLine ? MakingStage<true>(state, request, display, scanner)
+                           : MakingStage<false>(state, request, display, scanner);
 }
 
