@@ -23,6 +23,7 @@
 #include "bill/batch_command.h"
 #include "bill/test_drawing.h"
 #include "support/scoped_temp_dir.h"
+#include "support/scripted_ui.h"
 #include "core/globals.h"
 #include "core/text_lines.h"
 #include "core/user_settings.h"
@@ -45,10 +46,7 @@ struct Box {
   }
 };
 
-std::string Lines(std::string s) {
-  for (auto& c : s) if (c == '|') c = '\r';
-  return s;
-}
+using testing_support::Lines;
 
 // Answers the run's boxes by looking at them (a scripted queue cannot: which
 // "Verify Text" box says Yes depends on the drawing), records them, and runs
