@@ -90,10 +90,6 @@ Control* EnterOrEscapeButton(const Form& form, int ascii) {
   return nullptr;
 }
 
-void Raise(const std::function<void()>& handler) {
-  if (handler) handler();
-}
-
 }  // namespace
 
 Application& Application::Get() {

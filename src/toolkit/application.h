@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "toolkit/event_pacing.h"
@@ -12,6 +13,11 @@
 #include "toolkit/screen_buffer.h"
 
 namespace tk {
+
+// Raises an event: calls its handler when one is attached.
+inline void Raise(const std::function<void()>& handler) {
+  if (handler) handler();
+}
 
 // The menu being used, if any: a form's menu bar with one entry selected
 // and, when that entry has items, its drop-down open.

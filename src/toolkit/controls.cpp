@@ -7,10 +7,6 @@
 
 namespace tk {
 namespace {
-void Raise(const std::function<void()>& handler) {
-  if (handler) handler();
-}
-
 bool CaseBlindLess(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
