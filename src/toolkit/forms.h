@@ -325,7 +325,6 @@ class Form {
   // Looks a control up by name and index (nullptr when there is none).
   Control* Find(std::string_view name, int index = -1) const;
   const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
-  const std::vector<std::unique_ptr<Menu>>& Menus() const { return menus_; }
   std::vector<Menu*> MenuBar() const;  // top-level entries in order
 
   std::function<void()> OnLoad;
