@@ -141,13 +141,6 @@ class MakeBillDialogTest : public ::testing::Test {
     UserSettings.TextLength = 30;
     fs::copy_file(DemoPlan, work_.Path() / "Plan.dxf");
     UseNames("Plan.dxf", "Plan.csv");
-    // The toolkit keeps the time of its last look for input from one session
-    // to the next, and every session's clock starts at the same time: each
-    // test's clock starts past all earlier tests' so that its run's looks
-    // for input are not skipped as coming too soon after that one.
-    static int clockStart = 0;
-    clockStart += 1'000'000;
-    session_.Wait(clockStart);
   }
   void TearDown() override { UserSettings = savedSettings_; }
 
