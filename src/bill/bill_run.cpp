@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
-#include <limits>
 #include <sys/stat.h>
 
 #include "bill/dxf_scanner.h"

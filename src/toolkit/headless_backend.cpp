@@ -1,6 +1,6 @@
 #include "toolkit/headless_backend.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "toolkit/display_text.h"
 #include "toolkit/forms.h"

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <array>
 
 #include "toolkit/application.h"
 #include "toolkit/box_observer.h"
