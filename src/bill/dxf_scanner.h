@@ -16,7 +16,6 @@
 // counts as one line, so memory stays bounded whatever the file holds.
 #pragma once
 
-#include <sys/types.h>
 #include <unistd.h>
 
 #include <concepts>

@@ -4,7 +4,6 @@
 // It hands the file to the system pager (less, else more), also without a
 // shell, and when neither can be started it pages the file itself: Space
 // shows the next page, Enter the next line, q leaves.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
