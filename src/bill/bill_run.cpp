@@ -153,55 +153,6 @@ class RunProgress {
 static_assert(QuietScanProgress<RunProgress<false>>, "the batch command's lines go by in bulk");
 static_assert(!QuietScanProgress<RunProgress<true>>, "the dialog sees every line");
 
-// While the text line is chosen by AcceptText or AcceptFirst: answers the
-// "Verify Text" questions by the rule without showing them, turns "Invalid
-// Text" into a message, and passes every other box on.
-class TextLineChooser : public tk::UserInterface {
- public:
-  explicit TextLineChooser(const TextLineRule& rule) : rule_(rule), outer_(tk::InstalledUserInterface()) {}
-
-  int MessageBox(std::string_view text, int buttons, std::string_view title) override {
-    if (title == "Verify Text") return Accepts(Candidate(text)) ? tk::vbYes : tk::vbNo;
-    if (title == "Invalid Text" && buttons == tk::vbYesNo) {
-      Outer([&] { tk::MsgBox(text, tk::vbOKOnly, title); });
-      return tk::vbYes;
-    }
-    int answer = 0;
-    Outer([&] { answer = tk::MsgBox(text, buttons, title); });
-    return answer;
-  }
-  std::string InputBox(std::string_view prompt, std::string_view title, std::string_view defaultText) override {
-    std::string answer;
-    Outer([&] { answer = tk::InputBox(prompt, title, defaultText); });
-    return answer;
-  }
-  void DoEvents() override { Outer([] { tk::DoEvents(); }); }
-
- private:
-  // The candidate stands in double quotes after a blank on the third line.
-  static std::string_view Candidate(std::string_view text) {
-    constexpr std::string_view open = "\r\r \"";
-    constexpr std::string_view close = "\"\r\r";
-    std::size_t start = text.find(open);
-    std::size_t end = text.rfind(close);
-    if (start == std::string_view::npos || end == std::string_view::npos || end < start + open.size()) return {};
-    return text.substr(start + open.size(), end - start - open.size());
-  }
-  bool Accepts(std::string_view candidate) const {
-    return rule_.How == TextLineRule::Kind::AcceptFirst || candidate == rule_.Text;
-  }
-  // Runs call with the interface that was installed before this one.
-  template <class Call>
-  void Outer(Call call) {
-    tk::UserInterface* self = tk::InstallUserInterface(outer_);
-    call();
-    tk::InstallUserInterface(self);
-  }
-
-  const TextLineRule& rule_;
-  tk::UserInterface* outer_;
-};
-
 ScanResult ChooseTextLine(DxfScanner& scanner, const TextLineRule& rule) {
   switch (rule.How) {
     case TextLineRule::Kind::Ask:
@@ -210,11 +161,10 @@ ScanResult ChooseTextLine(DxfScanner& scanner, const TextLineRule& rule) {
       if (rule.Offset > LargestPlainTextOffset) tk::MsgBox(InvalidTextMessage(), tk::vbOKOnly, "Invalid Text");
       return scanner.AcceptTextOffset(rule.Offset);
     case TextLineRule::Kind::AcceptText:
-    case TextLineRule::Kind::AcceptFirst: {
-      TextLineChooser chooser(rule);
-      tk::ScopedUserInterface installed(chooser);
-      return scanner.VerifyTextLine();
-    }
+    case TextLineRule::Kind::AcceptFirst:
+      return scanner.VerifyTextLine([&rule](std::string_view candidate) {
+        return rule.How == TextLineRule::Kind::AcceptFirst || candidate == rule.Text;
+      });
   }
   return ScanResult::NotFound;
 }

@@ -76,7 +76,7 @@ ScanResult DxfScanner::EndMarkerSearch(bool markerRead) {
   return ScanResult::Found;
 }
 
-ScanResult DxfScanner::VerifyTextLine() {
+ScanResult DxfScanner::VerifyTextLine(const CandidateRule& chosen) {
   bool accepted = false;
   std::string candidate;
   while (!reader_.AtEnd()) {
@@ -86,9 +86,10 @@ ScanResult DxfScanner::VerifyTextLine() {
     if (reader_.AtEnd()) break;
     if (TextOffset < std::numeric_limits<std::int32_t>::max()) ++TextOffset;
     if (!offered) continue;
-    const int answer = tk::MsgBox("Found DXF text item -\r\r \"" + candidate +
-                                      "\"\r\rIs this valid text that was used in the drawing ?",
-                                  tk::vbYesNoCancel, "Verify Text");
+    const int answer = chosen ? (chosen(candidate) ? tk::vbYes : tk::vbNo)
+                              : tk::MsgBox("Found DXF text item -\r\r \"" + candidate +
+                                               "\"\r\rIs this valid text that was used in the drawing ?",
+                                           tk::vbYesNoCancel, "Verify Text");
     if (answer == tk::vbYes) {
       accepted = true;
       break;
@@ -105,10 +106,13 @@ ScanResult DxfScanner::VerifyTextLine() {
                "Search Error");
     return ScanResult::NotFound;
   }
-  if (TextOffset > LargestPlainTextOffset &&
-      tk::MsgBox(InvalidTextMessage(), tk::vbYesNo, "Invalid Text") == tk::vbNo) {
-    CloseDrawing();
-    return ScanResult::Declined;
+  if (TextOffset > LargestPlainTextOffset) {
+    if (chosen) {
+      tk::MsgBox(InvalidTextMessage(), tk::vbOKOnly, "Invalid Text");
+    } else if (tk::MsgBox(InvalidTextMessage(), tk::vbYesNo, "Invalid Text") == tk::vbNo) {
+      CloseDrawing();
+      return ScanResult::Declined;
+    }
   }
   return ScanResult::Accepted;
 }

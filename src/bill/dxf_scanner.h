@@ -21,6 +21,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <limits>
 #include <string>
@@ -147,7 +148,11 @@ class DxfScanner {
   // further box), NotFound ("Search Error" shown, input closed), Declined
   // (No in "Invalid Text" for an offset above 22; input closed) or
   // FileFailure.
-  ScanResult VerifyTextLine();
+  // With chosen (a caller whose user chose beforehand by a rule), chosen
+  // answers each offer in place of the question, Yes when it gives true,
+  // and "Invalid Text" is shown as a message (OK) after which the run goes on.
+  using CandidateRule = std::function<bool(std::string_view candidate)>;
+  ScanResult VerifyTextLine(const CandidateRule& chosen = {});
 
   // For a caller that already knows where the text lies (the batch
   // command's --offset): sets TextOffset to offset (0 or more) without any
