@@ -182,6 +182,8 @@ void Application::ShowForm(Form& form, bool modal) {
 void Application::RunModal(Form& form) {
   Form* previous = FrontForm();
   modal_.push_back(&form);
+  // The form leaves the modal stack however the loop ends (a test's script
+  // running out throws through it).
   struct Pop {
     std::vector<Form*>& modal;
     Form* form;
@@ -193,7 +195,6 @@ void Application::RunModal(Form& form) {
     InputEvent event;
     if (CurrentBackend().PollEvent(event, -1)) Dispatch(event);
   }
-  std::erase(modal_, &form);
   if (previous != nullptr && previous != &form && previous->visible_) BringToFront(*previous);
 }
 
