@@ -92,16 +92,7 @@ void ApplyFlags(const BatchOptions& options, UserSettingsRecord& settings) {
 }
 
 TextLineRule RuleOf(const BatchOptions& options) {
-  TextLineRule rule;
-  switch (options.Choice) {
-    case TextLineChoice::Ask: rule.How = TextLineRule::Kind::Ask; break;
-    case TextLineChoice::Offset: rule.How = TextLineRule::Kind::Offset; break;
-    case TextLineChoice::AcceptText: rule.How = TextLineRule::Kind::AcceptText; break;
-    case TextLineChoice::AcceptFirst: rule.How = TextLineRule::Kind::AcceptFirst; break;
-  }
-  rule.Offset = options.TextOffset;
-  rule.Text = options.AcceptText;
-  return rule;
+  return {options.Choice, options.TextOffset, options.AcceptText};
 }
 
 int ExitStatusOf(const BillRunResult& result, const BatchOptions& options, std::FILE* err) {

@@ -13,13 +13,11 @@
 #include <string>
 #include <string_view>
 
-// How the line that holds the text of a TEXT entity is chosen.
-enum class TextLineChoice {
-  Ask,          // the Verify Text question, asked on the terminal
-  Offset,       // TextOffset given, no questions
-  AcceptText,   // the first candidate equal to AcceptText
-  AcceptFirst,  // the first candidate
-};
+#include "bill/bill_run.h"
+
+// How the line that holds the text of a TEXT entity is chosen: the run's own
+// rules (Ask is the Verify Text question, asked on the terminal).
+using TextLineChoice = TextLineRule::Kind;
 
 struct BatchOptions {
   std::string IniFile;  // empty: kestrum.ini of the current directory when it exists
