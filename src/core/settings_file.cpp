@@ -19,34 +19,30 @@
 #include "print/file_helpers.h"
 #include "toolkit/dialogs.h"
 
+// The defaults live in the record's own initialisers, so they stand in one
+// place.
 void ResetFieldLayout(UserSettingsRecord& settings) {
-  settings.FieldActive.fill(0);
-  settings.FieldString.fill(0);
-  settings.FieldNumeric.fill(0);
-  settings.FieldBlank.fill(0);
-  settings.FieldString[1] = 1;
-  settings.DescriptionField = 1;
-  settings.FieldNumeric[2] = 1;
-  settings.QuantityField = 2;
-  settings.FieldString[3] = 1;
-  settings.UnitsField = 3;
-  settings.Value1Field = 4;
-  settings.Value2Field = 5;
-  settings.Value3Field = 6;
-  for (int field = 1; field <= 7; ++field) settings.FieldActive[static_cast<std::size_t>(field)] = 1;
-  for (int field = 4; field <= LayoutFields; ++field) settings.FieldBlank[static_cast<std::size_t>(field)] = 1;
+  const UserSettingsRecord defaults;
+  settings.DescriptionField = defaults.DescriptionField;
+  settings.QuantityField = defaults.QuantityField;
+  settings.UnitsField = defaults.UnitsField;
+  settings.Value1Field = defaults.Value1Field;
+  settings.Value2Field = defaults.Value2Field;
+  settings.Value3Field = defaults.Value3Field;
+  settings.FieldActive = defaults.FieldActive;
+  settings.FieldString = defaults.FieldString;
+  settings.FieldNumeric = defaults.FieldNumeric;
+  settings.FieldBlank = defaults.FieldBlank;
 }
 
 void ResetFieldLayout() { ResetFieldLayout(UserSettings); }
 
 void ResetSettings(UserSettingsRecord& settings) {
+  const UserSettingsRecord defaults;
   ResetFieldLayout(settings);
-  settings.FileMask = "*.DXF";
-  settings.TextLength = 30;
-  for (auto& unit : settings.UnitsTable) unit.clear();
-  const char* const units[] = {"m.", "m2", "m3", "No.", "ft.", "ft2", "ft3"};
-  std::size_t slot = 1;
-  for (const char* unit : units) settings.UnitsTable[slot++] = unit;
+  settings.FileMask = defaults.FileMask;
+  settings.TextLength = defaults.TextLength;
+  settings.UnitsTable = defaults.UnitsTable;
 }
 
 void ResetSettings() { ResetSettings(UserSettings); }
