@@ -28,6 +28,13 @@ bool Control::HasFocus() const {
 
 void Control::Refresh() { Application::Get().FlushNow(); }
 
+void Control::Move(int left, int top, int width, int height) {
+  Left = left;
+  Top = top;
+  if (width >= 0) Width = width;
+  if (height >= 0) Height = height;
+}
+
 int Control::ScreenTop() const { return ControlRect(*this).y; }
 int Control::ScreenLeft() const { return ControlRect(*this).x; }
 

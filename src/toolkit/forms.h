@@ -95,6 +95,9 @@ class Control {
   bool HasFocus() const;
   // Draws the control now (and flushes), as a long handler may want to.
   void Refresh();
+  // Places the control inside its container; a width or height below 0
+  // keeps the one it has. The order is that of Form::Move.
+  void Move(int left, int top, int width = -1, int height = -1);
 
   // Absolute position on the screen of the control's top-left cell.
   int ScreenTop() const;
