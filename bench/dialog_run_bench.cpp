@@ -29,7 +29,6 @@
 
 #include "bill/batch_command.h"
 #include "bill/make_bill_dialog.h"
-#include "core/globals.h"
 #include "core/user_settings.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/event_pacing.h"
@@ -111,13 +110,9 @@ void BM_DialogRun(benchmark::State& state) {
     UserSettings.DisplayBill = 1;
     UserSettings.ViewBillAfter = 0;
     UserSettings.TextLength = 30;
-    InputDxfPath = Drawing.string();
-    OutputCsvPath = (WorkDir / "dialog.csv").string();
-    InputDxfName = InputDxfPath;
-    OutputCsvName = OutputCsvPath;
     session.Enter();
     const auto start = std::chrono::steady_clock::now();
-    ShowMakeBillDialog();
+    ShowMakeBillDialog(Drawing.string(), (WorkDir / "dialog.csv").string());
     const double seconds = Seconds(std::chrono::steady_clock::now() - start);
     if (BestDialogSeconds == 0 || seconds < BestDialogSeconds) BestDialogSeconds = seconds;
   }

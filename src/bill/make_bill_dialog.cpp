@@ -4,20 +4,24 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bill/bill_run.h"
 #include "bill/bill_writer.h"
-#include "core/globals.h"
+#include "core/form_pattern.h"
 #include "core/user_settings.h"
 #include "print/view_file.h"
 #include "toolkit/forms.h"
 
 namespace {
 
-// The controls of one showing of `Coptions`. The form is built afresh for
-// every Show, so each showing starts from the design values.
+// One showing of `Coptions` (see core/form_pattern.h).
 struct CoptionsControls {
   tk::Form Form{"Coptions"};
+  // The drawing and the bill, as typed in the main window: shown and opened
+  // so.
+  std::string InputPath;
+  std::string OutputPath;
   std::array<tk::Label*, 10> Label1{};
   tk::CheckBox* Check1 = nullptr;
   tk::CheckBox* Check2 = nullptr;
@@ -38,18 +42,11 @@ struct CoptionsControls {
   bool UnloadAfterRun = false;
 };
 
-void Place(tk::Control& control, int top, int left, int height, int width) {
-  control.Top = top;
-  control.Left = left;
-  control.Height = height;
-  control.Width = width;
-}
-
 tk::Label& AddLabel1(CoptionsControls& c, int index, const char* caption, int top, int left,
                      int height, int width) {
   auto& label = c.Form.Add<tk::Label>("Label1", index);
   label.Caption = caption;
-  Place(label, top, left, height, width);
+  label.Move(left, top, width, height);
   label.ForeColor = 14;
   label.BackColor = 6;
   c.Label1[static_cast<std::size_t>(index)] = &label;
@@ -59,7 +56,7 @@ tk::Label& AddLabel1(CoptionsControls& c, int index, const char* caption, int to
 // The display labels: light grey on black.
 tk::Label& AddValueLabel(CoptionsControls& c, const char* name, int top, int left, int width) {
   auto& label = c.Form.Add<tk::Label>(name);
-  Place(label, top, left, 1, width);
+  label.Move(left, top, width, 1);
   label.ForeColor = 7;
   label.BackColor = 0;
   return label;
@@ -67,10 +64,12 @@ tk::Label& AddValueLabel(CoptionsControls& c, const char* name, int top, int lef
 
 tk::CheckBox& AddCheck(CoptionsControls& c, const char* name, int top, int tabIndex) {
   auto& check = c.Form.Add<tk::CheckBox>(name);
-  Place(check, top, 32, 1, 4);
+  check.Move(32, top, 4, 1);
   check.TabIndex = tabIndex;
   return check;
 }
+
+void AttachHandlers(CoptionsControls& c);
 
 void DesignCoptions(CoptionsControls& c) {
   tk::Form& f = c.Form;
@@ -92,7 +91,7 @@ void DesignCoptions(CoptionsControls& c) {
   AddLabel1(c, 0, "File Type  -  CSV", 5, 1, 1, 18);
   for (int i = 0; i < 2; ++i) {
     auto& option = f.Add<tk::OptionButton>("Option1", i);
-    Place(option, 5, i == 0 ? 19 : 32, 1, 3);
+    option.Move(i == 0 ? 19 : 32, 5, 3, 1);
     option.TabIndex = 5 + i;
     c.Option1[static_cast<std::size_t>(i)] = &option;
   }
@@ -112,7 +111,7 @@ void DesignCoptions(CoptionsControls& c) {
   c.Label3 = &AddValueLabel(c, "Label3", 2, 53, 18);
 
   c.Picture1 = &f.Add<tk::PictureBox>("Picture1");
-  Place(*c.Picture1, 3, 38, 16, 33);
+  c.Picture1->Move(38, 3, 33, 16);
   c.Picture1->Border = tk::BorderStyle::FixedSingle;
   c.Picture1->ForeColor = 7;
   c.Picture1->BackColor = 0;
@@ -122,7 +121,7 @@ void DesignCoptions(CoptionsControls& c) {
   const char* buttonCaptions[2] = {"Make &Bill", "E&xit"};
   for (int i = 0; i < 2; ++i) {
     auto& button = f.Add<tk::CommandButton>("Command1", i);
-    Place(button, 16, i == 0 ? 1 : 19, 3, i == 0 ? 17 : 16);
+    button.Move(i == 0 ? 1 : 19, 16, i == 0 ? 17 : 16, 3);
     button.Caption = buttonCaptions[i];
     button.TabIndex = i;
     c.Command1[static_cast<std::size_t>(i)] = &button;
@@ -139,6 +138,7 @@ void DesignCoptions(CoptionsControls& c) {
   c.mnuTop = &f.AddMenu("mnuTop", -1, "&File");
   c.mnuFile[0] = &f.AddMenu("mnuFile", 0, "Make &Bill", c.mnuTop);
   c.mnuFile[1] = &f.AddMenu("mnuFile", 1, "E&xit", c.mnuTop);
+  AttachHandlers(c);
 }
 
 void LoadCoptions(CoptionsControls& c) {
@@ -146,8 +146,8 @@ void LoadCoptions(CoptionsControls& c) {
   c.Label2->Caption.clear();
   c.Label3->Caption.clear();
   // Shown as typed: the upper-cased names are for comparisons only.
-  c.Label4->Caption = InputDxfPath;
-  c.Label5->Caption = OutputCsvPath;
+  c.Label4->Caption = c.InputPath;
+  c.Label5->Caption = c.OutputPath;
   c.Check1->SetValue(UserSettings.DisplayBill == 1 ? 1 : 0);
   c.Check2->SetValue(UserSettings.RemoveValuesAndUnits == 1 ? 1 : 0);
   c.Check3->SetValue(UserSettings.ViewBillAfter == 1 ? 1 : 0);
@@ -175,25 +175,30 @@ void EnableRunControls(CoptionsControls& c, bool enabled) {
   for (tk::Menu* item : c.mnuFile) item->Enabled = enabled;
 }
 
+void UnloadCoptions(CoptionsControls& c, int& cancel) {
+  if (c.Run.Running) {
+    // Closing the window under a run stops the run instead.
+    cancel = 1;
+    c.Run.StopRequested = 1;
+    return;
+  }
+  StoreDialogOptions(c);
+}
+
 void MakeBill(CoptionsControls& c);
 
 void AttachHandlers(CoptionsControls& c) {
-  c.Form.OnLoad = [&c] { LoadCoptions(c); };
-  c.Form.OnUnload = [&c](int& cancel) {
-    if (c.Run.Running) {
-      // Closing the window under a run stops the run instead.
-      cancel = 1;
-      c.Run.StopRequested = 1;
-      return;
-    }
-    StoreDialogOptions(c);
-  };
-  c.Command1[0]->OnClick = [&c] { MakeBill(c); };
-  c.mnuFile[0]->OnClick = [&c] { MakeBill(c); };
-  c.Command1[1]->OnClick = [&c] { c.Form.Unload(); };
-  c.mnuFile[1]->OnClick = [&c] { c.Form.Unload(); };
-  c.Picture1->OnClick = [&c] { c.Run.StopRequested = 1; };
-  c.Picture1->OnKeyPress = [&c](int&) { c.Run.StopRequested = 1; };
+  const auto makeBill = [](CoptionsControls& f) { MakeBill(f); };
+  const auto unload = [](CoptionsControls& f) { f.Form.Unload(); };
+  const auto stop = [](CoptionsControls& f, auto&&...) { f.Run.StopRequested = 1; };
+  c.Form.OnLoad = Handler(c, LoadCoptions);
+  c.Form.OnUnload = Handler(c, UnloadCoptions);
+  c.Command1[0]->OnClick = Handler(c, makeBill);
+  c.mnuFile[0]->OnClick = Handler(c, makeBill);
+  c.Command1[1]->OnClick = Handler(c, unload);
+  c.mnuFile[1]->OnClick = Handler(c, unload);
+  c.Picture1->OnClick = Handler(c, stop);
+  c.Picture1->OnKeyPress = Handler(c, stop);
 }
 
 // Lines between two looks at the events, and between two counts in Label2.
@@ -238,7 +243,7 @@ class CoptionsDisplay final : public BillRunDisplay {
     c_.Command1[1]->SetFocus();
   }
   void ViewBill() override {
-    std::string name = OutputCsvPath;
+    std::string name = c_.OutputPath;
     ViewFile(name);
     c_.UnloadAfterRun = true;
   }
@@ -252,8 +257,8 @@ void MakeBill(CoptionsControls& c) {
   if (c.Run.Running) return;
   StoreDialogOptions(c);
   BillRunRequest request;
-  request.InputPath = InputDxfPath;
-  request.OutputPath = OutputCsvPath;
+  request.InputPath = c.InputPath;
+  request.OutputPath = c.OutputPath;
   request.Settings = &UserSettings;
   request.TextualField = c.TextualField;
   request.TextLine.How = TextLineRule::Kind::Ask;
@@ -261,6 +266,12 @@ void MakeBill(CoptionsControls& c) {
   CoptionsDisplay display(c);
   tk::Control* focused = c.Form.ActiveControl();
   EnableRunControls(c, false);
+  // A run that fails leaves the controls enabled too, and so the dialog
+  // usable once the handler's trap has dropped the failure.
+  struct EnableAgain {
+    CoptionsControls& c;
+    ~EnableAgain() { EnableRunControls(c, true); }
+  } enableAgain{c};
   // A key press in the progress box is a stop request in every stage.
   c.Picture1->SetFocus();
   const BillRunResult result = ::MakeBill(c.Run, request, display);
@@ -278,9 +289,10 @@ void MakeBill(CoptionsControls& c) {
 
 }  // namespace
 
-void ShowMakeBillDialog() {
+void ShowMakeBillDialog(std::string inputPath, std::string outputPath) {
   CoptionsControls c;
+  c.InputPath = std::move(inputPath);
+  c.OutputPath = std::move(outputPath);
   DesignCoptions(c);
-  AttachHandlers(c);
   c.Form.Show(true);
 }

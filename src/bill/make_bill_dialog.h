@@ -1,6 +1,9 @@
 // The Make Bill dialog `Coptions`.
 #pragma once
 
-// Shows `Coptions` modal; returns when it has been unloaded. The main window
-// calls it after its checks have passed (InputDxfName/OutputCsvName set).
-void ShowMakeBillDialog();
+#include <string>
+
+// Shows `Coptions` modal for the drawing inputPath and the bill outputPath,
+// named as typed (the main window's checks have passed them); returns when
+// it has been unloaded.
+void ShowMakeBillDialog(std::string inputPath, std::string outputPath);

@@ -165,7 +165,7 @@ void MakeBill(KestrumForm& k) {
   MakeBillChecks();
   if (BillRunFlag == 1) {
     BillRunFlag = 0;
-    ShowMakeBillDialog();
+    ShowMakeBillDialog(InputDxfPath, OutputCsvPath);
   }
   // A bill just written is listed if it matches the mask; the selection is
   // kept, except that of the first file.

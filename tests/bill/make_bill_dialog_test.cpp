@@ -16,15 +16,16 @@
 #include <ostream>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bill/batch_command.h"
 #include "bill/test_drawing.h"
 #include "support/scoped_temp_dir.h"
 #include "support/scripted_ui.h"
-#include "core/globals.h"
 #include "core/text_lines.h"
 #include "core/user_settings.h"
 #include "toolkit/dialogs.h"
@@ -144,13 +145,10 @@ class MakeBillDialogTest : public ::testing::Test {
   }
   void TearDown() override { UserSettings = savedSettings_; }
 
-  static void UseNames(const std::string& input, const std::string& output) {
-    InputDxfPath = input;
-    OutputCsvPath = output;
-    InputDxfName = input;
-    OutputCsvName = output;
-    for (auto& c : InputDxfName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (auto& c : OutputCsvName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // The names the main window passes to the next showing.
+  void UseNames(std::string input, std::string output) {
+    input_ = std::move(input);
+    output_ = std::move(output);
   }
 
   // Leaves the dialog by Exit once a box with this title has been answered.
@@ -162,7 +160,7 @@ class MakeBillDialogTest : public ::testing::Test {
 
   void RunDialog() {
     tk::ScopedUserInterface scoped(ui_);
-    ShowMakeBillDialog();
+    ShowMakeBillDialog(input_, output_);
   }
 
   std::string Label2() { return session_.Text(Label2X, Label2Y, LabelWidth, 1); }
@@ -175,6 +173,7 @@ class MakeBillDialogTest : public ::testing::Test {
 
  private:
   UserSettingsRecord savedSettings_;
+  std::string input_, output_;
 };
 
 TEST_F(MakeBillDialogTest, LoadsItsLayoutFromTheSettings) {
@@ -316,6 +315,20 @@ TEST_F(MakeBillDialogTest, StopInTheHeaderScanShowsCancelledThenStatistics) {
                   "Valid text items found in file : 0|"
                   "Items formatted to Text Length : 0"));
   EXPECT_FALSE(fs::exists("Plan.csv"));
+}
+
+// A failure inside a handler ends that handler only: the dialog is usable
+// again afterwards, and Exit closes it.
+TEST_F(MakeBillDialogTest, AFailureDuringARunLeavesTheDialogUsable) {
+  ui_.answerBox = [this](const Box& b) -> int {
+    if (b.title != "Verify Text") return 0;
+    session_.Alt('x');
+    throw std::runtime_error("a failure while the box is up");
+  };
+  session_.Enter();
+  RunDialog();
+  EXPECT_EQ(ui_.Titles(), (std::vector<std::string>{"Verify Text"}));
+  EXPECT_EQ(session_.Pending(), 0U);
 }
 
 // During a run the dialog still takes events: Make Bill, Exit and the menu
