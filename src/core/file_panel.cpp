@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/globals.h"
-#include "core/main_window.h"
+#include "core/kestrum_form.h"
 #include "core/utilities.h"
 
 namespace {
@@ -25,7 +25,7 @@ bool EraseFile(const std::string& path) {
 }
 
 void EraseSelectedFile(KestrumForm& k) {
-  SelectedFilePath();
+  SelectedFilePath(k);
   if (tk::MsgBox("Erase the file :" + DoubleBreak + InputDxfPath, tk::vbYesNo, "Erase File") != tk::vbYes) return;
   if (!EraseFile(InputDxfPath)) {
     tk::MsgBox("Unknown Error while Erasing file !", tk::vbOKOnly, "File Erase Error");
@@ -53,8 +53,7 @@ std::string UpperCased(std::string name) {
   return name;
 }
 
-void SelectedFilePath() {
-  const KestrumForm& k = Kestrum();
+void SelectedFilePath(const KestrumForm& k) {
   std::string path = k.Dir1->Path();
   if (path.empty() || path.back() != '/') path += '/';
   path += k.File1->FileName();
@@ -75,59 +74,39 @@ std::string CsvNameFor(std::string_view dxfName) {
   return std::string(dxfName.substr(0, dot)) + (lower && !upper ? ".csv" : ".CSV");
 }
 
-void Drive1_Change() {
-  KestrumForm& k = Kestrum();
-  try {
-    k.Dir1->SetPath(k.Drive1->Drive());
-  } catch (...) {
-    // A drive that cannot be read: the lists keep showing the old directory.
-  }
-}
+void Drive1_Change(KestrumForm& k) { k.Dir1->SetPath(k.Drive1->Drive()); }
 
-void Dir1_Change() {
-  KestrumForm& k = Kestrum();
-  k.File1->SetPath(k.Dir1->Path());
-}
+void Dir1_Change(KestrumForm& k) { k.File1->SetPath(k.Dir1->Path()); }
 
-void Text3_Change() {
-  KestrumForm& k = Kestrum();
-  k.File1->SetPattern(k.Text3->Text());
-}
+void Text3_Change(KestrumForm& k) { k.File1->SetPattern(k.Text3->Text()); }
 
-void Text3_KeyPress(int& KeyAscii) {
+void Text3_KeyPress(KestrumForm& /*k*/, int& KeyAscii) {
   if (KeyAscii == '"' && !SettingsTextAccepted("\"", "File Mask")) KeyAscii = 0;
 }
 
-void File1_Click() {
-  KestrumForm& k = Kestrum();
+void File1_Click(KestrumForm& k) {
   if (!FileSelected(k)) return;
-  SelectedFilePath();
+  SelectedFilePath(k);
   k.Text4->SetText(InputDxfPath);
 }
 
-void File1_DblClick() {
-  KestrumForm& k = Kestrum();
+void File1_DblClick(KestrumForm& k) {
   if (!FileSelected(k)) return;
-  SelectedFilePath();
+  SelectedFilePath(k);
   k.Text1->SetText(InputDxfPath);
   k.Text2->SetText(CsvNameFor(k.Text1->Text()));
 }
 
-void File1_KeyDown(int& KeyCode, int /*Shift*/) {
+void File1_KeyDown(KestrumForm& k, int& KeyCode, int /*Shift*/) {
   if (KeyCode == tk::key::Enter) {
-    File1_DblClick();
-  } else if (KeyCode == tk::key::Delete) {
-    KestrumForm& k = Kestrum();
-    if (!FileSelected(k)) return;
-    try {
-      EraseSelectedFile(k);
-    } catch (...) {
-    }
+    File1_DblClick(k);
+  } else if (KeyCode == tk::key::Delete && FileSelected(k)) {
+    EraseSelectedFile(k);
   }
 }
 
-void List1_DblClick() { EditSelectedUnit(Kestrum()); }
+void List1_DblClick(KestrumForm& k) { EditSelectedUnit(k); }
 
-void List1_KeyDown(int& KeyCode, int /*Shift*/) {
-  if (KeyCode == tk::key::Enter) EditSelectedUnit(Kestrum());
+void List1_KeyDown(KestrumForm& k, int& KeyCode, int /*Shift*/) {
+  if (KeyCode == tk::key::Enter) EditSelectedUnit(k);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+struct KestrumForm;
+
 // A name upper-cased byte by byte: the form the system compares and shows,
 // never the one it opens.
 std::string UpperCased(std::string name);
@@ -14,7 +16,7 @@ std::string UpperCased(std::string name);
 // Sets InputDxfPath to the full name of the file selected in File1 (Dir1's
 // Path, a "/" unless it ends in one, the file's name) and InputDxfName to the
 // same upper-cased. Names keep their case: open by InputDxfPath only.
-void SelectedFilePath();
+void SelectedFilePath(const KestrumForm& k);
 
 // The bill's name for a drawing's name: the file-name part's extension (from
 // its last ".", not counting a leading one) replaced by ".csv" when the old
@@ -23,17 +25,18 @@ void SelectedFilePath();
 // unchanged (the Make Bill checks then refuse the pair).
 std::string CsvNameFor(std::string_view dxfName);
 
-// Panel events.
-void Drive1_Change();  // a drive that cannot be read is ignored silently
-void Dir1_Change();
-void Text3_Change();                // File1's Pattern follows at each keystroke
-void Text3_KeyPress(int& KeyAscii);  // refuses a double quote
-void File1_Click();                 // Text4 gets the selected file
-void File1_DblClick();              // Text1 gets it, Text2 its bill's name
+// Panel events. Drive1_Change fails on a drive that cannot be read, and its
+// handler's trap drops that: the lists keep showing the old directory.
+void Drive1_Change(KestrumForm& k);
+void Dir1_Change(KestrumForm& k);
+void Text3_Change(KestrumForm& k);                 // File1's Pattern follows at each keystroke
+void Text3_KeyPress(KestrumForm& k, int& KeyAscii);  // refuses a double quote
+void File1_Click(KestrumForm& k);                  // Text4 gets the selected file
+void File1_DblClick(KestrumForm& k);               // Text1 gets it, Text2 its bill's name
 // Enter acts as a double click; Delete erases the selected file after the
 // "Erase File" question and refreshes the list.
-void File1_KeyDown(int& KeyCode, int Shift);
+void File1_KeyDown(KestrumForm& k, int& KeyCode, int Shift);
 
 // Unit list events: Enter or a double click edits the selected line.
-void List1_DblClick();
-void List1_KeyDown(int& KeyCode, int Shift);
+void List1_DblClick(KestrumForm& k);
+void List1_KeyDown(KestrumForm& k, int& KeyCode, int Shift);

@@ -1,4 +1,6 @@
-// Program-wide names that the main window hands to the bill maker.
+// Program-wide names of the main window: the names its Make Bill checks and
+// its file panel take from the name boxes and the file list (the bill maker
+// is given them as arguments).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // kestrum: the interactive program. It takes no arguments.
 #include <cstdio>
 
+#include "core/kestrum_form.h"
 #include "core/start_up.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/forms.h"
@@ -13,6 +14,7 @@ int main() {
     return 1;
   }
   tk::ScopedUserInterface boxes(tk::FormsUserInterface());
-  StartKestrum();
+  KestrumForm kestrum;
+  StartKestrum(kestrum);
   return tk::RunApplication();
 }

@@ -1,15 +1,14 @@
 #include "core/main_window.h"
 
-#include <memory>
 #include <string>
 
 #include "bill/bill_run.h"
 #include "bill/make_bill_dialog.h"
 #include "bill/number_text.h"
 #include "core/file_panel.h"
+#include "core/form_pattern.h"
 #include "core/globals.h"
 #include "core/settings_file.h"
-#include "core/trapped_handler.h"
 #include "core/trimmed.h"
 #include "core/user_settings.h"
 #include "core/utilities.h"
@@ -18,21 +17,6 @@
 
 namespace {
 
-// The window must be destroyed before the toolkit's own state at the end of
-// the program: asking the toolkit first makes its state the older static.
-std::unique_ptr<KestrumForm>& TheKestrum() {
-  [[maybe_unused]] static const int toolkitFirst = tk::ScreenColor(0);
-  static std::unique_ptr<KestrumForm> window;
-  return window;
-}
-
-void Place(tk::Control& control, int top, int left, int height, int width) {
-  control.Top = top;
-  control.Left = left;
-  control.Height = height;
-  control.Width = width;
-}
-
 void Colours(tk::Control& control, int fore, int back) {
   control.ForeColor = fore;
   control.BackColor = back;
@@ -40,7 +24,7 @@ void Colours(tk::Control& control, int fore, int back) {
 
 tk::TextBox& AddTextBox(KestrumForm& k, const char* name, const char* text, int top, int tabIndex) {
   auto& box = k.Form.Add<tk::TextBox>(name);
-  Place(box, top, 1, 1, 28);
+  box.Move(1, top, 28, 1);
   Colours(box, 7, 0);
   box.Border = tk::BorderStyle::FixedSingle;
   box.SetText(text);
@@ -51,7 +35,7 @@ tk::TextBox& AddTextBox(KestrumForm& k, const char* name, const char* text, int 
 void AddLabel1(KestrumForm& k, int index, const char* caption, int top, int left, int width) {
   auto& label = k.Form.Add<tk::Label>("Label1", index);
   label.Caption = caption;
-  Place(label, top, left, 1, width);
+  label.Move(left, top, width, 1);
   Colours(label, 0, 7);
   label.TabStop = false;
   k.Label1[static_cast<std::size_t>(index)] = &label;
@@ -64,7 +48,7 @@ void DesignControls(KestrumForm& k) {
   for (std::size_t i = 0; i < 4; ++i) {
     auto& button = k.Form.Add<tk::CommandButton>("Command1", static_cast<int>(i));
     button.Caption = captions[i];
-    Place(button, 0, lefts[i], 3, widths[i]);
+    button.Move(lefts[i], 0, widths[i], 3);
     Colours(button, 0, 7);
     button.TabIndex = static_cast<int>(i) + 2;
     k.Command1[i] = &button;
@@ -80,15 +64,15 @@ void DesignControls(KestrumForm& k) {
   k.Text3 = &AddTextBox(k, "Text3", "*.*", 15, 9);
 
   k.Drive1 = &k.Form.Add<tk::DriveListBox>("Drive1");
-  Place(*k.Drive1, 4, 30, 1, 17);
+  k.Drive1->Move(30, 4, 17, 1);
   Colours(*k.Drive1, 0, 7);
   k.Drive1->TabIndex = 10;
   k.Dir1 = &k.Form.Add<tk::DirListBox>("Dir1");
-  Place(*k.Dir1, 5, 30, 13, 17);
+  k.Dir1->Move(30, 5, 17, 13);
   Colours(*k.Dir1, 0, 7);
   k.Dir1->TabIndex = 11;
   k.File1 = &k.Form.Add<tk::FileListBox>("File1");
-  Place(*k.File1, 4, 47, 14, 16);
+  k.File1->Move(47, 4, 16, 14);
   Colours(*k.File1, 0, 7);
   k.File1->TabIndex = 0;
   k.File1->SetPattern("*.*");
@@ -97,7 +81,7 @@ void DesignControls(KestrumForm& k) {
   k.Label1[6]->Align = tk::Alignment::Center;
   Colours(*k.Label1[6], 15, 0);
   k.List1 = &k.Form.Add<tk::ListBox>("List1");
-  Place(*k.List1, 5, 64, 13, 9);
+  k.List1->Move(64, 5, 9, 13);
   Colours(*k.List1, 7, 0);
   k.List1->Sorted = false;
   k.List1->TabIndex = 1;
@@ -126,34 +110,34 @@ void DesignMenus(KestrumForm& k) {
     k.mnuUtil[i] = &f.AddMenu("mnuUtil", static_cast<int>(i), utils[i], k.mnuTop[3]);
 }
 
-template <std::size_t N>
-void AttachMenu(const std::array<tk::Menu*, N>& menus, void (*click)(std::int16_t)) {
+// Binds each control of an array to click with its index.
+template <class Item, std::size_t N>
+void AttachArray(KestrumForm& k, const std::array<Item*, N>& items, void (*click)(KestrumForm&, std::int16_t)) {
   for (std::size_t i = 0; i < N; ++i) {
     const auto index = static_cast<std::int16_t>(i);
-    menus[i]->OnClick = Trapped([click, index] { click(index); });
+    items[i]->OnClick = Handler(k, [click, index](KestrumForm& form) { click(form, index); });
   }
 }
 
 void AttachHandlers(KestrumForm& k) {
-  k.Form.OnLoad = Trapped(Kestrum_Load);
-  for (std::size_t i = 0; i < 4; ++i) {
-    const auto index = static_cast<std::int16_t>(i);
-    k.Command1[i]->OnClick = [index] { Command1_Click(index); };
-  }
-  k.Drive1->OnChange = Trapped(Drive1_Change);
-  k.Dir1->OnChange = Trapped(Dir1_Change);
-  k.Text3->OnChange = Trapped(Text3_Change);
-  k.Text3->OnKeyPress = Trapped(Text3_KeyPress);
-  k.File1->OnClick = Trapped(File1_Click);
-  k.File1->OnDblClick = Trapped(File1_DblClick);
-  k.File1->OnKeyDown = Trapped(File1_KeyDown);
-  k.List1->OnDblClick = Trapped(List1_DblClick);
-  k.List1->OnKeyDown = Trapped(List1_KeyDown);
-  AttachMenu(k.mnuTop, mnuTop_Click);
-  AttachMenu(k.mnuFile, mnuFile_Click);
-  AttachMenu(k.mnuEdit, mnuEdit_Click);
-  AttachMenu(k.mnuChange, mnuChange_Click);
-  AttachMenu(k.mnuUtil, mnuUtil_Click);
+  k.Form.OnLoad = Handler(k, Kestrum_Load);
+  // Every failure raised while a command runs, in the routines it calls
+  // too, ends it silently.
+  AttachArray(k, k.Command1, Command1_Click);
+  k.Drive1->OnChange = Handler(k, Drive1_Change);
+  k.Dir1->OnChange = Handler(k, Dir1_Change);
+  k.Text3->OnChange = Handler(k, Text3_Change);
+  k.Text3->OnKeyPress = Handler(k, Text3_KeyPress);
+  k.File1->OnClick = Handler(k, File1_Click);
+  k.File1->OnDblClick = Handler(k, File1_DblClick);
+  k.File1->OnKeyDown = Handler(k, File1_KeyDown);
+  k.List1->OnDblClick = Handler(k, List1_DblClick);
+  k.List1->OnKeyDown = Handler(k, List1_KeyDown);
+  AttachArray(k, k.mnuTop, mnuTop_Click);
+  AttachArray(k, k.mnuFile, mnuFile_Click);
+  AttachArray(k, k.mnuEdit, mnuEdit_Click);
+  AttachArray(k, k.mnuChange, mnuChange_Click);
+  AttachArray(k, k.mnuUtil, mnuUtil_Click);
 }
 
 // Features that are not built yet say so rather than doing nothing.
@@ -162,7 +146,7 @@ void NotAvailable(const char* what, const char* title) {
 }
 
 void MakeBill(KestrumForm& k) {
-  MakeBillChecks();
+  MakeBillChecks(k);
   if (BillRunFlag == 1) {
     BillRunFlag = 0;
     ShowMakeBillDialog(InputDxfPath, OutputCsvPath);
@@ -177,17 +161,14 @@ void MakeBill(KestrumForm& k) {
 }
 
 void AskExit(KestrumForm& k) {
-  UnitsFromList();
+  UnitsFromList(k);
   UserSettings.FileMask = k.Text3->Text();
-  if (tk::MsgBox("Confirm exit to operating system", tk::vbOKCancel, "Quit") == tk::vbOK) ExitProgram();
+  if (tk::MsgBox("Confirm exit to operating system", tk::vbOKCancel, "Quit") == tk::vbOK) ExitProgram(k);
 }
 
 }  // namespace
 
-KestrumForm& DesignKestrum() {
-  TheKestrum().reset();
-  TheKestrum() = std::make_unique<KestrumForm>();
-  KestrumForm& k = *TheKestrum();
+void DesignKestrum(KestrumForm& k) {
   tk::Form& f = k.Form;
   f.Top = 2;
   f.Left = 3;
@@ -202,13 +183,9 @@ KestrumForm& DesignKestrum() {
   DesignControls(k);
   DesignMenus(k);
   AttachHandlers(k);
-  return k;
 }
 
-KestrumForm& Kestrum() { return *TheKestrum(); }
-
-void Kestrum_Load() {
-  KestrumForm& k = Kestrum();
+void Kestrum_Load(KestrumForm& k) {
   std::string version = NumberText(SettingsVersion);
   version.erase(0, version.find_first_not_of(' '));
   k.Form.Caption = "Kestrum v" + version;
@@ -216,40 +193,34 @@ void Kestrum_Load() {
   LoadSettings();
   // Every run starts with the text length of the bills that Pravo reads.
   UserSettings.TextLength = 30;
-  UnitsToList();
+  UnitsToList(k);
   k.Text3->SetText(UserSettings.FileMask);
 }
 
-void Command1_Click(std::int16_t Index) {
-  try {
-    KestrumForm& k = Kestrum();
-    switch (Index) {
-      case 0:
-        MakeBill(k);
-        break;
-      case 1: {
-        std::string name = k.Text4->Text();
-        ViewFile(name);
-        break;
-      }
-      case 2:
-        NotAvailable("Help", "Help");
-        break;
-      case 3:
-        AskExit(k);
-        break;
-      default:
-        break;
+void Command1_Click(KestrumForm& k, std::int16_t Index) {
+  switch (Index) {
+    case 0:
+      MakeBill(k);
+      break;
+    case 1: {
+      std::string name = k.Text4->Text();
+      ViewFile(name);
+      break;
     }
-  } catch (...) {
-    // A failed command leaves the window as it is, without a message.
+    case 2:
+      NotAvailable("Help", "Help");
+      break;
+    case 3:
+      AskExit(k);
+      break;
+    default:
+      break;
   }
 }
 
-void MakeBillChecks() {
+void MakeBillChecks(const KestrumForm& k) {
   BillRunFlag = 0;
   // Files are closed by the routines that open them; none is open here.
-  const KestrumForm& k = Kestrum();
   InputDxfPath = k.Text1->Text();
   OutputCsvPath = k.Text2->Text();
   InputDxfName = UpperCased(InputDxfPath);
@@ -280,58 +251,56 @@ void MakeBillChecks() {
     default:
       return refuse("Error ! unable to access output file" + DoubleBreak + " " + OutputCsvPath, "File Error");
   }
-  UnitsFromList();
+  UnitsFromList(k);
   BillRunFlag = 1;
 }
 
-void UnitsToList() {
-  tk::ListBox& list = *Kestrum().List1;
+void UnitsToList(KestrumForm& k) {
+  tk::ListBox& list = *k.List1;
   for (int slot = 1; slot <= UnitSlots; ++slot) list.AddItem(UserSettings.UnitsTable[static_cast<std::size_t>(slot)]);
 }
 
-void UnitsFromList() {
-  const tk::ListBox& list = *Kestrum().List1;
+void UnitsFromList(const KestrumForm& k) {
+  const tk::ListBox& list = *k.List1;
   for (int slot = 1; slot <= UnitSlots; ++slot) {
     UserSettings.UnitsTable[static_cast<std::size_t>(slot)] = std::string(Trimmed(list.List(slot - 1)));
   }
 }
 
-void ExitProgram() {
-  Kestrum().Form.Unload();
+void ExitProgram(KestrumForm& k) {
+  k.Form.Unload();
   tk::HideAllForms();
   SaveSettings();
   ClearTextScreen();
   tk::EndApplication(0);
 }
 
-void mnuTop_Click(std::int16_t Index) {
+void mnuTop_Click(KestrumForm& k, std::int16_t Index) {
   // Entries 0 to 3 open their menus; Help has none and acts at once.
-  if (Index == 4) Command1_Click(2);
+  if (Index == 4) Command1_Click(k, 2);
 }
 
-void mnuFile_Click(std::int16_t Index) {
+void mnuFile_Click(KestrumForm& k, std::int16_t Index) {
   switch (Index) {
-    case 0: Command1_Click(0); break;
+    case 0: Command1_Click(k, 0); break;
     case 1: NotAvailable("Printing", "Print"); break;
-    case 2: Command1_Click(3); break;
+    case 2: Command1_Click(k, 3); break;
     default: break;
   }
 }
 
-void mnuEdit_Click(std::int16_t Index) {
-  KestrumForm& k = Kestrum();
+void mnuEdit_Click(KestrumForm& k, std::int16_t Index) {
   switch (Index) {
     case 0: k.Text1->SetFocus(); break;
     case 1: k.Text2->SetFocus(); break;
     case 2: k.Text4->SetFocus(); break;
-    case 3: EditAllUnits(); break;
+    case 3: EditAllUnits(k); break;
     case 4: EnterTextLength(); break;
     default: break;
   }
 }
 
-void mnuChange_Click(std::int16_t Index) {
-  KestrumForm& k = Kestrum();
+void mnuChange_Click(KestrumForm& k, std::int16_t Index) {
   switch (Index) {
     case 0: k.Drive1->SetFocus(); break;
     case 1: k.Dir1->SetFocus(); break;
@@ -341,11 +310,11 @@ void mnuChange_Click(std::int16_t Index) {
   }
 }
 
-void mnuUtil_Click(std::int16_t Index) {
+void mnuUtil_Click(KestrumForm& k, std::int16_t Index) {
   switch (Index) {
-    case 0: Command1_Click(1); break;
-    case 1: ShellEscape(); break;
-    case 2: ShowCsvLayout(); break;
+    case 0: Command1_Click(k, 1); break;
+    case 1: ShellEscape(k); break;
+    case 2: ShowCsvLayout(k); break;
     default: break;
   }
 }

@@ -4,7 +4,7 @@
 #include "core/main_window.h"
 #include "toolkit/forms.h"
 
-void StartKestrum() {
+void StartKestrum(KestrumForm& kestrum) {
   // A light grey desktop with black text, and a red title bar with white
   // text on the window that has the focus.
   tk::SetScreenColor(1, 7);
@@ -12,5 +12,6 @@ void StartKestrum() {
   tk::SetScreenColor(16, 4);
   tk::SetScreenColor(17, 15);
   DoubleBreak = "\r\r";
-  DesignKestrum().Form.Show();
+  DesignKestrum(kestrum);
+  kestrum.Form.Show();
 }

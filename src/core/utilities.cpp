@@ -11,7 +11,7 @@
 #include "bill/number_text.h"
 #include "core/free_memory.h"
 #include "core/globals.h"
-#include "core/main_window.h"
+#include "core/kestrum_form.h"
 #include "core/user_settings.h"
 #include "csvlayout/csv_layout_form.h"
 #include "toolkit/forms.h"
@@ -38,8 +38,8 @@ bool SettingsTextAccepted(std::string_view text, std::string_view title) {
   return false;
 }
 
-void EditAllUnits() {
-  tk::ListBox& list = *Kestrum().List1;
+void EditAllUnits(KestrumForm& k) {
+  tk::ListBox& list = *k.List1;
   for (int slot = 1; slot <= UnitSlots;) {
     std::string current = list.List(slot - 1);
     if (current.empty()) current = " ";
@@ -73,9 +73,9 @@ void ClearTextScreen() {
   std::fflush(stdout);
 }
 
-void ShellEscape() { ShellEscape(LargestFreeBlock(), RunChildProgram); }
+void ShellEscape(KestrumForm& k) { ShellEscape(k, LargestFreeBlock(), RunChildProgram); }
 
-void ShellEscape(std::uint64_t largestFreeBlock, const ProgramRunner& runProgram) {
+void ShellEscape(KestrumForm& k, std::uint64_t largestFreeBlock, const ProgramRunner& runProgram) {
   if (largestFreeBlock <= ShellMemoryNeeded) {
     tk::MsgBox("Not enough memory for DOS shell", tk::vbOKOnly, "Low Memory");
     return;
@@ -87,7 +87,7 @@ void ShellEscape(std::uint64_t largestFreeBlock, const ProgramRunner& runProgram
   if (shell == nullptr || *shell == '\0' || !runProgram({shell}).started) runProgram({"/bin/sh"});
   tk::ShowAllForms();
   // Files made or erased in the shell show at once; the selection stays by name.
-  Kestrum().File1->Refresh();
+  k.File1->Refresh();
 }
 
-void ShowCsvLayout() { ShowCsvLayoutForm(); }
+void ShowCsvLayout(KestrumForm& k) { ShowCsvLayoutForm(k.CSVoptions); }

@@ -10,10 +10,12 @@
 
 #include "core/child_program.h"
 
+struct KestrumForm;
+
 // Asks for lines 0 to 19 of List1 in turn ("Enter Units", "Entry 1 of 20"
 // ...). An empty answer (Cancel) stops: that line and the later ones stay as
 // they were, the answers given before are kept.
-void EditAllUnits();
+void EditAllUnits(KestrumForm& k);
 
 // Asks for TextLength ("Text Length"). An answer whose leading number is at
 // least 9 and below 81 sets it, rounded to the nearest whole number (halves
@@ -31,16 +33,17 @@ bool SettingsTextAccepted(std::string_view text, std::string_view title);
 // The escape to the shell: with more than 100000 bytes of free memory, the
 // forms are hidden, "cls" and the exit hint run through /bin/sh, then the
 // user's $SHELL (else /bin/sh) interactively; the forms come back after it.
-// Otherwise "Not enough memory for DOS shell" is shown.
-void ShellEscape();
+// Otherwise "Not enough memory for DOS shell" is shown. File1 is refreshed
+// afterwards.
+void ShellEscape(KestrumForm& k);
 
 // The same with the free memory given and the programs run by runProgram
 // (the program and its arguments, as RunChildProgram takes them).
 using ProgramRunner = std::function<ChildProgramResult(const std::vector<std::string>& argv)>;
-void ShellEscape(std::uint64_t largestFreeBlock, const ProgramRunner& runProgram);
+void ShellEscape(KestrumForm& k, std::uint64_t largestFreeBlock, const ProgramRunner& runProgram);
 
 // Clears the terminal's own screen (the forms hidden), when there is one.
 void ClearTextScreen();
 
-// Shows the CSV layout form modeless beside the main window.
-void ShowCsvLayout();
+// Shows the CSV layout form modeless beside the main window, which keeps it.
+void ShowCsvLayout(KestrumForm& k);

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "core/form_pattern.h"
 #include "core/settings_file.h"
-#include "core/trapped_handler.h"
 #include "csvlayout/field_layout_check.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/forms.h"
@@ -13,53 +13,41 @@
 namespace {
 
 constexpr int Fields = LayoutFields;
-constexpr int DataTypes = 6;  // description, quantity, units, values 1 to 3
-
-struct CsvLayoutDesign {
-  tk::Form form{"CSVoptions"};
-  // Rows of check boxes: Check1 Active, Check2 String, Check3 Numeric,
-  // Check4 Blank; index = field - 1.
-  std::array<std::array<tk::CheckBox*, Fields>, 4> checks{};
-  // Option1 to Option6, one row per data type, each in its picture box.
-  std::array<std::array<tk::OptionButton*, Fields>, DataTypes> options{};
-};
+constexpr int DataTypes = CSVoptionsForm::DataTypes;
 
 void SetLabel(tk::Form& form, int index, const char* caption, int top, int left, int width) {
   tk::Label& label = form.Add<tk::Label>("Label1", index);
   label.Caption = caption;
-  label.Top = top;
-  label.Left = left;
-  label.Height = 1;
-  label.Width = width;
+  label.Move(left, top, width, 1);
   label.ForeColor = 0;
   label.BackColor = 7;
 }
 
 // When a field type is checked, the other two of its column are cleared.
-void OnFieldTypeClick(CsvLayoutDesign& design, std::size_t row, std::size_t column) {
-  if (design.checks[row][column]->Value() != 1) return;
+void OnFieldTypeClick(CSVoptionsForm& c, std::size_t row, std::size_t column) {
+  if (c.Checks[row][column]->Value() != 1) return;
   for (std::size_t other = 1; other <= 3; ++other) {
-    if (other != row && design.checks[other][column]->Value() == 1) design.checks[other][column]->SetValue(0);
+    if (other != row && c.Checks[other][column]->Value() == 1) c.Checks[other][column]->SetValue(0);
   }
 }
 
-void CheckSettings() {
-  if (CheckFieldLayout()) tk::MsgBox("Success ! all settings appear to be valid", tk::vbOKOnly, "Settings Check");
+void CheckSettings(CSVoptionsForm& c) {
+  if (CheckFieldLayout(c)) tk::MsgBox("Success ! all settings appear to be valid", tk::vbOKOnly, "Settings Check");
 }
 
-void ExitForm() {
-  if (!CheckFieldLayout()) return;
-  StoreLayoutFromForm();
-  CSVoptions().Unload();
+void ExitForm(CSVoptionsForm& c) {
+  if (!CheckFieldLayout(c)) return;
+  StoreLayoutFromForm(c);
+  c.Form.Unload();
 }
 
-void SetToPravoFormat() {
+void SetToPravoFormat(CSVoptionsForm& c) {
   ResetFieldLayout();
-  LoadLayoutIntoForm();
+  LoadLayoutIntoForm(c);
 }
 
-void DesignForm(CsvLayoutDesign& design) {
-  tk::Form& form = design.form;
+void DesignCSVoptions(CSVoptionsForm& c) {
+  tk::Form& form = c.Form;
   form.Caption = "CSV File Format";
   form.Top = 2;
   form.Left = 5;
@@ -93,18 +81,15 @@ void DesignForm(CsvLayoutDesign& design) {
     SetLabel(form, check_rows[row].label_index, check_rows[row].caption, top, 2, check_rows[row].label_width);
     for (int i = 0; i < Fields; ++i) {
       tk::CheckBox& box = form.Add<tk::CheckBox>(check_rows[row].name, i);
-      box.Top = top;
-      box.Left = 20 + 5 * i;
-      box.Height = 1;
-      box.Width = 4;
+      box.Move(20 + 5 * i, top, 4, 1);
       box.BackColor = 7;
       box.ForeColor = 0;
       box.TabIndex = tab++;
-      design.checks[row][static_cast<std::size_t>(i)] = &box;
+      c.Checks[row][static_cast<std::size_t>(i)] = &box;
     }
   }
-  design.checks[1][0]->Width = 3;
-  design.checks[1][5]->Width = 5;
+  c.Checks[1][0]->Width = 3;
+  c.Checks[1][5]->Width = 5;
 
   struct OptionRow {
     const char* picture;
@@ -123,27 +108,21 @@ void DesignForm(CsvLayoutDesign& design) {
     const int top = 8 + static_cast<int>(row);
     SetLabel(form, option_rows[row].label_index, option_rows[row].caption, top, 2, option_rows[row].label_width);
     tk::PictureBox& picture = form.Add<tk::PictureBox>(option_rows[row].picture);
-    picture.Top = top;
-    picture.Left = 20;
-    picture.Height = 1;
-    picture.Width = 49;
+    picture.Move(20, top, 49, 1);
     picture.Border = tk::BorderStyle::None;
     picture.BackColor = 7;
     picture.ForeColor = 0;
     picture.TabStop = false;
     for (int i = 0; i < Fields; ++i) {
       tk::OptionButton& option = form.Add<tk::OptionButton>(option_rows[row].option, i, &picture);
-      option.Top = 0;
-      option.Left = 5 * i;
-      option.Height = 1;
-      option.Width = 4;
+      option.Move(5 * i, 0, 4, 1);
       option.BackColor = 7;
       option.ForeColor = 0;
       option.TabIndex = tab++;
-      design.options[row][static_cast<std::size_t>(i)] = &option;
+      c.Options[row][static_cast<std::size_t>(i)] = &option;
     }
     // In the design, field i carries the i-th data type.
-    design.options[row][row]->SetValue(true);
+    c.Options[row][row]->SetValue(true);
   }
 
   struct Button {
@@ -152,16 +131,12 @@ void DesignForm(CsvLayoutDesign& design) {
     int width;
   };
   const std::array<Button, 3> buttons{{{"&Check Settings", 3, 18}, {"&Set to Previous", 25, 19}, {"E&xit", 48, 18}}};
-  std::array<tk::CommandButton*, 3> commands{};
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     tk::CommandButton& button = form.Add<tk::CommandButton>("Command1", static_cast<int>(i));
     button.Caption = buttons[i].caption;
-    button.Top = 14;
-    button.Left = buttons[i].left;
-    button.Height = 3;
-    button.Width = buttons[i].width;
+    button.Move(buttons[i].left, 14, buttons[i].width, 3);
     button.TabIndex = tab++;
-    commands[i] = &button;
+    c.Command1[i] = &button;
   }
 
   tk::Menu& file = form.AddMenu("mnuTop", 0, "&File");
@@ -171,26 +146,19 @@ void DesignForm(CsvLayoutDesign& design) {
   tk::Menu& previous = form.AddMenu("mnuUtils", 1, "&Use Previous Settings", &utils);
   tk::Menu& pravo = form.AddMenu("mnuUtils", 2, "&Set to Pravo Format", &utils);
 
-  form.OnLoad = Trapped(LoadLayoutIntoForm);
+  form.OnLoad = Handler(c, LoadLayoutIntoForm);
   for (std::size_t row = 1; row <= 3; ++row) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(Fields); ++i) {
-      design.checks[row][i]->OnClick = Trapped([&design, row, i] { OnFieldTypeClick(design, row, i); });
+      c.Checks[row][i]->OnClick = Handler(c, [row, i](CSVoptionsForm& f) { OnFieldTypeClick(f, row, i); });
     }
   }
-  commands[0]->OnClick = Trapped(CheckSettings);
-  check.OnClick = Trapped(CheckSettings);
-  commands[1]->OnClick = Trapped(LoadLayoutIntoForm);
-  previous.OnClick = Trapped(LoadLayoutIntoForm);
-  commands[2]->OnClick = Trapped(ExitForm);
-  file_exit.OnClick = Trapped(ExitForm);
-  pravo.OnClick = Trapped(SetToPravoFormat);
-}
-
-CsvLayoutDesign& Design() {
-  static CsvLayoutDesign design;
-  static const bool designed = (DesignForm(design), true);
-  (void)designed;
-  return design;
+  c.Command1[0]->OnClick = Handler(c, CheckSettings);
+  check.OnClick = Handler(c, CheckSettings);
+  c.Command1[1]->OnClick = Handler(c, LoadLayoutIntoForm);
+  previous.OnClick = Handler(c, LoadLayoutIntoForm);
+  c.Command1[2]->OnClick = Handler(c, ExitForm);
+  file_exit.OnClick = Handler(c, ExitForm);
+  pravo.OnClick = Handler(c, SetToPravoFormat);
 }
 
 // The field numbers of the data types, in the order of the option rows.
@@ -205,46 +173,42 @@ std::array<std::array<std::int16_t, 11>*, 4> FieldTypeArrays(UserSettingsRecord&
 
 }  // namespace
 
-tk::Form& CSVoptions() { return Design().form; }
+void ShowCsvLayoutForm(std::unique_ptr<CSVoptionsForm>& form) { ShowModeless(form, DesignCSVoptions); }
 
-void ShowCsvLayoutForm() { CSVoptions().Show(false); }
-
-void LoadLayoutIntoForm() {
-  CsvLayoutDesign& design = Design();
+void LoadLayoutIntoForm(CSVoptionsForm& c) {
   const auto arrays = FieldTypeArrays(UserSettings);
   for (std::size_t row = 0; row < arrays.size(); ++row) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(Fields); ++i) {
-      design.checks[row][i]->SetValue((*arrays[row])[i + 1] != 0 ? 1 : 0);
+      c.Checks[row][i]->SetValue((*arrays[row])[i + 1] != 0 ? 1 : 0);
     }
   }
   const auto fields = DataTypeFields(UserSettings);
   for (std::size_t row = 0; row < fields.size(); ++row) {
     const std::int16_t field = *fields[row];
-    if (IsLayoutField(field)) design.options[row][static_cast<std::size_t>(field - 1)]->SetValue(true);
+    if (IsLayoutField(field)) c.Options[row][static_cast<std::size_t>(field - 1)]->SetValue(true);
   }
 }
 
-void ReadLayoutFromForm(UserSettingsRecord& layout) {
-  const CsvLayoutDesign& design = Design();
+void ReadLayoutFromForm(const CSVoptionsForm& c, UserSettingsRecord& layout) {
   const auto arrays = FieldTypeArrays(layout);
   for (std::size_t row = 0; row < arrays.size(); ++row) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(Fields); ++i) {
-      (*arrays[row])[i + 1] = design.checks[row][i]->Value() == 1 ? 1 : 0;
+      (*arrays[row])[i + 1] = c.Checks[row][i]->Value() == 1 ? 1 : 0;
     }
   }
   const auto fields = DataTypeFields(layout);
   for (std::size_t row = 0; row < fields.size(); ++row) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(Fields); ++i) {
-      if (design.options[row][i]->Value()) *fields[row] = static_cast<std::int16_t>(i + 1);
+      if (c.Options[row][i]->Value()) *fields[row] = static_cast<std::int16_t>(i + 1);
     }
   }
 }
 
-void StoreLayoutFromForm() { ReadLayoutFromForm(UserSettings); }
+void StoreLayoutFromForm(const CSVoptionsForm& c) { ReadLayoutFromForm(c, UserSettings); }
 
-bool CheckFieldLayout() {
+bool CheckFieldLayout(const CSVoptionsForm& c) {
   UserSettingsRecord layout = UserSettings;
-  ReadLayoutFromForm(layout);
+  ReadLayoutFromForm(c, layout);
   const auto problem = FindFieldLayoutProblem(layout);
   if (!problem) return true;
   tk::MsgBox(problem->Text, tk::vbOKOnly, problem->Title);

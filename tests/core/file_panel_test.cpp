@@ -213,8 +213,8 @@ TEST_F(FilePanelTest, NoSelectedUnitAsksNothing) {
   KestrumForm& k = Start();
   k.List1->SetListIndex(-1);
   int enter = tk::key::Enter;
-  List1_KeyDown(enter, 0);
-  List1_DblClick();
+  List1_KeyDown(k, enter, 0);
+  List1_DblClick(k);
   EXPECT_TRUE(screen_.boxes.empty());
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,15 +66,19 @@ class MainWindowTest : public ::testing::Test {
   MainWindowTest() : cwd_(dir_.path()) { ResetProgramGlobals(); }
   ~MainWindowTest() override { ResetProgramGlobals(); }
 
-  // The start-up of the program, up to its event loop.
+  // The start-up of the program, up to its event loop. A second start
+  // replaces the window of the first.
   KestrumForm& Start() {
-    StartKestrum();
-    return Kestrum();
+    kestrum_.reset();
+    kestrum_ = std::make_unique<KestrumForm>();
+    StartKestrum(*kestrum_);
+    return *kestrum_;
   }
 
   ScopedTempDir dir_;
   ScopedCurrentDir cwd_;
   tk::HeadlessSession screen_;
+  std::unique_ptr<KestrumForm> kestrum_;
 };
 
 }  // namespace testing_support

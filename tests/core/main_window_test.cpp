@@ -229,7 +229,7 @@ TEST_P(MakeBillChecksTest, ShowsTheFirstFailingCheck) {
     screen_.AnswerMsgBox(i < c.answers.size() ? c.answers[i] : c.boxes[i].buttons == tk::vbYesNo ? tk::vbYes : tk::vbOK);
   BillRunFlag = 1;
 
-  MakeBillChecks();
+  MakeBillChecks(k);
 
   std::vector<tk::BoxRecord> expected = c.boxes;
   for (auto& box : expected) {
@@ -287,7 +287,7 @@ TEST_F(MainWindowTest, MakeBillRefusedRefreshesTheListAndKeepsALaterSelection) {
     k.Text1->SetFocus();
     k.File1->SetListIndex(selected);
     screen_.AnswerMsgBox(tk::vbOK);
-    Command1_Click(0);
+    Command1_Click(k, 0);
     EXPECT_EQ(screen_.boxes.back().text, "No CSV file selected !");
     EXPECT_EQ(k.File1->ListCount(), 4);
     EXPECT_EQ(k.File1->ListIndex(), kept);
@@ -301,7 +301,7 @@ TEST_F(MainWindowTest, ViewFileGetsACopyOfText4) {
   KestrumForm& k = Start();
   k.Text4->SetText("  ");
   screen_.AnswerMsgBox(tk::vbOK);
-  Command1_Click(1);
+  Command1_Click(k, 1);
   EXPECT_EQ(Asked(screen_.boxes), std::vector{Message("No file selected !", "No File")});
   EXPECT_EQ(k.Text4->Text(), "  ");
 }
@@ -348,7 +348,7 @@ TEST_F(MainWindowTest, ExitCancelledGoesOnAndAsksAgainNextTime) {
 TEST_F(MainWindowTest, MenuEntriesMoveTheFocusOrRunTheirCommand) {
   KestrumForm& k = Start();
   const struct {
-    void (*click)(std::int16_t);
+    void (*click)(KestrumForm&, std::int16_t);
     std::int16_t index;
     const tk::Control* focused;
   } rows[] = {
@@ -357,20 +357,20 @@ TEST_F(MainWindowTest, MenuEntriesMoveTheFocusOrRunTheirCommand) {
       {mnuChange_Click, 3, k.Text3},
   };
   for (const auto& row : rows) {
-    row.click(row.index);
+    row.click(k, row.index);
     EXPECT_EQ(k.Form.ActiveControl(), row.focused) << row.focused->Name();
   }
   EXPECT_TRUE(screen_.boxes.empty());
   // Help and Print are not there yet: each says so and the window goes on.
   screen_.AnswerMsgBox(tk::vbOK).AnswerMsgBox(tk::vbOK);
-  mnuTop_Click(4);
-  mnuFile_Click(1);
+  mnuTop_Click(k, 4);
+  mnuFile_Click(k, 1);
   EXPECT_EQ(Asked(screen_.boxes),
             (std::vector{Message("Help is not available in this version", "Help"),
                          Message("Printing is not available in this version", "Print")}));
   // The File menu's Exit is the Exit command, with its question.
   screen_.AnswerMsgBox(tk::vbCancel);
-  mnuFile_Click(2);
+  mnuFile_Click(k, 2);
   EXPECT_EQ(screen_.boxes.back().title, "Quit");
 }
 

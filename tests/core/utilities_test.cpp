@@ -30,7 +30,7 @@ using UtilitiesTest = MainWindowTest;
 TEST_F(UtilitiesTest, UnitsEditorCancelledAtEntry3KeepsTheEarlierAnswers) {
   KestrumForm& k = Start();
   screen_.AnswerInputBox("cm").AnswerInputBox("kilogram").AnswerInputBox("");
-  mnuEdit_Click(3);
+  mnuEdit_Click(k, 3);
   EXPECT_EQ(Asked(screen_.boxes), (std::vector{Input(UnitsPrompt(1), "Enter Units", "m."),
                                                Input(UnitsPrompt(2), "Enter Units", "m2"),
                                                Input(UnitsPrompt(3), "Enter Units", "m3")}));
@@ -45,7 +45,7 @@ TEST_F(UtilitiesTest, UnitsEditorOffersABlankForAnEmptyLineAndAsksAgainAfterAQuo
   screen_.AnswerInputBox("in\"").AnswerMsgBox(tk::vbOK);
   for (int entry = 1; entry <= 20; ++entry)
     screen_.AnswerInputBox(entry <= 7 ? k.List1->List(entry - 1) : " ");
-  mnuEdit_Click(3);
+  mnuEdit_Click(k, 3);
   ASSERT_EQ(screen_.boxes.size(), 22u);
   EXPECT_EQ(Asked({screen_.boxes[0], screen_.boxes[1], screen_.boxes[2]}),
             (std::vector{Input(UnitsPrompt(1), "Enter Units", "m."),
@@ -53,7 +53,7 @@ TEST_F(UtilitiesTest, UnitsEditorOffersABlankForAnEmptyLineAndAsksAgainAfterAQuo
                          Input(UnitsPrompt(1), "Enter Units", "m.")}));
   EXPECT_EQ(Asked({screen_.boxes[9]}), std::vector{Input(UnitsPrompt(8), "Enter Units", " ")});
   EXPECT_EQ(k.List1->List(7), " ");
-  UnitsFromList();
+  UnitsFromList(k);
   EXPECT_EQ(UserSettings.UnitsTable[1], "m.");
   EXPECT_EQ(UserSettings.UnitsTable[8], "");
 }
@@ -67,7 +67,7 @@ TEST_F(UtilitiesTest, TextLengthTakesTheLeadingNumberBetween9And80) {
       {"25abc", 25}, {"  40", 40},     {"abc", 30}, {"", 30},    {std::nullopt, 30},
       {"8.9", 30},   {"80.9", 81},  // below 81 is in range; the nearest whole number may then be 81
   };
-  Start();
+  KestrumForm& k = Start();
   const std::string prompt =
       "Enter maximum characters for each item - 9 min 80 max\rThis should be set to 30 if CSV files are to be used by Pravo";
   for (const auto& c : cases) {
@@ -75,7 +75,7 @@ TEST_F(UtilitiesTest, TextLengthTakesTheLeadingNumberBetween9And80) {
     UserSettings.TextLength = 30;
     screen_.boxes.clear();
     screen_.AnswerInputBox(c.answer.value_or(""));
-    mnuEdit_Click(4);
+    mnuEdit_Click(k, 4);
     EXPECT_EQ(Asked(screen_.boxes), std::vector{Input(prompt, "Text Length", " 30")});
     EXPECT_EQ(UserSettings.TextLength, c.length);
   }
@@ -96,7 +96,7 @@ struct ShellCase {
 TEST_F(UtilitiesTest, FilesMadeInTheShellAreListedOnReturn) {
   KestrumForm& k = Start();
   ASSERT_EQ(k.File1->ListCount(), 0);
-  ShellEscape(200000, [&](const std::vector<std::string>& argv) {
+  ShellEscape(k, 200000, [&](const std::vector<std::string>& argv) {
     if (argv.size() == 1) std::ofstream(dir_.path() / "NEW.DXF") << "0\r\n";
     return ChildProgramResult{};
   });
@@ -114,7 +114,7 @@ TEST_F(UtilitiesTest, ShellEscapeRunsClsTheHintAndTheUsersShell) {
       {"no SHELL", 200000, nullptr, {cls, hint, {"/bin/sh"}}},
       {"a SHELL that cannot start", 200000, "/no/shell", {cls, hint, {"/no/shell"}, {"/bin/sh"}}},
   };
-  Start();
+  KestrumForm& k = Start();
   const char* before = std::getenv("SHELL");
   const std::string saved = before != nullptr ? before : "";
   for (const auto& c : cases) {
@@ -127,7 +127,7 @@ TEST_F(UtilitiesTest, ShellEscapeRunsClsTheHintAndTheUsersShell) {
     if (low) screen_.AnswerMsgBox(tk::vbOK);
     std::vector<std::vector<std::string>> runs;
     int suspendedDuringRuns = 0;
-    ShellEscape(c.freeBytes, [&](const std::vector<std::string>& argv) {
+    ShellEscape(k, c.freeBytes, [&](const std::vector<std::string>& argv) {
       runs.push_back(argv);
       suspendedDuringRuns += screen_.suspends - screen_.resumes;
       ChildProgramResult result;
@@ -149,8 +149,9 @@ TEST_F(UtilitiesTest, ShellEscapeRunsClsTheHintAndTheUsersShell) {
 
 TEST_F(UtilitiesTest, CsvFileFormatOpensTheLayoutFormBesideTheMainWindow) {
   KestrumForm& k = Start();
-  mnuUtil_Click(2);  // returns at once: the form is modeless
-  EXPECT_TRUE(CSVoptions().IsVisible());
+  mnuUtil_Click(k, 2);  // returns at once: the form is modeless
+  ASSERT_NE(k.CSVoptions, nullptr);
+  EXPECT_TRUE(k.CSVoptions->Form.IsVisible());
   EXPECT_TRUE(k.Form.IsVisible());
   EXPECT_TRUE(screen_.Find("CSV File Format"));
   EXPECT_TRUE(screen_.boxes.empty());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,31 +10,6 @@
 #include "toolkit/headless_backend.h"
 
 namespace {
-
-tk::CheckBox& Box(const char* name, int index) {
-  return *static_cast<tk::CheckBox*>(CSVoptions().Find(name, index));
-}
-
-tk::OptionButton& Option(const char* name, int index) {
-  return *static_cast<tk::OptionButton*>(CSVoptions().Find(name, index));
-}
-
-tk::Control& Button(int index) { return *CSVoptions().Find("Command1", index); }
-
-// The Value of one row of ten check boxes, as "1110000000".
-std::string Row(const char* name) {
-  std::string values;
-  for (int i = 0; i < 10; ++i) values += Box(name, i).Value() == 1 ? '1' : '0';
-  return values;
-}
-
-// The selected field (1 to 10) of a row of option buttons, 0 for none.
-int Selected(const char* name) {
-  for (int i = 0; i < 10; ++i) {
-    if (Option(name, i).Value()) return i + 1;
-  }
-  return 0;
-}
 
 struct ShownBox {
   std::string text, title;
@@ -49,6 +25,34 @@ class CsvLayoutFormTest : public testing::Test {
   void SetUp() override { UserSettings = UserSettingsRecord{}; }
   void TearDown() override { UserSettings = UserSettingsRecord{}; }
 
+  // Opens the form as the main window does, kept in form_.
+  void Show() { ShowCsvLayoutForm(form_); }
+
+  tk::CheckBox& Box(const char* name, int index) const {
+    return *static_cast<tk::CheckBox*>(form_->Form.Find(name, index));
+  }
+
+  tk::OptionButton& Option(const char* name, int index) const {
+    return *static_cast<tk::OptionButton*>(form_->Form.Find(name, index));
+  }
+
+  tk::Control& Button(int index) const { return *form_->Form.Find("Command1", index); }
+
+  // The Value of one row of ten check boxes, as "1110000000".
+  std::string Row(const char* name) const {
+    std::string values;
+    for (int i = 0; i < 10; ++i) values += Box(name, i).Value() == 1 ? '1' : '0';
+    return values;
+  }
+
+  // The selected field (1 to 10) of a row of option buttons, 0 for none.
+  int Selected(const char* name) const {
+    for (int i = 0; i < 10; ++i) {
+      if (Option(name, i).Value()) return i + 1;
+    }
+    return 0;
+  }
+
   // Plays the script through the form's handlers.
   void Run() {
     while (s.Pending() > 0) tk::DoEvents();
@@ -61,10 +65,11 @@ class CsvLayoutFormTest : public testing::Test {
   }
 
   tk::HeadlessSession s;
+  std::unique_ptr<CSVoptionsForm> form_;
 };
 
 TEST_F(CsvLayoutFormTest, OpensShowingTheStoredLayout) {
-  ShowCsvLayoutForm();
+  Show();
   EXPECT_EQ(s.Text(5, 2, 71, 20),
             "╔══════════════════════════ CSV File Format ══════════════════════════╗\n"
             "║  File  Utils                                                        ║\n"
@@ -98,7 +103,7 @@ TEST_F(CsvLayoutFormTest, LoadTakesEveryLayoutField) {
   UserSettings.FieldBlank = {0, 1, 0, 1, 1, 1, 1, 1, 1, 0, 0};
   UserSettings.DescriptionField = 10, UserSettings.QuantityField = 2, UserSettings.UnitsField = 9;
   UserSettings.Value1Field = 1, UserSettings.Value2Field = 3, UserSettings.Value3Field = 4;
-  ShowCsvLayoutForm();
+  Show();
   EXPECT_EQ(Row("Check1"), "0100000011");
   EXPECT_EQ(Row("Check2"), "0000000011");
   EXPECT_EQ(Row("Check3"), "0100000000");
@@ -110,7 +115,7 @@ TEST_F(CsvLayoutFormTest, LoadTakesEveryLayoutField) {
   // Storing gives the same layout back.
   const UserSettingsRecord loaded = UserSettings;
   UserSettings = UserSettingsRecord{};
-  StoreLayoutFromForm();
+  StoreLayoutFromForm(*form_);
   EXPECT_EQ(UserSettings.FieldActive, loaded.FieldActive);
   EXPECT_EQ(UserSettings.FieldString, loaded.FieldString);
   EXPECT_EQ(UserSettings.FieldNumeric, loaded.FieldNumeric);
@@ -120,7 +125,7 @@ TEST_F(CsvLayoutFormTest, LoadTakesEveryLayoutField) {
 }
 
 TEST_F(CsvLayoutFormTest, CheckingAFieldTypeClearsTheOtherTwoOfItsColumn) {
-  ShowCsvLayoutForm();
+  Show();
   s.ClickControl(Box("Check3", 0));  // field 1: String to Numeric
   s.ClickControl(Box("Check2", 3));  // field 4: Blank to String
   s.ClickControl(Box("Check4", 1));  // field 2: Numeric to Blank
@@ -133,11 +138,11 @@ TEST_F(CsvLayoutFormTest, CheckingAFieldTypeClearsTheOtherTwoOfItsColumn) {
 }
 
 TEST_F(CsvLayoutFormTest, CheckSettingsReportsSuccessOrTheBrokenRule) {
-  ShowCsvLayoutForm();
+  Show();
   s.AnswerMsgBox(tk::vbOK).AnswerMsgBox(tk::vbOK);
   s.ClickControl(Button(0));
-  s.Then([] { Box("Check1", 8).SetValue(1); });  // field 9 active, its Blank cleared
-  s.Then([] { Box("Check4", 8).SetValue(0); });
+  s.Then([this] { Box("Check1", 8).SetValue(1); });  // field 9 active, its Blank cleared
+  s.Then([this] { Box("Check4", 8).SetValue(0); });
   s.ClickControl(Button(0));
   Run();
   EXPECT_EQ(Boxes(), (std::vector<ShownBox>{
@@ -147,40 +152,40 @@ TEST_F(CsvLayoutFormTest, CheckSettingsReportsSuccessOrTheBrokenRule) {
 }
 
 TEST_F(CsvLayoutFormTest, ExitWithAnInvalidLayoutKeepsTheFormAndTheStoredLayout) {
-  ShowCsvLayoutForm();
+  Show();
   s.AnswerMsgBox(tk::vbOK);
   s.ClickControl(Box("Check2", 0));   // the description field is no longer String
   s.ClickControl(Box("Check1", 7));   // field 8 active
   s.ClickControl(Button(2));
   Run();
   EXPECT_EQ(Boxes(), (std::vector<ShownBox>{{"Item Description field must be a STRING", "Error", tk::vbOKOnly}}));
-  EXPECT_TRUE(CSVoptions().Loaded());
+  EXPECT_TRUE(form_->Form.Loaded());
   EXPECT_EQ(UserSettings.FieldString, UserSettingsRecord{}.FieldString);
   EXPECT_EQ(UserSettings.FieldActive, UserSettingsRecord{}.FieldActive);
 }
 
 TEST_F(CsvLayoutFormTest, ExitStoresAValidLayoutAndCloses) {
-  ShowCsvLayoutForm();
+  Show();
   s.ClickControl(Box("Check1", 7));   // field 8 active and Numeric
   s.ClickControl(Box("Check3", 7));
   s.ClickControl(Option("Option4", 7));  // value 1 in field 8
   s.ClickControl(Button(2));
   Run();
   EXPECT_TRUE(s.boxes.empty());
-  EXPECT_FALSE(CSVoptions().Loaded());
+  EXPECT_FALSE(form_->Form.Loaded());
   EXPECT_EQ(UserSettings.FieldActive[8], 1);
   EXPECT_EQ(UserSettings.FieldNumeric[8], 1);
   EXPECT_EQ(UserSettings.FieldBlank[8], 0);
   EXPECT_EQ(UserSettings.Value1Field, 8);
 
   // Opened again, it shows what was stored.
-  ShowCsvLayoutForm();
+  Show();
   EXPECT_EQ(Row("Check3"), "0100000100");
   EXPECT_EQ(Selected("Option4"), 8);
 }
 
 TEST_F(CsvLayoutFormTest, SetToPreviousDropsTheEdits) {
-  ShowCsvLayoutForm();
+  Show();
   s.ClickControl(Box("Check1", 0));
   s.ClickControl(Box("Check3", 5));
   s.ClickControl(Option("Option1", 6));
@@ -199,7 +204,7 @@ TEST_F(CsvLayoutFormTest, SetToPravoFormatResetsTheStoredLayoutAtOnce) {
   UserSettings.FieldNumeric[8] = 1;
   UserSettings.Value1Field = 8;
   UserSettings.TextLength = 40;
-  ShowCsvLayoutForm();
+  Show();
   EXPECT_EQ(Selected("Option4"), 8);
   s.ClickText("Utils");
   s.ClickText("Set to Pravo Format");
@@ -214,7 +219,7 @@ TEST_F(CsvLayoutFormTest, SetToPravoFormatResetsTheStoredLayoutAtOnce) {
 }
 
 TEST_F(CsvLayoutFormTest, MenusCheckAndExitLikeTheButtons) {
-  ShowCsvLayoutForm();
+  Show();
   s.AnswerMsgBox(tk::vbOK);
   s.ClickText("Utils");
   s.ClickText("Check Settings");
@@ -226,7 +231,24 @@ TEST_F(CsvLayoutFormTest, MenusCheckAndExitLikeTheButtons) {
   Run();
   EXPECT_EQ(Boxes(),
             (std::vector<ShownBox>{{"Success ! all settings appear to be valid", "Settings Check", tk::vbOKOnly}}));
-  EXPECT_FALSE(CSVoptions().Loaded());
+  EXPECT_FALSE(form_->Form.Loaded());
+}
+
+// Each opening is built anew from the design: it starts on the first
+// control, not on the Exit button that closed the one before.
+TEST_F(CsvLayoutFormTest, OpenedAgainAfterExitStartsOnItsFirstControl) {
+  Show();
+  s.Alt('x');
+  Run();
+  ASSERT_FALSE(form_->Form.Loaded());
+  Show();
+  EXPECT_EQ(form_->Form.ActiveControl(), form_->Checks[0][0]);
+  // While it is open, opening it again only brings it to the front.
+  s.Tab();
+  Run();
+  ASSERT_EQ(form_->Form.ActiveControl(), form_->Checks[0][1]);
+  Show();
+  EXPECT_EQ(form_->Form.ActiveControl(), form_->Checks[0][1]);
 }
 
 }  // namespace
