@@ -74,10 +74,7 @@ void AttachHandlers(CoptionsControls& c);
 void DesignCoptions(CoptionsControls& c) {
   tk::Form& f = c.Form;
   f.Caption = "Make Bill";
-  f.Top = 2;
-  f.Left = 4;
-  f.Height = 22;
-  f.Width = 74;
+  f.Move(4, 2, 74, 22);
   f.BackColor = 6;
   f.Border = tk::BorderStyle::Sizable;
   f.ControlBox = true;

@@ -170,10 +170,7 @@ void AskExit(KestrumForm& k) {
 
 void DesignKestrum(KestrumForm& k) {
   tk::Form& f = k.Form;
-  f.Top = 2;
-  f.Left = 3;
-  f.Height = 22;
-  f.Width = 76;
+  f.Move(3, 2, 76, 22);
   f.Border = tk::BorderStyle::FixedSingle;
   f.ControlBox = false;
   f.MinButton = false;

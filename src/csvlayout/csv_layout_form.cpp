@@ -49,10 +49,7 @@ void SetToPravoFormat(CSVoptionsForm& c) {
 void DesignCSVoptions(CSVoptionsForm& c) {
   tk::Form& form = c.Form;
   form.Caption = "CSV File Format";
-  form.Top = 2;
-  form.Left = 5;
-  form.Height = 20;
-  form.Width = 71;
+  form.Move(5, 2, 71, 20);
   form.BackColor = 7;
   form.ForeColor = 0;
   form.Border = tk::BorderStyle::Sizable;
