@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "toolkit/display_text.h"
-#include "toolkit/headless_backend.h"
 #include "toolkit/layout.h"
 
 namespace tk {
@@ -260,13 +259,7 @@ int Application::Run() {
     if (!any) break;
     FlushNow();
     InputEvent event;
-    bool got = false;
-    try {
-      got = CurrentBackend().PollEvent(event, -1);
-    } catch (const ScriptExhausted&) {
-      break;  // a test's script has ended: the program ends with it
-    }
-    if (got) Dispatch(event);
+    if (CurrentBackend().PollEvent(event, -1)) Dispatch(event);
   }
   ending_ = false;
   FlushNow();

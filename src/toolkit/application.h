@@ -40,6 +40,7 @@ class Application {
   void MoveForm(Form& form, int left, int top, int width, int height);
   void BringToFront(Form& form);
   Form* FrontForm() const;  // the form that takes the input
+  bool InModalLoop() const { return !modal_.empty(); }
   void FocusControl(Control& control);
 
   int Run();

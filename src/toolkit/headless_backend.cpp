@@ -1,23 +1,16 @@
 #include "toolkit/headless_backend.h"
 
+#include <gtest/gtest.h>
+
 #include <utility>
 
+#include "toolkit/application.h"
+#include "toolkit/character_keys.h"
 #include "toolkit/display_text.h"
 #include "toolkit/forms.h"
 
 namespace tk {
 namespace {
-
-struct Punctuation {
-  char plain;
-  char shifted;
-  int keyCode;
-};
-constexpr Punctuation kPunctuation[] = {
-    {';', ':', 186}, {'=', '+', 187}, {',', '<', 188}, {'-', '_', 189}, {'.', '>', 190}, {'/', '?', 191},
-    {'`', '~', 192}, {'[', '{', 219}, {'\\', '|', 220}, {']', '}', 221}, {'\'', '"', 222},
-};
-constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
 
 std::string Trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -25,34 +18,6 @@ std::string Trimmed(std::string s) {
 }
 
 }  // namespace
-
-InputEvent CharacterKeyEvent(char ch) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::Key;
-  e.ascii = static_cast<unsigned char>(ch);
-  if (ch >= 'a' && ch <= 'z') e.keyCode = ch - 'a' + 'A';
-  else if (ch >= 'A' && ch <= 'Z') {
-    e.keyCode = ch;
-    e.shift = ShiftMask;
-  } else if (ch >= '0' && ch <= '9') e.keyCode = ch;
-  else if (ch == ' ' || ch == '\r' || ch == '\t' || ch == '\b' || ch == 27) e.keyCode = ch;
-  else if (ch == '\n') e.keyCode = e.ascii = key::Enter;
-  else {
-    const auto digit = kShiftedDigits.find(ch);
-    if (digit != std::string_view::npos) {
-      e.keyCode = '0' + static_cast<int>(digit);
-      e.shift = ShiftMask;
-    }
-    for (const auto& p : kPunctuation) {
-      if (ch == p.plain) e.keyCode = p.keyCode;
-      if (ch == p.shifted) {
-        e.keyCode = p.keyCode;
-        e.shift = ShiftMask;
-      }
-    }
-  }
-  return e;
-}
 
 HeadlessBackend::HeadlessBackend(int width, int height)
     : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height)) {}
@@ -88,8 +53,27 @@ bool HeadlessBackend::PollEvent(InputEvent& event, int timeoutMs) {
     event = step.event;
     return true;
   }
-  if (timeoutMs < 0) throw ScriptExhausted("the script ran out while the toolkit waited for input");
-  return false;
+  if (timeoutMs >= 0) return false;
+  const Application& app = Application::Get();
+  if (!app.InModalLoop()) {
+    EndApplication(0);  // the program's own loop: the script has ended the program
+    return false;
+  }
+  const Form* waiting = app.FrontForm();
+  Exhausted("the script ran out while the modal form \"" + (waiting != nullptr ? waiting->Caption : std::string()) +
+            "\" waited for input");
+}
+
+void HeadlessBackend::ReportFault(const std::string& message) { ADD_FAILURE() << "Headless script: " << message; }
+
+void HeadlessBackend::Exhausted(const std::string& message) {
+  ReportFault(message);
+  throw ScriptExhausted(message);
+}
+
+std::string HeadlessBackend::AnswersLeftOverText() const {
+  return "the session ended with " + std::to_string(msgAnswers_.size()) + " message box and " +
+         std::to_string(inputAnswers_.size()) + " input box answer(s) unused";
 }
 
 Cell HeadlessBackend::At(int x, int y) {
@@ -230,7 +214,7 @@ HeadlessBackend& HeadlessBackend::ClickControl(const Control& control, int dx, i
 HeadlessBackend& HeadlessBackend::ClickText(std::string text) {
   return Then([this, text] {
     const auto at = Find(text);
-    if (!at) throw ScriptExhausted("ClickText: \"" + text + "\" is not on the screen");
+    if (!at) Exhausted("ClickText: \"" + text + "\" is not on the screen");
     ClickNext(at->first, at->second);
   });
 }
@@ -299,6 +283,7 @@ HeadlessSession::HeadlessSession(int width, int height)
 }
 
 HeadlessSession::~HeadlessSession() {
+  if (AnswersLeftOver()) ReportFault(AnswersLeftOverText());
   ResetToolkit();
   SetEventPacing(previousPacing_);
   SetClock(std::move(previousClock_));

@@ -10,9 +10,14 @@
 //   MainForm().Show(true);                 // runs on the script
 //   EXPECT_EQ(s.Text(0, 0, 80, 3), "...");  // golden text of a rectangle
 //
-// When a modal loop waits for input and the script is empty, PollEvent throws
-// ScriptExhausted so a wrong test fails instead of hanging. RunApplication
-// treats the end of the script as the end of the program.
+// When a modal loop (a box, or a form shown modally) waits for input and
+// the script is empty, the test fails at once and PollEvent throws
+// ScriptExhausted so that it does not hang; the failure is reported to the
+// test directly, so a handler that catches everything cannot hide it. When
+// the program's own loop waits and the script is empty, the script has
+// ended the program (as EndApplication(0)). A session that ends with box
+// answers left over fails the test too (steps may be left over: a test may
+// end its script with a step that must not be reached).
 #pragma once
 
 #include <deque>
@@ -36,10 +41,6 @@ class Form;
 struct ScriptExhausted : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-// The key event a typed character gives (letters and digits by their
-// upper-case code, punctuation by its US keyboard code, Shift where needed).
-InputEvent CharacterKeyEvent(char ch);
 
 class HeadlessBackend : public Backend, public BoxObserver {
  public:
@@ -102,7 +103,8 @@ class HeadlessBackend : public Backend, public BoxObserver {
   // Clicks a control at (dx, dy) from its top-left cell (where it lies now).
   HeadlessBackend& ClickControl(const Control& control, int dx = 0, int dy = 0);
   // Clicks the first cell of a text on the screen as it is when the click
-  // comes up in the script; ScriptExhausted-like failure if it is not there.
+  // comes up in the script; fails the test (and throws ScriptExhausted) if
+  // it is not there.
   HeadlessBackend& ClickText(std::string text);
   // Runs an action when the script reaches it (e.g. to check the screen
   // while a modal form is up, or to call a handler); not an input event.
@@ -130,6 +132,15 @@ class HeadlessBackend : public Backend, public BoxObserver {
   int suspends = 0;
   int resumes = 0;
 
+ protected:
+  // Fails the running test (a non-fatal failure, reported at once).
+  static void ReportFault(const std::string& message);
+  // Fails the running test and throws ScriptExhausted, so that the toolkit's
+  // loop that waits does not hang.
+  [[noreturn]] static void Exhausted(const std::string& message);
+  bool AnswersLeftOver() const { return !msgAnswers_.empty() || !inputAnswers_.empty(); }
+  std::string AnswersLeftOverText() const;
+
  private:
   struct Step {
     InputEvent event;
@@ -156,7 +167,8 @@ class HeadlessBackend : public Backend, public BoxObserver {
 // A headless test session: installs a HeadlessBackend as the backend, the
 // forms toolkit as the UserInterface, the box observer and the virtual clock,
 // with DoEvents looking at the script on every call; restores all of it and
-// resets the toolkit's state (forms hidden and unloaded) on destruction.
+// resets the toolkit's state (forms hidden and unloaded) on destruction,
+// failing the test if box answers were left unused.
 class HeadlessSession : public HeadlessBackend {
  public:
   explicit HeadlessSession(int width = 80, int height = 25);

@@ -1,6 +1,6 @@
 #include "toolkit/key_mapping.h"
 
-#include "toolkit/headless_backend.h"
+#include "toolkit/character_keys.h"
 
 namespace tk {
 namespace {

@@ -1,5 +1,6 @@
 // Headless tests of the forms toolkit: forms and controls driven through the
 // real event loop by scripted input, checked on the virtual screen.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "toolkit/forms.h"
@@ -287,12 +288,44 @@ TEST(FormTest, HideAllFormsHandsTheTerminalOverAndShowAllRedrawsEverything) {
   EXPECT_EQ(s.Text(), before);
 }
 
-TEST(FormTest, ModalLoopFailsLoudlyWhenTheScriptRunsOut) {
-  HeadlessSession s;
-  Window w("Main", 0, 0);
-  s.Type("ab");
-  EXPECT_THROW(w.form.Show(true), tk::ScriptExhausted);
-  EXPECT_EQ(w.text.Text(), "ab");
+TEST(HeadlessScriptTest, ModalLoopThatRunsOutFailsTheTestAndThrows) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        HeadlessSession s;
+        Window w("Main", 0, 0);
+        s.Type("ab");
+        EXPECT_THROW(w.form.Show(true), tk::ScriptExhausted);
+        EXPECT_EQ(w.text.Text(), "ab");
+      },
+      "the script ran out while the modal form \"Main\" waited for input");
+}
+
+TEST(HeadlessScriptTest, BoxThatRunsOutInsideAHandlerThatCatchesEverythingStillFails) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        HeadlessSession s;
+        Window w("Main", 0, 0);
+        w.text.OnKeyPress = [](int&) {
+          try {
+            tk::MsgBox("Sure ?", tk::vbYesNo, "Question");
+          } catch (...) {
+          }
+        };
+        w.form.Show();
+        s.Type("a");
+        EXPECT_EQ(tk::RunApplication(), 0);
+      },
+      "the modal form \"Question\" waited for input");
+}
+
+TEST(HeadlessScriptTest, BoxAnswersLeftUnusedFailTheTest) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        HeadlessSession s;
+        s.AnswerMsgBox(tk::vbYes).AnswerMsgBox(tk::vbNo).AnswerInputBox("7");
+        EXPECT_EQ(tk::MsgBox("Sure ?", tk::vbYesNo, "Question"), tk::vbYes);
+      },
+      "1 message box and 1 input box answer(s) unused");
 }
 
 TEST(FormTest, RunApplicationEndsOnEndApplicationOrHangup) {
