@@ -206,9 +206,7 @@ HeadlessBackend& HeadlessBackend::DoubleClick(int x, int y, int button) {
 HeadlessBackend& HeadlessBackend::ClickControl(const Control& control, int dx, int dy) {
   // The control's place is read when the click comes up, as it may move.
   const Control* c = &control;
-  return Then([this, c, dx, dy] {
-    ClickNext(c->ScreenLeft() + dx, c->ScreenTop() + dy);
-  });
+  return Then([this, c, dx, dy] { ClickNext(c->ScreenLeft() + dx, c->ScreenTop() + dy); });
 }
 
 HeadlessBackend& HeadlessBackend::ClickText(std::string text) {

@@ -94,7 +94,7 @@ class HeadlessBackend : public Backend, public BoxObserver {
   HeadlessBackend& PageUp() { return Key(key::PageUp); }
   HeadlessBackend& PageDown() { return Key(key::PageDown); }
   HeadlessBackend& F10() { return Key(key::F10); }
-  HeadlessBackend& Alt(char letter);          // Alt+letter (access keys, menus)
+  HeadlessBackend& Alt(char letter);  // Alt+letter (access keys, menus)
   HeadlessBackend& Ctrl(int keyCode) { return Key(keyCode, CtrlMask); }
   HeadlessBackend& Press(int x, int y, int button = 1);
   HeadlessBackend& Release(int x, int y, int button = 1);
@@ -119,7 +119,7 @@ class HeadlessBackend : public Backend, public BoxObserver {
   // ---- message and input boxes
   HeadlessBackend& AnswerMsgBox(int button);          // e.g. tk::vbYes
   HeadlessBackend& AnswerInputBox(std::string text);  // "" is Cancel
-  std::vector<BoxRecord> boxes;  // every box shown, in order
+  std::vector<BoxRecord> boxes;                       // every box shown, in order
   std::optional<int> ScriptedMessageAnswer() override;
   std::optional<std::string> ScriptedInputAnswer() override;
   void BoxShown(const BoxRecord& record) override { boxes.push_back(record); }
