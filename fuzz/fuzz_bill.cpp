@@ -88,7 +88,7 @@ Outcome RunScanner(std::string_view data, int noAnswers, std::int64_t stopAfter,
   for (;;) {
     const TextItemResult next = scanner.NextTextItem(progress);
     if ((out.end = next.Result) != ScanResult::Item) return out;
-    if (next.Item.Text.size() > DxfLineReader::MaxKeptLineBytes || next.Item.Text == "0.0") std::abort();
+    if (next.Item.Text.size() > TextLineReader::MaxKeptLineBytes || next.Item.Text == "0.0") std::abort();
     out.items.emplace_back(next.Item.Text);
   }
 }
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   // With the top bit, a long first line puts the rest across a block edge.
   std::string shifted;
   if ((control & 0x80U) != 0) {
-    shifted.assign(DxfLineReader::BlockBytes - 40 + size % 61, ' ');
+    shifted.assign(TextLineReader::BlockBytes - 40 + size % 61, ' ');
     shifted += "\r\n";
     shifted += data;
     data = shifted;

@@ -1,34 +1,21 @@
-// The drawing's text lines, read a block at a time. Lines are handed out as
-// views into the block, so reading costs no allocation and no copy per line;
-// only a line that crosses a block edge or holds NUL bytes is put together
-// in a line buffer of its own.
-//
-// Line rules: the mode of the file's first line end (core/text_lines.h)
-// decides the line end. CR mode: a line ends at CR, an LF right after it
-// belongs to the line end, a lone LF is data. LF mode: a line ends at LF, a
-// CR right before it belongs to the line end, a CR elsewhere is data. NULs
-// are dropped; a Ctrl-Z ends the file.
-//
-// Bound: a line keeps at most MaxKeptLineBytes bytes (after NULs are
-// dropped). Past that the line's bytes are read and dropped up to its line
-// end, and it still counts as one line.
+// The drawing's lines, read through the one text-line reader
+// (core/text_line_reader.h), with vector filters on top for speed: the lines
+// between those that the scanner looks for are only counted, sixty-four
+// bytes at a time, in the plain bytes the reader hands out. Which byte ends a
+// line, and everything else about lines, stays the reader's.
 #pragma once
 
-#include <sys/types.h>
-
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <string_view>
+
+#include "core/text_line_reader.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-// Reads like pread(2).
-using ReadAtFunction = ssize_t (*)(int fd, void* buffer, std::size_t count, off_t offset);
 
 // A text marker line: " " + line + " ", upper-cased (ASCII letters only),
 // contains " TEXT ". Checked on the bytes, without building a string.
@@ -110,123 +97,73 @@ constexpr unsigned CountLineEnds(std::uint64_t mask) {
 enum class LineScan : std::uint8_t {
   Matched,     // a line of the words was read: LastLine, LastLineStart
   EndReached,  // the end of the file came first (or a read failed: Failed)
-  Stopped,     // the hook asked to stop before a line; nothing more was read
+  Stopped,     // the gate asked to stop before a line; nothing more was read
 };
 
-class DxfLineReader {
- public:
-  // Small enough to stay in the processor's cache between read and scan
-  // (blocks of 128 KiB and more made the copy out of the page cache about
-  // twice as slow here; 16 KiB was slower too, 32 KiB no faster).
-  static constexpr std::size_t BlockBytes = std::size_t{64} << 10U;
-  static constexpr std::size_t MaxKeptLineBytes = std::size_t{1} << 20U;
-
-  explicit DxfLineReader(ReadAtFunction readAt);
-  ~DxfLineReader();
-  DxfLineReader(const DxfLineReader&) = delete;
-  DxfLineReader& operator=(const DxfLineReader&) = delete;
-
-  // Opens a regular file for reading and measures it. Returns 0 or the
-  // errno (EISDIR for a directory, ENODEV for anything else not regular).
-  int Open(const std::string& fileName);
-  void Close();
-  std::int64_t FileSize() const { return fileSize_; }
-
-  // No further byte can be read. May read the next block; a read failure
-  // counts as the end, and Failed tells it apart.
-  bool AtEnd();
-  // Reads one line (empty at the end). The view is valid until the next
-  // call other than LastLine, LastLineStart, Position and Failed.
-  std::string_view ReadLine();
-  std::string_view LastLine() const { return lastLine_; }
-  std::int64_t LastLineStart() const { return lastLineStart_; }
-
-  // The byte offset of the next byte to read.
-  std::int64_t Position() const { return blockStart_ + static_cast<std::int64_t>(pos_); }
-  // Reads on from offset (the start of a line read before).
-  void Seek(std::int64_t offset);
-
-  bool Failed() const { return errorNumber_ != 0; }
-  int ErrorNumber() const { return errorNumber_; }
-
-  // Reads lines until a line of Words has been read. The gate is told of
-  // every line before it is read:
-  //   bool GoOn(): before a line; false stops the run before that line;
-  //   std::int64_t QuietLines(): how many of the next lines may go by at
-  //     once, as GoOn would have let them (0 when every line needs GoOn);
-  //   void PassQuietLines(std::int64_t n): n such lines went by.
-  template <class Words, class LineGate>
-  [[gnu::always_inline]] inline LineScan ReadToLine(LineGate& gate);
-
- private:
-  // Consumes an LF left over from a CR at the end of the last block.
-  void SettlePendingLineFeed();
-  // Passes the whole lines at pos_ that lie in the block, hold no NUL and
-  // cannot be lines of Words, through the gate; false on a stop. Inlined into
-  // the caller's loop, so that a count kept by the gate can stay in a
-  // register.
-  template <class Words, class LineGate>
-  [[gnu::always_inline]] inline bool SkipPlainLines(LineGate& gate);
-#if defined(__SSE2__)
-  // Counts the line ends in up to rounds runs of 64 bytes from from, up to
-  // the first run with a place of Words; gives where it stopped.
-  template <class Words>
-  [[gnu::always_inline]] inline std::size_t CountPlainRounds(std::size_t from, std::size_t rounds,
-                                                             std::int64_t& lineEnds) const;
-  // The last line end before at, of one known to lie in [pos_, at).
-  std::size_t LastLineEndBefore(std::size_t at) const;
-#endif
-  // Reads the next block once the current one is used up; false at the end.
-  bool Refill();
-  // The line at pos_ when it crosses the block edge, holds NULs, or the
-  // line end mode is still to be decided.
-  std::string_view ReadLineSlowly();
-  void FindNextNul();
-  void EndLineAt(std::size_t lineEnd);
-  void Fail(int errorNumber);
-  bool LineFeedMode() const { return lineEnd_ == '\n'; }
-
-  ReadAtFunction readAt_;
-  int fd_ = -1;
-  std::int64_t fileSize_ = 0;
-  std::unique_ptr<char[]> block_;
-  std::int64_t blockStart_ = 0;  // file offset of block_[0]
-  std::size_t pos_ = 0;          // next byte to read in block_
-  std::size_t end_ = 0;          // end of the bytes in block_
-  std::size_t nextNul_ = 0;      // first NUL at or after pos_ in block_, or end_
-  bool noMoreBlocks_ = false;    // physical end or a Ctrl-Z seen
-  bool pendingLineFeed_ = false;
-  bool modeDecided_ = false;
-  char lineEnd_ = '\r';          // the byte that ends lines: the mode
-  int errorNumber_ = 0;
-  std::string longLine_;         // a line put together from pieces
-  std::string_view lastLine_;
-  std::int64_t lastLineStart_ = 0;
-};
-
+// Reads lines until a line of Words has been read. The gate is told of
+// every line before it is read:
+//   bool GoOn(): before a line; false stops the run before that line;
+//   std::int64_t QuietLines(): how many of the next lines may go by at
+//     once, as GoOn would have let them (0 when every line needs GoOn);
+//   void PassQuietLines(std::int64_t n): n such lines went by.
 template <class Words, class LineGate>
-LineScan DxfLineReader::ReadToLine(LineGate& gate) {
-  for (;;) {
-    if (!SkipPlainLines<Words>(gate)) return LineScan::Stopped;
-    // The line at pos_ may be one of Words, cross the block edge or hold a NUL.
-    if (AtEnd()) return LineScan::EndReached;
-    if (!gate.GoOn()) return LineScan::Stopped;
-    if (Words::Matches(ReadLine())) return LineScan::Matched;
+[[gnu::always_inline]] inline LineScan ReadToLine(TextLineReader& reader, LineGate& gate);
+
+namespace dxf_line_scan {
+
+#if defined(__SSE2__)
+// Counts the line ends in up to rounds runs of 64 bytes from from, up to
+// the first run with a place of Words; gives where it stopped.
+template <class Words>
+[[gnu::always_inline]] inline std::size_t CountPlainRounds(const TextLineReader::PlainBytes& plain,
+                                                           std::size_t from, std::size_t rounds,
+                                                           std::int64_t& lineEnds) {
+  const char* const base = plain.block;
+  const __m128i lineEnd = _mm_set1_epi8(plain.lineEnd);
+  const __m128i zero = _mm_setzero_si128();
+  // Per round, each byte lane sums its four compares (0 to 4), and the
+  // lanes are added up in two 64-bit halves.
+  __m128i sums = zero;
+  std::size_t at = from;
+  for (const std::size_t stop = from + rounds * 64; at < stop; at += 64) {
+    if (Words::AnyPlace(base + at)) break;
+    __m128i lanes = _mm_sub_epi8(zero, _mm_cmpeq_epi8(Load16(base + at), lineEnd));
+    lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(Load16(base + at + 16), lineEnd));
+    lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(Load16(base + at + 32), lineEnd));
+    lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(Load16(base + at + 48), lineEnd));
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(lanes, zero));
   }
+  alignas(16) std::uint64_t halves[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(halves), sums);
+  lineEnds = static_cast<std::int64_t>(halves[0] + halves[1]);
+  return at;
 }
 
+// The last line end before at, of one known to lie in whole pieces of 16
+// bytes before it.
+inline std::size_t LastLineEndBefore(const TextLineReader::PlainBytes& plain, std::size_t at) {
+  const __m128i lineEnd = _mm_set1_epi8(plain.lineEnd);
+  for (std::size_t chunk = at - 16;; chunk -= 16) {
+    if (const unsigned ends = BytesEqualTo(Load16(plain.block + chunk), lineEnd); ends != 0) {
+      return chunk + static_cast<std::size_t>(std::bit_width(ends)) - 1U;
+    }
+  }
+}
+#endif
+
+// Passes the whole plain lines ahead that cannot be lines of Words through
+// the gate; false on a stop. Inlined into the caller's loop, so that a count
+// kept by the gate can stay in a register.
 template <class Words, class LineGate>
-bool DxfLineReader::SkipPlainLines(LineGate& gate) {
+[[gnu::always_inline]] inline bool SkipPlainLines(TextLineReader& reader, LineGate& gate) {
 #if defined(__SSE2__)
   // Sixteen bytes at a time: the line ends, and the places where a word may
   // stand. Lines before the first such place cannot hold the words and are
   // only counted.
-  SettlePendingLineFeed();
-  if (!modeDecided_ || pos_ == end_) return true;
-  if (nextNul_ < pos_) FindNextNul();
-  const std::size_t limit = nextNul_ < end_ ? nextNul_ : end_;
-  const char* const base = block_.get();
-  const __m128i lineEnd = _mm_set1_epi8(lineEnd_);
+  const TextLineReader::PlainBytes plain = reader.PlainBytesAhead();
+  const std::size_t limit = plain.limit;
+  const char* const base = plain.block;
+  const __m128i lineEnd = _mm_set1_epi8(plain.lineEnd);
   constexpr std::size_t none = ~std::size_t{0};
   std::size_t lastLineEnd = none;
   bool goingOn = true;
@@ -239,15 +176,15 @@ bool DxfLineReader::SkipPlainLines(LineGate& gate) {
   // whole (64 lines at most a round), its lines are only counted, in the
   // vector unit; other rounds build their masks, count them a round at a
   // time and let the lines that need it go through GoOn one by one.
-  for (std::size_t round = pos_; round < limit; round += 64) {
+  for (std::size_t round = plain.from; round < limit; round += 64) {
     const auto wholeRounds = static_cast<std::int64_t>((limit - round) / 64);
     if (const auto rounds = static_cast<std::size_t>(std::min(wholeRounds, quiet / 64)); rounds != 0) {
       std::int64_t counted = 0;
-      const std::size_t stop = CountPlainRounds<Words>(round, rounds, counted);
+      const std::size_t stop = CountPlainRounds<Words>(plain, round, rounds, counted);
       if (counted != 0) {
         quiet -= counted;
         passedQuietly += counted;
-        lastLineEnd = LastLineEndBefore(stop);
+        lastLineEnd = LastLineEndBefore(plain, stop);
       }
       round = stop;
       if (round == limit) break;
@@ -280,35 +217,24 @@ bool DxfLineReader::SkipPlainLines(LineGate& gate) {
     if (!goingOn || marks != 0) break;
   }
   if (passedQuietly != 0) gate.PassQuietLines(passedQuietly);
-  if (lastLineEnd != none) EndLineAt(lastLineEnd);
+  if (lastLineEnd != none) reader.PassLinesThrough(lastLineEnd);
   return goingOn;
 #else
+  (void)reader;
   (void)gate;
   return true;
 #endif
 }
 
-#if defined(__SSE2__)
-template <class Words>
-std::size_t DxfLineReader::CountPlainRounds(std::size_t from, std::size_t rounds, std::int64_t& lineEnds) const {
-  const char* const base = block_.get();
-  const __m128i lineEnd = _mm_set1_epi8(lineEnd_);
-  const __m128i zero = _mm_setzero_si128();
-  // Per round, each byte lane sums its four compares (0 to 4), and the
-  // lanes are added up in two 64-bit halves.
-  __m128i sums = zero;
-  std::size_t at = from;
-  for (const std::size_t stop = from + rounds * 64; at < stop; at += 64) {
-    if (Words::AnyPlace(base + at)) break;
-    __m128i lanes = _mm_sub_epi8(zero, _mm_cmpeq_epi8(Load16(base + at), lineEnd));
-    lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(Load16(base + at + 16), lineEnd));
-    lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(Load16(base + at + 32), lineEnd));
-    lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(Load16(base + at + 48), lineEnd));
-    sums = _mm_add_epi64(sums, _mm_sad_epu8(lanes, zero));
+}  // namespace dxf_line_scan
+
+template <class Words, class LineGate>
+LineScan ReadToLine(TextLineReader& reader, LineGate& gate) {
+  for (;;) {
+    if (!dxf_line_scan::SkipPlainLines<Words>(reader, gate)) return LineScan::Stopped;
+    // The next line may be one of Words, cross the block edge or hold a NUL.
+    if (reader.AtEnd()) return LineScan::EndReached;
+    if (!gate.GoOn()) return LineScan::Stopped;
+    if (Words::Matches(reader.ReadLine())) return LineScan::Matched;
   }
-  alignas(16) std::uint64_t halves[2];
-  _mm_store_si128(reinterpret_cast<__m128i*>(halves), sums);
-  lineEnds = static_cast<std::int64_t>(halves[0] + halves[1]);
-  return at;
 }
-#endif

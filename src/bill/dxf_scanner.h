@@ -8,12 +8,9 @@
 // FindFirstMarker, VerifyTextLine (or AcceptTextOffset), StartBillPass, then
 // NextTextItem until it gives no item. Boxes are shown through tk::MsgBox.
 //
-// Lines follow the system's text-line rules with the mode of the file's
-// first line end (see core/text_lines.h). At end of file means that no
-// further byte can be read: the physical end, or a Ctrl-Z as the next byte.
-// A line longer than MaxKeptLineBytes keeps its first MaxKeptLineBytes bytes
-// (after NULs are dropped); the rest is read and dropped, and the whole still
-// counts as one line, so memory stays bounded whatever the file holds.
+// Lines follow the system's text-line rules (core/text_line_reader.h), with
+// the 1 MiB line bound. At end of file means that no further line can be
+// read: the physical end, or a Ctrl-Z as the next byte after NULs.
 #pragma once
 
 #include <unistd.h>
@@ -230,12 +227,12 @@ class DxfScanner {
   template <class Words, ScanProgress P>
   LineScan ReadToLine(P& progress, ScanStage stage) {
     LineGate<P> gate{*this, progress, stage, LinesProcessed};
-    return reader_.ReadToLine<Words>(gate);
+    return ::ReadToLine<Words>(reader_, gate);
   }
   // Non-template parts of the steps.
   ScanResult EndMarkerSearch(bool markerRead);
 
-  DxfLineReader reader_;
+  TextLineReader reader_;
   std::string item_;  // the text of the last item, kept across the end test
 };
 

@@ -440,7 +440,7 @@ TEST_F(ScannerTest, HugeLinesAreCutAndStillCountAsOneLine) {
   const std::string huge(3U << 20U, 'B');
   const ScanRun run = ScanData(huge + "\r\n" + Join(Drawing({TextEntity(huge + "C"), TextEntity("DOOR")})), 10);
   ASSERT_EQ(run.Items.size(), 2U);
-  EXPECT_EQ(run.Items[0], std::string(DxfLineReader::MaxKeptLineBytes, 'B'));
+  EXPECT_EQ(run.Items[0], std::string(TextLineReader::MaxKeptLineBytes, 'B'));
   EXPECT_EQ(run.Items[1], "DOOR");
   const ScanRun small = ScanData("B\r\n" + Join(Drawing({TextEntity("C"), TextEntity("DOOR")})), 10);
   EXPECT_EQ(run.Lines, small.Lines);

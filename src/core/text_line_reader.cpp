@@ -1,0 +1,277 @@
+#include "core/text_line_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+std::string_view LineEndBytes(LineEnd end) {
+  switch (end) {
+    case LineEnd::None: break;
+    case LineEnd::CarriageReturn: return "\r";
+    case LineEnd::LineFeed: return "\n";
+    case LineEnd::CarriageReturnLineFeed: return "\r\n";
+  }
+  return {};
+}
+
+TextLineReader::TextLineReader(Limits limits, ReadAtFunction readAt)
+    : limits_{limits.lineBound, std::max<std::size_t>(limits.blockBytes, 1)},
+      readAt_(readAt),
+      block_(std::make_unique<char[]>(limits_.blockBytes + BlockSlack)) {}
+
+TextLineReader::~TextLineReader() { Close(); }
+
+int TextLineReader::Open(const std::string& fileName) {
+  Close();
+  errorNumber_ = 0;
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return errorNumber_ = errno;
+  struct stat info {};
+  int failure = 0;
+  if (::fstat(fd, &info) != 0) {
+    failure = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    failure = EISDIR;
+  } else if (!S_ISREG(info.st_mode)) {
+    failure = ENODEV;
+  }
+  if (failure != 0) {
+    ::close(fd);
+    return errorNumber_ = failure;
+  }
+  fd_ = fd;
+  fileSize_ = static_cast<std::int64_t>(info.st_size);
+  modeDecided_ = false;
+  lineEnd_ = '\r';
+  noMoreBlocks_ = false;
+  return 0;
+}
+
+void TextLineReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  blockStart_ = 0;
+  pos_ = end_ = nextNul_ = 0;
+  noMoreBlocks_ = true;
+  pendingLineFeed_ = droppingRest_ = false;
+  lastLine_ = {};
+  lastLineStart_ = 0;
+  lastLineEnd_ = LineEnd::None;
+}
+
+void TextLineReader::Seek(std::int64_t offset) {
+  pendingLineFeed_ = droppingRest_ = false;
+  lastLine_ = {};
+  lastLineEnd_ = LineEnd::None;
+  // The mode belongs to the file, not to the place reading starts from.
+  if (!modeDecided_ && offset > 0) DecideMode();
+  if (offset >= blockStart_ && offset <= blockStart_ + static_cast<std::int64_t>(end_)) {
+    pos_ = static_cast<std::size_t>(offset - blockStart_);
+    FindNextNul();
+    return;
+  }
+  blockStart_ = offset;
+  pos_ = end_ = nextNul_ = 0;
+  noMoreBlocks_ = fd_ < 0;
+}
+
+bool TextLineReader::DecideModeIn(const char* start, std::size_t length) {
+  const void* cr = std::memchr(start, '\r', length);
+  const void* lf =
+      std::memchr(start, '\n', cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : length);
+  if (lf == nullptr && cr == nullptr) return false;
+  modeDecided_ = true;
+  lineEnd_ = lf != nullptr ? '\n' : '\r';
+  return true;
+}
+
+void TextLineReader::DecideMode() {
+  blockStart_ = 0;
+  pos_ = end_ = nextNul_ = 0;
+  noMoreBlocks_ = fd_ < 0;
+  while (!modeDecided_ && Refill()) {
+    if (DecideModeIn(block_.get(), end_)) break;
+    pos_ = end_;
+  }
+}
+
+void TextLineReader::Fail(int errorNumber) {
+  errorNumber_ = errorNumber;
+  noMoreBlocks_ = true;
+  pos_ = end_ = 0;
+}
+
+bool TextLineReader::Refill() {
+  if (noMoreBlocks_ || errorNumber_ != 0) return false;
+  blockStart_ += static_cast<std::int64_t>(end_);
+  pos_ = end_ = nextNul_ = 0;
+  ssize_t got = 0;
+  do {
+    got = readAt_(fd_, block_.get(), limits_.blockBytes, static_cast<off_t>(blockStart_));
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    Fail(errno != 0 ? errno : EIO);
+    return false;
+  }
+  if (got == 0) {
+    // A file that shrinks under the reader has gone away (replaced or cut
+    // short while read): a failure, not a shorter file.
+    if (blockStart_ < fileSize_) {
+      Fail(EIO);
+    } else {
+      noMoreBlocks_ = true;
+    }
+    return false;
+  }
+  end_ = static_cast<std::size_t>(got);
+  // One pass finds the first NUL or Ctrl-Z, with a NUL put after the bytes
+  // read; most blocks hold neither. Only a real NUL needs a second pass.
+  char* const base = block_.get();
+  base[end_] = '\0';
+  const char* special = ::strchrnul(base, 0x1a);
+  nextNul_ = static_cast<std::size_t>(special - base);
+  if (*special == '\0' && nextNul_ < end_) {
+    special = static_cast<const char*>(std::memchr(special, 0x1a, end_ - nextNul_));
+  }
+  if (special != nullptr && *special == 0x1a) {
+    end_ = static_cast<std::size_t>(special - base);
+    noMoreBlocks_ = true;
+  }
+  return end_ > 0;
+}
+
+void TextLineReader::FindNextNul() {
+  const void* nul = std::memchr(block_.get() + pos_, 0, end_ - pos_);
+  nextNul_ = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - block_.get()) : end_;
+}
+
+bool TextLineReader::AtEndSlowly() {
+  for (;;) {
+    while (pos_ < end_ && block_[pos_] == '\0') ++pos_;
+    if (pos_ < end_) return false;
+    if (!Refill()) return true;
+  }
+}
+
+void TextLineReader::TakeLineFeedAfterCarriageReturn() {
+  // NULs are dropped before the line end is looked at: CR NUL LF is CR LF.
+  while (pos_ < end_ && block_[pos_] == '\0') ++pos_;
+  if (pos_ == end_) {
+    pendingLineFeed_ = true;
+  } else if (block_[pos_] == '\n') {
+    ++pos_;
+    lastLineEnd_ = LineEnd::CarriageReturnLineFeed;
+  }
+}
+
+void TextLineReader::EndLineAt(std::size_t lineEnd) {
+  pos_ = lineEnd + 1;
+  if (LineFeedMode()) {
+    lastLineEnd_ = LineEnd::LineFeed;
+  } else {
+    lastLineEnd_ = LineEnd::CarriageReturn;
+    TakeLineFeedAfterCarriageReturn();
+  }
+}
+
+bool TextLineReader::NextPieceOfLine(LinePiece& piece) {
+  if (pos_ == end_ && !Refill()) return false;
+  const char* start = block_.get() + pos_;
+  const std::size_t available = end_ - pos_;
+  if (!modeDecided_) DecideModeIn(start, available);
+  const void* found = modeDecided_ ? std::memchr(start, lineEnd_, available) : nullptr;
+  piece.start = start;
+  piece.length = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : available;
+  piece.ended = found != nullptr;
+  return true;
+}
+
+void TextLineReader::SettleSlowly() {
+  if (droppingRest_) {
+    droppingRest_ = false;
+    lastLineEnd_ = LineEnd::None;
+    char lastByte = '\0';  // the last byte dropped that was not a NUL
+    for (LinePiece piece{}; NextPieceOfLine(piece);) {
+      for (std::size_t i = piece.length; i > 0; --i) {
+        if (piece.start[i - 1] != '\0') {
+          lastByte = piece.start[i - 1];
+          break;
+        }
+      }
+      if (piece.ended) {
+        EndLineAt(pos_ + piece.length);
+        if (LineFeedMode() && lastByte == '\r') lastLineEnd_ = LineEnd::CarriageReturnLineFeed;
+        break;
+      }
+      pos_ = end_;
+    }
+  }
+  while (pendingLineFeed_) {
+    pendingLineFeed_ = false;
+    if (pos_ == end_ && !Refill()) return;
+    TakeLineFeedAfterCarriageReturn();
+  }
+}
+
+std::string_view TextLineReader::ReadLine() {
+  Settle();
+  lastLineEnd_ = LineEnd::None;
+  if ((pos_ == end_ || block_[pos_] == '\0') && AtEndSlowly()) {
+    lastLineStart_ = Position();
+    return lastLine_ = {};
+  }
+  lastLineStart_ = Position();
+  if (nextNul_ < pos_) FindNextNul();
+  if (modeDecided_) {
+    const char* start = block_.get() + pos_;
+    if (const void* found = std::memchr(start, lineEnd_, end_ - pos_)) {
+      const std::size_t lineEnd = static_cast<std::size_t>(static_cast<const char*>(found) - block_.get());
+      if (lineEnd < nextNul_) {
+        std::size_t length = lineEnd - pos_;
+        const bool carriageReturnBefore = LineFeedMode() && length > 0 && start[length - 1] == '\r';
+        if (carriageReturnBefore) --length;
+        if (length <= limits_.lineBound) {
+          EndLineAt(lineEnd);
+          if (carriageReturnBefore) lastLineEnd_ = LineEnd::CarriageReturnLineFeed;
+          return lastLine_ = std::string_view(start, length);
+        }
+      }
+    }
+  }
+  return lastLine_ = ReadLineSlowly();
+}
+
+std::string_view TextLineReader::ReadLineSlowly() {
+  longLine_.clear();
+  for (LinePiece piece{}; NextPieceOfLine(piece);) {
+    // Kept run by run between NULs, as long as there is room; a byte that
+    // finds no room cuts the line, and its rest is dropped later.
+    for (std::size_t i = 0; i < piece.length;) {
+      const void* nul = std::memchr(piece.start + i, '\0', piece.length - i);
+      const std::size_t runEnd =
+          nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - piece.start) : piece.length;
+      const std::size_t room = limits_.lineBound - longLine_.size();
+      if (runEnd - i > room) {
+        longLine_.append(piece.start + i, room);
+        pos_ += i + room;
+        droppingRest_ = true;
+        return longLine_;
+      }
+      longLine_.append(piece.start + i, runEnd - i);
+      i = nul != nullptr ? runEnd + 1 : runEnd;
+    }
+    if (piece.ended) {
+      const bool carriageReturnBefore = LineFeedMode() && !longLine_.empty() && longLine_.back() == '\r';
+      if (carriageReturnBefore) longLine_.pop_back();
+      EndLineAt(pos_ + piece.length);
+      if (carriageReturnBefore) lastLineEnd_ = LineEnd::CarriageReturnLineFeed;
+      return longLine_;
+    }
+    pos_ = end_;
+  }
+  return longLine_;
+}

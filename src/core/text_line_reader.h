@@ -1,0 +1,171 @@
+// The one reader of text lines: drawings, the settings file, the help file,
+// files to view or print all go through it. It reads a regular file a block
+// at a time; lines are handed out as views into the block, so reading costs
+// no allocation and no copy per line; only a line that crosses a block edge
+// or holds NUL bytes is put together in a line buffer of its own.
+//
+// Line rules. NUL bytes are dropped before anything else is decided (so CR
+// NUL LF is CR LF), and a Ctrl-Z (26) ends the file. The file's first CR or
+// LF byte decides the mode once per file: when it is an LF, LF ends lines and
+// a CR right before it belongs to the line end (a CR elsewhere is data);
+// otherwise CR ends lines, an LF right after it belongs to the line end, and
+// a lone LF is data. A final line without a line end is a line; an empty file
+// has no lines.
+//
+// Bound: a line keeps at most its first lineBound bytes (after NULs are
+// dropped). The rest of a longer line is read and dropped when reading goes
+// on, and the whole still counts as one line, so memory stays bounded
+// whatever the file holds.
+#pragma once
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Reads like pread(2).
+using ReadAtFunction = ssize_t (*)(int fd, void* buffer, std::size_t count, off_t offset);
+
+// How the last line read ended.
+enum class LineEnd : std::uint8_t { None, CarriageReturn, LineFeed, CarriageReturnLineFeed };
+
+// The bytes of a line end, as the file held them (NULs left out).
+std::string_view LineEndBytes(LineEnd end);
+
+class TextLineReader {
+ public:
+  // Small enough to stay in the processor's cache between read and scan
+  // (blocks of 128 KiB and more made the copy out of the page cache about
+  // twice as slow here; 16 KiB was slower too, 32 KiB no faster).
+  static constexpr std::size_t BlockBytes = std::size_t{64} << 10U;
+  static constexpr std::size_t MaxKeptLineBytes = std::size_t{1} << 20U;
+  // Bytes past the block that a bulk scanner's wide loads may touch.
+  static constexpr std::size_t BlockSlack = 128;
+
+  struct Limits {
+    std::size_t lineBound = MaxKeptLineBytes;
+    std::size_t blockBytes = BlockBytes;
+  };
+
+  explicit TextLineReader(ReadAtFunction readAt = &::pread) : TextLineReader(Limits{}, readAt) {}
+  explicit TextLineReader(Limits limits, ReadAtFunction readAt = &::pread);
+  ~TextLineReader();
+  TextLineReader(const TextLineReader&) = delete;
+  TextLineReader& operator=(const TextLineReader&) = delete;
+
+  // Opens a regular file for reading and measures it. Returns 0 or the
+  // errno (EISDIR for a directory, ENODEV for anything else not regular: a
+  // FIFO or device could make reading wait for ever, and cannot go back).
+  int Open(const std::string& fileName);
+  void Close();
+  std::int64_t FileSize() const { return fileSize_; }
+
+  // No further line can be read. May read the next block; a read failure
+  // counts as the end, and Failed tells it apart.
+  bool AtEnd() {
+    Settle();
+    return (pos_ == end_ || block_[pos_] == '\0') && AtEndSlowly();
+  }
+  // Reads one line (empty at the end). The view is valid until the next
+  // call other than LastLine, LastLineStart, Position and Failed.
+  std::string_view ReadLine();
+  std::string_view LastLine() const { return lastLine_; }
+  // The byte position of the first byte of the line read last.
+  std::int64_t LastLineStart() const { return lastLineStart_; }
+  // How the line read last ended. May read the next block.
+  LineEnd LastLineEnd() {
+    Settle();
+    return lastLineEnd_;
+  }
+  // The byte position at which the next line starts. May read the next block.
+  std::int64_t NextLineStart() {
+    Settle();
+    return Position();
+  }
+  // The byte position of the next byte to read: how far reading has come.
+  std::int64_t Position() const { return blockStart_ + static_cast<std::int64_t>(pos_); }
+  // Reads on from offset, the start of a line (LastLineStart or
+  // NextLineStart of a line read before).
+  void Seek(std::int64_t offset);
+
+  bool Failed() const { return errorNumber_ != 0; }
+  int ErrorNumber() const { return errorNumber_; }
+
+  // For a scanner that counts lines in bulk: the bytes from the next line on
+  // that lie in the current block and hold no NUL, with the mode decided.
+  // Every lineEnd byte among them ends a line. Empty when the next line
+  // needs ReadLine (it crosses the block edge or holds a NUL, or the mode is
+  // not decided yet). The bytes may be read up to BlockSlack past limit.
+  struct PlainBytes {
+    const char* block;
+    std::size_t from;   // the next line's first byte in block
+    std::size_t limit;  // the first byte after them
+    char lineEnd;
+  };
+  PlainBytes PlainBytesAhead() {
+    Settle();
+    if (!modeDecided_) return {block_.get(), pos_, pos_, lineEnd_};
+    if (nextNul_ < pos_) FindNextNul();
+    return {block_.get(), pos_, nextNul_, lineEnd_};
+  }
+  // Passes the lines up to and including the one that ends at the lineEnd
+  // byte at index lineEndAt of PlainBytesAhead's block.
+  void PassLinesThrough(std::size_t lineEndAt) { EndLineAt(lineEndAt); }
+
+ private:
+  // Finishes the line read last: drops the rest of a cut line and takes an
+  // LF (after NULs) that belongs to a CR at the end of a block.
+  void Settle() {
+    if (droppingRest_ || pendingLineFeed_) SettleSlowly();
+  }
+  void SettleSlowly();
+  // Passes NULs before the next line; true when no byte follows them.
+  bool AtEndSlowly();
+  // Reads the next block once the current one is used up; false at the end.
+  bool Refill();
+  // The line at pos_ when it crosses the block edge, holds NULs, is longer
+  // than the bound, or the line end mode is still to be decided.
+  std::string_view ReadLineSlowly();
+  // The bytes of the line at pos_ that lie in the block: up to its line end
+  // (ended) or the block's end. Reads the next block when this one is used
+  // up, and decides the mode on the way; false at the file's end.
+  struct LinePiece {
+    const char* start;
+    std::size_t length;
+    bool ended;
+  };
+  bool NextPieceOfLine(LinePiece& piece);
+  // Reads from the file's start to its first line end, for a Seek before
+  // anything was read.
+  void DecideMode();
+  bool DecideModeIn(const char* start, std::size_t length);
+  void FindNextNul();
+  void EndLineAt(std::size_t lineEnd);
+  void TakeLineFeedAfterCarriageReturn();
+  void Fail(int errorNumber);
+  bool LineFeedMode() const { return lineEnd_ == '\n'; }
+
+  Limits limits_;
+  ReadAtFunction readAt_;
+  int fd_ = -1;
+  std::int64_t fileSize_ = 0;
+  std::unique_ptr<char[]> block_;
+  std::int64_t blockStart_ = 0;  // file offset of block_[0]
+  std::size_t pos_ = 0;          // next byte to read in block_
+  std::size_t end_ = 0;          // end of the bytes in block_
+  std::size_t nextNul_ = 0;      // first NUL at or after pos_ in block_, or end_
+  bool noMoreBlocks_ = true;     // physical end or a Ctrl-Z seen, or closed
+  bool pendingLineFeed_ = false; // a CR ended the block: an LF may follow
+  bool droppingRest_ = false;    // the line read last was cut; its rest is ahead
+  bool modeDecided_ = false;
+  char lineEnd_ = '\r';          // the byte that ends lines: the mode
+  int errorNumber_ = 0;
+  std::string longLine_;         // a line put together from pieces
+  std::string_view lastLine_;
+  std::int64_t lastLineStart_ = 0;
+  LineEnd lastLineEnd_ = LineEnd::None;
+};
