@@ -15,7 +15,7 @@
 
 #include "bill/leading_number.h"
 #include "core/globals.h"
-#include "core/text_lines.h"
+#include "core/text_line_reader.h"
 #include "print/file_helpers.h"
 #include "toolkit/dialogs.h"
 
@@ -49,22 +49,28 @@ void ResetSettings() { ResetSettings(UserSettings); }
 
 namespace {
 
-// Takes the items of a settings file one after the other. The data has had
-// its NUL bytes dropped and is cut at a Ctrl-Z; line ends follow the file's
-// line-end mode.
+// Takes the items of a settings file one after the other, a line at a time
+// from the text-line reader, so that only the line at hand is in memory and
+// nothing after the last item is read.
 class ItemReader {
  public:
-  explicit ItemReader(std::string data) : data_(std::move(data)), mode_(DetectLineEndMode(data_)) {}
+  explicit ItemReader(TextLineReader& lines) : lines_(lines) { TakeNextLine(); }
 
   // The line (from 1) that the next item starts on.
   int Line() const { return line_; }
+
+  // Why an item found the file ended: 62 input past end of file, or the
+  // error number of a failed read.
+  int EndErrorNumber() const {
+    return lines_.Failed() ? ErrorNumberFromErrno(lines_.ErrorNumber()) : ErrInputPastEnd;
+  }
 
   // A number item as its text; nullopt when the file has ended.
   std::optional<std::string> NumberItem() {
     SkipBlanks();
     if (AtEnd()) return std::nullopt;
     std::string text;
-    while (!AtEnd() && Peek() != ',' && Peek() != ' ' && LineEndLength() == 0) text += data_[pos_++];
+    while (!AtEnd() && !AtLineEnd() && Peek() != ',' && Peek() != ' ') Keep(text, lineText_[column_++]);
     SkipBlanks();
     ConsumeSeparator();
     return text;
@@ -75,93 +81,74 @@ class ItemReader {
     SkipBlanks();
     if (AtEnd()) return std::nullopt;
     std::string text;
-    if (Peek() == '"') {
-      ++pos_;
-      while (!AtEnd() && Peek() != '"') {
-        if (const auto end = LineEndLength(); end != 0) {
-          text.append(data_, pos_, end);
-          Advance(end);
+    if (!AtLineEnd() && Peek() == '"') {
+      ++column_;
+      while (!AtEnd() && (AtLineEnd() || Peek() != '"')) {
+        if (AtLineEnd()) {
+          for (const char c : LineEndBytes(lineEnd_)) Keep(text, c);
+          PassLineEnd();
         } else {
-          text += data_[pos_++];
+          Keep(text, lineText_[column_++]);
         }
       }
-      if (!AtEnd()) ++pos_;
+      if (!AtEnd()) ++column_;
       SkipBlanks();
       ConsumeSeparator();
       return text;
     }
-    while (!AtEnd() && Peek() != ',' && LineEndLength() == 0) text += data_[pos_++];
+    while (!AtEnd() && !AtLineEnd() && Peek() != ',') Keep(text, lineText_[column_++]);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     ConsumeSeparator();
     return text;
   }
 
  private:
-  bool AtEnd() const { return pos_ >= data_.size(); }
-  char Peek() const { return data_[pos_]; }
+  // The last line has been used up and no line end follows it.
+  bool AtEnd() const { return !haveLine_ || (column_ == lineText_.size() && lineEnd_ == LineEnd::None); }
+  // At the line end of the current line.
+  bool AtLineEnd() const { return column_ == lineText_.size() && lineEnd_ != LineEnd::None; }
+  char Peek() const { return lineText_[column_]; }
 
-  // The length of the line end at the current position, 0 when there is none.
-  std::size_t LineEndLength() const {
-    const char first = mode_ == LineEndMode::LineFeed ? '\n' : '\r';
-    if (Peek() == first) return mode_ == LineEndMode::CarriageReturn && Follows('\n') ? 2 : 1;
-    if (mode_ == LineEndMode::LineFeed && Peek() == '\r' && Follows('\n')) return 2;
-    return 0;
+  // An item keeps at most what a line keeps; the rest of a longer one (a
+  // quote never closed) goes by unkept.
+  static void Keep(std::string& text, char c) {
+    if (text.size() < TextLineReader::MaxKeptLineBytes) text += c;
   }
-  bool Follows(char c) const { return pos_ + 1 < data_.size() && data_[pos_ + 1] == c; }
 
-  void Advance(std::size_t lineEnd) {
-    pos_ += lineEnd;
+  void TakeNextLine() {
+    column_ = 0;
+    haveLine_ = !lines_.AtEnd();
+    if (!haveLine_) {
+      lineText_.clear();
+      lineEnd_ = LineEnd::None;
+      return;
+    }
+    lineText_.assign(lines_.ReadLine());
+    lineEnd_ = lines_.LastLineEnd();
+  }
+  void PassLineEnd() {
     ++line_;
+    TakeNextLine();
   }
   void SkipBlanks() {
-    while (!AtEnd() && Peek() == ' ') ++pos_;
+    while (!AtEnd() && !AtLineEnd() && Peek() == ' ') ++column_;
   }
   void ConsumeSeparator() {
     if (AtEnd()) return;
-    if (Peek() == ',') {
-      ++pos_;
-    } else if (const auto end = LineEndLength(); end != 0) {
-      Advance(end);
+    if (AtLineEnd()) {
+      PassLineEnd();
+    } else if (Peek() == ',') {
+      ++column_;
     }
   }
 
-  std::string data_;
-  LineEndMode mode_;
-  std::size_t pos_ = 0;
+  TextLineReader& lines_;
+  std::string lineText_;
+  std::size_t column_ = 0;
+  LineEnd lineEnd_ = LineEnd::None;
+  bool haveLine_ = false;
   int line_ = 1;
 };
-
-// The whole file with the text-line rules' byte handling applied (cut at a
-// Ctrl-Z, NUL bytes dropped); nullopt with err set when it cannot be read.
-// raw is set to the number of bytes the file held.
-std::optional<std::string> ReadSettingsBytes(const std::string& path, int& err, std::size_t& raw) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    err = errno;
-    return std::nullopt;
-  }
-  std::string data;
-  raw = 0;
-  bool stopped = false;
-  std::array<char, 4096> buffer{};
-  for (;;) {
-    const ssize_t n = read(fd, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      err = errno;
-      close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    raw += static_cast<std::size_t>(n);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(n) && !stopped; ++i) {
-      if (buffer[i] == '\x1a') stopped = true;
-      else if (buffer[i] != '\0') data += buffer[i];
-    }
-  }
-  close(fd);
-  return data;
-}
 
 // Reads the record's items in file order, storing each as it comes.
 class SettingsItems {
@@ -171,7 +158,7 @@ class SettingsItems {
   bool Integer(std::int16_t& field) {
     const int line = reader_.Line();
     const auto text = reader_.NumberItem();
-    if (!text) return Fail(ErrInputPastEnd, line);
+    if (!text) return Fail(reader_.EndErrorNumber(), line);
     const double value = std::nearbyint(static_cast<double>(LeadingNumber(*text)));
     if (value < -32768.0 || value > 32767.0) return Fail(ErrOverflow, line);
     field = static_cast<std::int16_t>(value);
@@ -180,7 +167,7 @@ class SettingsItems {
   bool String(std::string& field) {
     const int line = reader_.Line();
     auto text = reader_.StringItem();
-    if (!text) return Fail(ErrInputPastEnd, line);
+    if (!text) return Fail(reader_.EndErrorNumber(), line);
     field = std::move(*text);
     return Stored();
   }
@@ -267,22 +254,20 @@ mode_t ModeForReplacement(const std::string& path) {
 
 SettingsReadResult ReadSettingsFile(const std::string& path, UserSettingsRecord& settings) {
   SettingsReadResult result;
-  int err = 0;
-  std::size_t length = 0;
-  auto data = ReadSettingsBytes(path, err, length);
-  if (!data && err == ENOENT) return result;
-  if (!data) {
+  TextLineReader lines;
+  if (const int err = lines.Open(path); err != 0) {
+    if (err == ENOENT) return result;
     result.status = SettingsReadStatus::Damaged;
     result.errorNumber = ErrorNumberFromErrno(err, path);
     return result;
   }
-  if (length == 0) return result;
-  ItemReader reader(std::move(*data));
+  if (lines.FileSize() == 0) return result;
+  ItemReader reader(lines);
   result.line = 1;
   const auto stamp = reader.NumberItem();
   if (!stamp) {
     result.status = SettingsReadStatus::Damaged;
-    result.errorNumber = ErrInputPastEnd;
+    result.errorNumber = reader.EndErrorNumber();
     return result;
   }
   result.version = LeadingNumber(*stamp);
