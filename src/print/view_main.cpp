@@ -13,13 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/text_lines.h"
+#include "core/text_line_reader.h"
 
 namespace {
 
@@ -120,27 +118,29 @@ bool Prompt(std::string_view text, int page, int& lines) {
 }
 
 int PageItself(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "view.exe: %s: %s\n", name, std::strerror(errno));
+  TextLineReader lines;
+  if (const int err = lines.Open(name); err != 0) {
+    std::fprintf(stderr, "view.exe: %s: %s\n", name, std::strerror(err));
     return 1;
   }
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto lines = SplitTextLines(data);
-  if (!isatty(STDOUT_FILENO)) {
-    for (const auto& line : lines) WriteOut(Printable(line) + "\n");
-    return 0;
-  }
-  KeysOneAtATime();
+  const bool paged = isatty(STDOUT_FILENO);
+  if (paged) KeysOneAtATime();
   const int page = TerminalRows() - 1;
   int left = page;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (left == 0 && !Prompt("--More-- (Space: next page, Enter: next line, q: quit)", page, left)) return 0;
-    WriteOut(Printable(lines[i]) + "\n");
+  while (!lines.AtEnd()) {
+    const std::string shown = Printable(lines.ReadLine()) + "\n";
+    if (paged && left == 0 && !Prompt("--More-- (Space: next page, Enter: next line, q: quit)", page, left)) return 0;
+    WriteOut(shown);
     --left;
   }
-  int ignored = 0;
-  Prompt("--End-- (q: quit)", page, ignored);
+  if (lines.Failed()) {
+    std::fprintf(stderr, "view.exe: %s: %s\n", name, std::strerror(lines.ErrorNumber()));
+    return 1;
+  }
+  if (paged) {
+    int ignored = 0;
+    Prompt("--End-- (q: quit)", page, ignored);
+  }
   return 0;
 }
 

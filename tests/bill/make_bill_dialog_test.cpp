@@ -26,7 +26,7 @@
 #include "bill/test_drawing.h"
 #include "support/scoped_temp_dir.h"
 #include "support/scripted_ui.h"
-#include "core/text_lines.h"
+#include "support/text_file_lines.h"
 #include "core/user_settings.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/forms.h"
@@ -349,7 +349,7 @@ TEST_F(MakeBillDialogTest, KeyInTheBillPassStops) {
   const std::string itemsLine = "Valid text items found in file : ";
   const int items = std::stoi(stats.substr(stats.find(itemsLine) + itemsLine.size()));
   EXPECT_LT(items, 42);
-  const auto bill = SplitTextLines(ReadFile("Plan.csv"));
+  const auto bill = testing_support::TextFileLines("Plan.csv");
   ASSERT_FALSE(bill.empty());
   EXPECT_EQ(bill[0], "\"Kestrum\", 0        ,\"\",,,,,");
   EXPECT_LT(bill.size(), 52U);
@@ -397,7 +397,7 @@ TEST_F(MakeBillDialogTest, ItemLimitEndsTheBillWithStatisticsOnly) {
   EXPECT_NE(stats.find(Lines("Valid text items found in file : 31001|Items formatted to Text Length : 31001")),
             std::string::npos)
       << Box{"", stats};
-  const auto lines = SplitTextLines(ReadFile("big.csv"));
+  const auto lines = testing_support::TextFileLines("big.csv");
   EXPECT_EQ(lines.size(), 1U + 31001U);
 }
 
@@ -603,7 +603,7 @@ TEST_F(MakeBillDialogTest, RealDrawings) {
     ui_.shown.clear();
     UseNames((fixtures / drawing.name).string(), drawing.name + ".csv");
     // The line at the offset from the first marker after ENTITIES.
-    const auto lines = SplitTextLines(ReadFile(fixtures / drawing.name));
+    const auto lines = testing_support::TextFileLines((fixtures / drawing.name).string());
     std::size_t at = 0;
     while (at < lines.size() && lines[at].find("ENTITIES") == std::string::npos) ++at;
     auto isMarker = [](std::string line) {
@@ -641,7 +641,7 @@ TEST_F(MakeBillDialogTest, RealDrawings) {
     ++bills;
     ASSERT_NE(ui_.Find("Statistics"), nullptr) << ui_.shown.back();
     EXPECT_EQ(ui_.Find("Error"), nullptr);
-    const auto bill = SplitTextLines(ReadFile(drawing.name + ".csv"));
+    const auto bill = testing_support::TextFileLines(drawing.name + ".csv");
     ASSERT_GE(bill.size(), 2U);
     EXPECT_TRUE(bill[0].starts_with("\"Kestrum\"")) << bill[0];
   }
