@@ -55,7 +55,8 @@ struct TextMarkerWords {
     const __m128i letterT = _mm_set1_epi8('t');
     const auto letters = [&](const char* from) { return _mm_cmpeq_epi8(_mm_or_si128(Load16(from), fold), letterT); };
     const auto places = [&](const char* from) { return _mm_and_si128(letters(from), letters(from + 3)); };
-    const __m128i any = _mm_or_si128(_mm_or_si128(places(at), places(at + 16)), _mm_or_si128(places(at + 32), places(at + 48)));
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(places(at), places(at + 16)), _mm_or_si128(places(at + 32), places(at + 48)));
     return _mm_movemask_epi8(any) != 0;
   }
 #endif
@@ -71,10 +72,10 @@ struct HeaderWords {
   static std::uint64_t Places(const char* at) {
     const auto places = [](const char* from) {
       const __m128i here = Load16(from);
-      const __m128i dollar = _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('$')),
-                                           _mm_cmpeq_epi8(Load16(from + 4), _mm_set1_epi8('D')));
-      const __m128i e = _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('E')),
-                                      _mm_cmpeq_epi8(Load16(from + 3), _mm_set1_epi8('I')));
+      const __m128i dollar =
+          _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('$')), _mm_cmpeq_epi8(Load16(from + 4), _mm_set1_epi8('D')));
+      const __m128i e =
+          _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('E')), _mm_cmpeq_epi8(Load16(from + 3), _mm_set1_epi8('I')));
       return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(dollar, e))));
     };
     return places(at) | places(at + 16) << 16U | places(at + 32) << 32U | places(at + 48) << 48U;
@@ -115,9 +116,8 @@ namespace dxf_line_scan {
 // Counts the line ends in up to rounds runs of 64 bytes from from, up to
 // the first run with a place of Words; gives where it stopped.
 template <class Words>
-[[gnu::always_inline]] inline std::size_t CountPlainRounds(const TextLineReader::PlainBytes& plain,
-                                                           std::size_t from, std::size_t rounds,
-                                                           std::int64_t& lineEnds) {
+[[gnu::always_inline]] inline std::size_t CountPlainRounds(const TextLineReader::PlainBytes& plain, std::size_t from,
+                                                           std::size_t rounds, std::int64_t& lineEnds) {
   const char* const base = plain.block;
   const __m128i lineEnd = _mm_set1_epi8(plain.lineEnd);
   const __m128i zero = _mm_setzero_si128();
@@ -189,7 +189,8 @@ template <class Words, class LineGate>
       round = stop;
       if (round == limit) break;
     }
-    std::uint64_t ends = endsAt(round) | endsAt(round + 16) << 16U | endsAt(round + 32) << 32U | endsAt(round + 48) << 48U;
+    std::uint64_t ends =
+        endsAt(round) | endsAt(round + 16) << 16U | endsAt(round + 32) << 32U | endsAt(round + 48) << 48U;
     const std::uint64_t marks = Words::Places(base + round);
     if (limit - round < 64) ends &= (std::uint64_t{1} << (limit - round)) - 1U;
     if (marks != 0) ends &= (marks & (~marks + 1U)) - 1U;

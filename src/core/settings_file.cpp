@@ -61,9 +61,7 @@ class ItemReader {
 
   // Why an item found the file ended: 62 input past end of file, or the
   // error number of a failed read.
-  int EndErrorNumber() const {
-    return lines_.Failed() ? ErrorNumberFromErrno(lines_.ErrorNumber()) : ErrInputPastEnd;
-  }
+  int EndErrorNumber() const { return lines_.Failed() ? ErrorNumberFromErrno(lines_.ErrorNumber()) : ErrInputPastEnd; }
 
   // A number item as its text; nullopt when the file has ended.
   std::optional<std::string> NumberItem() {

@@ -154,17 +154,17 @@ class TextLineReader {
   int fd_ = -1;
   std::int64_t fileSize_ = 0;
   std::unique_ptr<char[]> block_;
-  std::int64_t blockStart_ = 0;  // file offset of block_[0]
-  std::size_t pos_ = 0;          // next byte to read in block_
-  std::size_t end_ = 0;          // end of the bytes in block_
-  std::size_t nextNul_ = 0;      // first NUL at or after pos_ in block_, or end_
-  bool noMoreBlocks_ = true;     // physical end or a Ctrl-Z seen, or closed
-  bool pendingLineFeed_ = false; // a CR ended the block: an LF may follow
-  bool droppingRest_ = false;    // the line read last was cut; its rest is ahead
+  std::int64_t blockStart_ = 0;   // file offset of block_[0]
+  std::size_t pos_ = 0;           // next byte to read in block_
+  std::size_t end_ = 0;           // end of the bytes in block_
+  std::size_t nextNul_ = 0;       // first NUL at or after pos_ in block_, or end_
+  bool noMoreBlocks_ = true;      // physical end or a Ctrl-Z seen, or closed
+  bool pendingLineFeed_ = false;  // a CR ended the block: an LF may follow
+  bool droppingRest_ = false;     // the line read last was cut; its rest is ahead
   bool modeDecided_ = false;
-  char lineEnd_ = '\r';          // the byte that ends lines: the mode
+  char lineEnd_ = '\r';  // the byte that ends lines: the mode
   int errorNumber_ = 0;
-  std::string longLine_;         // a line put together from pieces
+  std::string longLine_;  // a line put together from pieces
   std::string_view lastLine_;
   std::int64_t lastLineStart_ = 0;
   LineEnd lastLineEnd_ = LineEnd::None;

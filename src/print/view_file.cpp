@@ -67,9 +67,9 @@ void ViewFile(std::string& name) {
     }
     lines.Close();
     if (firstLineLength > LongestPlainLine)
-      ShowOk(std::string("Line lengths in file exceed 80 characters,") + LineBreak +
-                 "file may not be a valid ASCii file",
-             "Invalid File");
+      ShowOk(
+          std::string("Line lengths in file exceed 80 characters,") + LineBreak + "file may not be a valid ASCii file",
+          "Invalid File");
   }
   ChildProgramResult run;
   {

@@ -52,9 +52,7 @@ const std::vector<ReaderCase> Cases = {
     {"first line end LF: LF mode", "a\nb\r\nc\rd\n", {{"a", Lf, 0}, {"b", CrLf, 2}, {"c\rd", Lf, 5}}},
     {"CR LF first: CR mode, a later lone LF is data", "a\r\nb\nc", {{"a", CrLf, 0}, {"b\nc", None, 3}}},
     {"empty lines", "\r\r\n\r", {{"", Cr, 0}, {"", CrLf, 1}, {"", Cr, 3}}},
-    {"NULs dropped, CR NUL LF is CR LF in CR mode",
-     Bytes("\0a\0b\0\r\0\nc", 9),
-     {{"ab", CrLf, 1}, {"c", None, 8}}},
+    {"NULs dropped, CR NUL LF is CR LF in CR mode", Bytes("\0a\0b\0\r\0\nc", 9), {{"ab", CrLf, 1}, {"c", None, 8}}},
     {"CR NUL LF is CR LF in LF mode", Bytes("a\nb\r\0\nc\n", 8), {{"a", Lf, 0}, {"b", CrLf, 2}, {"c", Lf, 6}}},
     {"NUL after CR before a plain byte", Bytes("a\r\0b\r", 5), {{"a", Cr, 0}, {"b", Cr, 3}}},
     {"NULs only give no line", Bytes("\0\0\0", 3), {}},
@@ -64,20 +62,14 @@ const std::vector<ReaderCase> Cases = {
     {"Ctrl-Z decides no mode", "\x1a\nb", {}},
     {"final line without a line end", "a\r\nb", {{"a", CrLf, 0}, {"b", None, 3}}},
     {"empty file", "", {}},
-    {"long line cut, its rest dropped, still one line",
-     "abcdefgh\r\nij\r\n",
-     {{"abcd", CrLf, 0}, {"ij", CrLf, 10}},
-     4},
+    {"long line cut, its rest dropped, still one line", "abcdefgh\r\nij\r\n", {{"abcd", CrLf, 0}, {"ij", CrLf, 10}}, 4},
     {"NULs do not count towards the bound", Bytes("ab\0c\0d\0\0ef\rg\r", 13), {{"abcd", Cr, 0}, {"g", Cr, 11}}, 4},
     {"a line of exactly the bound is whole", "abcd\r\nef\r\n", {{"abcd", CrLf, 0}, {"ef", CrLf, 6}}, 4},
     {"CR before LF is no part of a line at the bound",
      "x\nabcd\r\ny\n",
      {{"x", Lf, 0}, {"abcd", CrLf, 2}, {"y", Lf, 8}},
      4},
-    {"mode decided in the dropped rest of a first line",
-     "abcdefgh\nij\r\n",
-     {{"abcd", Lf, 0}, {"ij", CrLf, 9}},
-     4},
+    {"mode decided in the dropped rest of a first line", "abcdefgh\nij\r\n", {{"abcd", Lf, 0}, {"ij", CrLf, 9}}, 4},
     {"the 1 MiB bound",
      std::string(Bound + 10, 'B') + "\r\nC\r\n",
      {{std::string(Bound, 'B'), CrLf, 0}, {"C", CrLf, static_cast<std::int64_t>(Bound) + 12}}},
@@ -120,7 +112,8 @@ TEST(TextLineReaderTest, LinesPositionsAndSeeksByTheRules) {
       // Back to each line, last first, so that seeks cross blocks both ways.
       for (std::size_t i = c.lines.size(); i-- > 0;) {
         reader.Seek(c.lines[i].start);
-        EXPECT_EQ(ReadAll(reader).lines, std::vector<Line>(c.lines.begin() + static_cast<std::ptrdiff_t>(i), c.lines.end()));
+        EXPECT_EQ(ReadAll(reader).lines,
+                  std::vector<Line>(c.lines.begin() + static_cast<std::ptrdiff_t>(i), c.lines.end()));
       }
       // A seek before anything is read still reads by the file's own mode.
       if (!c.lines.empty()) {
