@@ -32,8 +32,7 @@ std::size_t FindBlankUnit(const std::string& text, const std::string& unit) {
   return at == std::string::npos ? at : at - 1;
 }
 
-void TakeQuantity(TextItem& item, const UnitsTableSlots& units, bool remove) {
-  std::string& text = item.Text;
+void TakeQuantity(std::string& text, ItemRecord& item, const UnitsTableSlots& units, bool remove) {
   for (int slot = 1; slot <= UnitSlots; ++slot) {
     const std::string& unit = units[static_cast<std::size_t>(slot)];
     if (unit.empty()) continue;
@@ -51,8 +50,7 @@ void TakeQuantity(TextItem& item, const UnitsTableSlots& units, bool remove) {
   }
 }
 
-void TakeUnits(TextItem& item, const UnitsTableSlots& units, bool remove) {
-  std::string& text = item.Text;
+void TakeUnits(std::string& text, ItemRecord& item, const UnitsTableSlots& units, bool remove) {
   for (int slot = 1; slot <= UnitSlots; ++slot) {
     const std::string& unit = units[static_cast<std::size_t>(slot)];
     if (unit.empty()) continue;
@@ -176,30 +174,28 @@ void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, s
   ++counters.ValidTextItems;
   ++counters.RecordsWritten;
 
-  TextItem& item = records.Work;
-  item.Text.assign(rawText);
+  // The numbers and units go straight into the item record; its
+  // description is the first piece cut from what is left of the text.
+  ItemRecord& item = records.Item;
+  std::string& text = records.WorkText;
+  text.assign(rawText);
   item.Quantity = 0.0F;
   item.Units.clear();
   item.Value1 = item.Value2 = item.Value3 = 0.0F;
   const bool remove = removeValuesAndUnits == 1;
 
-  std::replace(item.Text.begin(), item.Text.end(), ',', ' ');
-  std::replace(item.Text.begin(), item.Text.end(), '"', ' ');
-  if (switches.QuantityOn == 1) TakeQuantity(item, unitsTable, remove);
-  if (switches.UnitsOn == 1) TakeUnits(item, unitsTable, remove);
-  if (switches.Value1On == 1) item.Value1 = TakeFirstNumber(item.Text, removeValuesAndUnits);
-  if (switches.Value2On == 1) item.Value2 = TakeFirstNumber(item.Text, removeValuesAndUnits);
-  if (switches.Value3On == 1) item.Value3 = TakeFirstNumber(item.Text, removeValuesAndUnits);
-  Tidy(item.Text);
-  if (switches.DescriptionOn == 0) item.Text.clear();
+  std::replace(text.begin(), text.end(), ',', ' ');
+  std::replace(text.begin(), text.end(), '"', ' ');
+  if (switches.QuantityOn == 1) TakeQuantity(text, item, unitsTable, remove);
+  if (switches.UnitsOn == 1) TakeUnits(text, item, unitsTable, remove);
+  if (switches.Value1On == 1) item.Value1 = TakeFirstNumber(text, removeValuesAndUnits);
+  if (switches.Value2On == 1) item.Value2 = TakeFirstNumber(text, removeValuesAndUnits);
+  if (switches.Value3On == 1) item.Value3 = TakeFirstNumber(text, removeValuesAndUnits);
+  Tidy(text);
+  if (switches.DescriptionOn == 0) text.clear();
 
   const std::size_t width = itemWidth < 1 ? 1 : static_cast<std::size_t>(itemWidth);
-  CutPieces(item.Text, width, counters, records);
-  records.Item.Quantity = item.Quantity;
-  records.Item.Units.assign(item.Units);
-  records.Item.Value1 = item.Value1;
-  records.Item.Value2 = item.Value2;
-  records.Item.Value3 = item.Value3;
+  CutPieces(text, width, counters, records);
 }
 
 std::ostream& operator<<(std::ostream& out, const ItemRecord& record) {

@@ -47,17 +47,6 @@ struct ItemCounters {
   friend bool operator==(const ItemCounters&, const ItemCounters&) = default;
 };
 
-// One text item while it is being read; Text is worked on in place and what
-// is left of it becomes the description.
-struct TextItem {
-  std::string Text;
-  float Quantity = 0.0F;
-  std::string Units;
-  float Value1 = 0.0F;
-  float Value2 = 0.0F;
-  float Value3 = 0.0F;
-};
-
 // The first record of an item: the first description piece with the numbers.
 struct ItemRecord {
   std::string Description;
@@ -84,7 +73,7 @@ std::ostream& operator<<(std::ostream& out, const ContinuationRecord& record);
 struct ItemRecords {
   ItemRecord Item;
   std::vector<ContinuationRecord> Continuations;
-  TextItem Work;                         // scratch space of InterpretTextItem
+  std::string WorkText;                  // the text being read, before it is cut into pieces
   std::vector<std::string> SparePieces;  // storage of pieces an earlier item needed
 };
 
