@@ -17,23 +17,24 @@
 #include "bill/bill_writer.h"
 #include "bill/dxf_scanner.h"
 #include "bill/item_interpretation.h"
+#include "bill/run_reporter.h"
 #include "core/user_settings.h"
-#include "toolkit/dialogs.h"
 
 namespace {
 
 // Answers Verify Text with No the given number of times, then Yes.
-class FuzzUi : public tk::UserInterface {
+class FuzzReporter : public BillRunReporter {
  public:
-  explicit FuzzUi(int noAnswers) : no_answers_(noAnswers) {}
-  int MessageBox(std::string_view, int buttons, std::string_view title) override {
-    if (title == "Verify Text") return no_answers_-- > 0 ? tk::vbNo : tk::vbYes;
-    return buttons == tk::vbYesNo ? tk::vbYes : tk::vbOK;
+  explicit FuzzReporter(int noAnswers) : no_answers_(noAnswers) {}
+  void ReadingStarted() override {}
+  void LinesRead(const BillRunProgress&) override {}
+  void RecordFound(const FoundRecord&) override {}
+  RunAnswer ShowBox(const RunBox& box) override {
+    if (box.Title == "Verify Text") return no_answers_-- > 0 ? RunAnswer::No : RunAnswer::Yes;
+    return box.Buttons == RunButtons::YesNo ? RunAnswer::Yes : RunAnswer::OK;
   }
-  std::string InputBox(std::string_view, std::string_view, std::string_view def) override {
-    return std::string(def);
-  }
-  void DoEvents() override {}
+  bool StopRequested() override { return false; }
+  void RunEnded(bool) override {}
 
  private:
   int no_answers_;
@@ -62,7 +63,6 @@ class MemoryDrawing {
 // Stops after a number of lines when asked to.
 struct CountingProgress {
   LineAnswer BeforeLine(ScanStage) { return --left == 0 ? LineAnswer::Stop : LineAnswer::GoOn; }
-  void ShowLinesProcessed(ScanStage, std::int32_t) {}
   std::int64_t left;
 };
 
@@ -72,10 +72,9 @@ struct Outcome {
 };
 
 Outcome RunScanner(std::string_view data, int noAnswers, std::int64_t stopAfter, bool askUser) {
-  FuzzUi ui(noAnswers);
-  tk::ScopedUserInterface installed(ui);
+  FuzzReporter reporter(noAnswers);
   MemoryDrawing drawing(data);
-  DxfScanner scanner;
+  DxfScanner scanner(reporter);
   CountingProgress progress{stopAfter};
   Outcome out;
   if ((out.end = scanner.OpenDrawing(drawing.Name())) != ScanResult::Opened) std::abort();

@@ -24,22 +24,6 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The progress bar is all the batch shows while a run goes; nothing per line.
-class BatchDisplay : public BillRunDisplay {
- public:
-  explicit BatchDisplay(BatchUi& ui) : ui_(ui) {
-    EveryLine = false;
-    ProgressEvery = 1 << 16;
-    EventsEvery = 1 << 16;  // an interrupt is still seen within a millisecond
-  }
-  void Progress(const BillRunProgress& p) override {
-    ui_.ShowProgress(p.BytesRead, p.DxfFileSize, p.LinesProcessed, p.ValidTextItems);
-  }
-
- private:
-  BatchUi& ui_;
-};
-
 // Settings as the interactive program would have them: defaults, then the
 // settings file; reported like its boxes, but nothing is written. False when
 // a file named on the command line cannot be used.
@@ -157,14 +141,10 @@ int RunBatchCommand(std::span<const std::string_view> args, const BatchStreams& 
   ApplyFlags(options, settings);
   UserSettings = settings;
 
-  BatchUi ui(streams.Err, streams.In,
-             options.Choice == TextLineChoice::Ask ? BatchUi::Questions::Ask : BatchUi::Questions::AnswerYes);
-  tk::ScopedUserInterface installed(ui);
+  BatchUi ui(streams.Err, streams.In);
   ui.EnableProgress(streams.ErrIsTerminal && !options.Quiet);
-  BillRunState state;
-  ui.SetStopFlag(&state.StopRequested);
   ui.CatchInterrupt();
-  BatchDisplay display(ui);
+  BillRunState state;
 
   BillRunRequest request;
   request.InputPath = options.Input;
@@ -172,7 +152,7 @@ int RunBatchCommand(std::span<const std::string_view> args, const BatchStreams& 
   request.Settings = &UserSettings;
   request.TextualField = SetTextualField(UserSettings);
   request.TextLine = RuleOf(options);
-  BillRunResult result = MakeBill(state, request, display);
+  BillRunResult result = MakeBill(state, request, ui);
   ui.ClearProgress();
   return ExitStatusOf(result, options, streams.Err);
 }

@@ -46,8 +46,9 @@ std::string BoxAsText(std::string_view title, std::string_view text) {
   return out;
 }
 
-BatchUi::BatchUi(std::FILE* err, std::FILE* answers, Questions questions)
-    : err_(err), answers_(answers), questions_(questions) {}
+BatchUi::BatchUi(std::FILE* err, std::FILE* answers) : err_(err), answers_(answers) {
+  LinesPerEventCheck = 1 << 16;  // an interrupt is still seen within a millisecond
+}
 
 BatchUi::~BatchUi() {
   if (catching_) std::signal(SIGINT, previousHandler);
@@ -60,27 +61,23 @@ void BatchUi::CatchInterrupt() {
   catching_ = true;
 }
 
-int BatchUi::MessageBox(std::string_view text, int buttons, std::string_view title) {
-  ClearProgress();
-  std::string shown = BoxAsText(title, text);
-  std::fputs(shown.c_str(), err_);
-  bool question = buttons == tk::vbYesNo || buttons == tk::vbYesNoCancel || buttons == tk::vbOKCancel;
-  if (!question) {
-    std::fflush(err_);
-    return buttons == tk::vbRetryCancel ? tk::vbCancel : tk::vbOK;
-  }
-  if (questions_ == Questions::AnswerYes) {
-    std::fputs("  (going on)\n", err_);
-    std::fflush(err_);
-    return buttons == tk::vbOKCancel ? tk::vbOK : tk::vbYes;
-  }
-  return Ask(buttons == tk::vbYesNoCancel ? "Yes, No or Cancel? [y/n/c] "
-             : buttons == tk::vbYesNo     ? "Yes or No? [y/n] "
-                                          : "OK or Cancel? [o/c] ",
-             buttons);
+void BatchUi::LinesRead(const BillRunProgress& progress) {
+  ShowProgress(progress.BytesRead, progress.DxfFileSize, progress.LinesProcessed, progress.ValidTextItems);
 }
 
-int BatchUi::Ask(std::string_view prompt, int buttons) {
+RunAnswer BatchUi::ShowBox(const RunBox& box) {
+  ClearProgress();
+  std::string shown = BoxAsText(box.Title, box.Text);
+  std::fputs(shown.c_str(), err_);
+  if (box.Buttons == RunButtons::OK) {
+    std::fflush(err_);
+    return RunAnswer::OK;
+  }
+  return Ask(box.Buttons == RunButtons::YesNoCancel ? "Yes, No or Cancel? [y/n/c] " : "Yes or No? [y/n] ",
+             box.Buttons);
+}
+
+RunAnswer BatchUi::Ask(std::string_view prompt, RunButtons buttons) {
   // Ctrl-C at a question ends the command, as at any prompt: nothing has
   // been written yet, and a stop request could not be seen while waiting.
   struct DefaultInterrupt {
@@ -100,31 +97,17 @@ int BatchUi::Ask(std::string_view prompt, int buttons) {
     if (std::feof(answers_) != 0 || std::ferror(answers_) != 0) break;
     std::string answer = ReadAnswerLine(answers_);
     char c = answer.empty() ? '\0' : static_cast<char>(answer[0] | 0x20);
-    if (buttons == tk::vbOKCancel) {
-      if (c == 'o') return tk::vbOK;
-      if (c == 'c') return tk::vbCancel;
-    } else {
-      if (c == 'y') return tk::vbYes;
-      if (c == 'n') return tk::vbNo;
-      if (c == 'c' && buttons == tk::vbYesNoCancel) return tk::vbCancel;
-    }
+    if (c == 'y') return RunAnswer::Yes;
+    if (c == 'n') return RunAnswer::No;
+    if (c == 'c' && buttons == RunButtons::YesNoCancel) return RunAnswer::Cancel;
     if (std::feof(answers_) != 0) break;
   }
   // No more answers: the safe way out.
   std::fputs("\n", err_);
-  if (buttons == tk::vbYesNo) return tk::vbNo;
-  return tk::vbCancel;
+  return buttons == RunButtons::YesNo ? RunAnswer::No : RunAnswer::Cancel;
 }
 
-std::string BatchUi::InputBox(std::string_view prompt, std::string_view title, std::string_view defaultText) {
-  ClearProgress();
-  std::fputs(BoxAsText(title, prompt).c_str(), err_);
-  return std::string(defaultText);
-}
-
-void BatchUi::DoEvents() {
-  if (interruptRequested != 0 && stop_flag_ != nullptr) *stop_flag_ = 1;
-}
+bool BatchUi::StopRequested() { return interruptRequested != 0; }
 
 void BatchUi::ShowProgress(std::int64_t bytesRead, std::int64_t fileSize, std::int32_t lines, std::int32_t items) {
   if (!progress_enabled_) return;

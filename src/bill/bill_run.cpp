@@ -3,11 +3,11 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
+#include <ostream>
 #include <sys/stat.h>
 
 #include "bill/dxf_scanner.h"
 #include "core/globals.h"
-#include "toolkit/dialogs.h"
 
 bool NamesSameFile(const std::string& first, const std::string& second) {
   if (first == second) return true;
@@ -37,6 +37,27 @@ std::string TimeOfDayText(std::chrono::system_clock::time_point when) {
 }
 
 std::string TimeOfDayText() { return TimeOfDayText(std::chrono::system_clock::now()); }
+
+std::ostream& operator<<(std::ostream& out, BillRunEnd end) {
+  switch (end) {
+    case BillRunEnd::AlreadyRunning: return out << "AlreadyRunning";
+    case BillRunEnd::Finished: return out << "Finished";
+    case BillRunEnd::LimitReached: return out << "LimitReached";
+    case BillRunEnd::Stopped: return out << "Stopped";
+    case BillRunEnd::WarningDeclined: return out << "WarningDeclined";
+    case BillRunEnd::ScannerEnded: return out << "ScannerEnded";
+    case BillRunEnd::FileError: return out << "FileError";
+    case BillRunEnd::MakingError: return out << "MakingError";
+  }
+  return out << "BillRunEnd(" << static_cast<int>(end) << ")";
+}
+
+std::ostream& operator<<(std::ostream& out, const BillRunResult& result) {
+  out << result.End << (result.BillOpened ? ", bill opened" : "");
+  if (result.ErrorNumber != 0) out << ", errno " << result.ErrorNumber;
+  if (!result.Reason.empty()) out << ": " << result.Reason;
+  return out;
+}
 
 std::string RemoveWarningText() {
   return std::string("To extract Values from text the Remove Values after") + LineBreak +
@@ -82,18 +103,15 @@ namespace {
 // The run's hook into the scanner's line loops, inlined into them. Pending
 // events come at checkpoints (every line for the dialog, every few thousand
 // for the batch command), and StopRequested can change only there, so it is
-// tested there. Between checkpoints a line costs a counter and a comparison,
-// plus the per-line display when kEveryLine is set.
-template <bool kEveryLine>
+// tested there. Between checkpoints a line costs only its count, and the
+// scanner lets such lines go by in bulk.
 class RunProgress {
  public:
-  RunProgress(BillRunState& state, BillRunDisplay& display, const DxfScanner& scanner, bool displayBill)
+  RunProgress(BillRunState& state, BillRunReporter& reporter, const DxfScanner& scanner)
       : state_(state),
-        display_(display),
+        reporter_(reporter),
         scanner_(scanner),
-        display_bill_(displayBill),
-        events_every_(display.EventsEvery > 1 ? display.EventsEvery : 1),
-        progress_every_(display.ProgressEvery),
+        events_every_(reporter.LinesPerEventCheck > 1 ? reporter.LinesPerEventCheck : 1),
         countdown_(1) {}
 
   LineAnswer BeforeLine(ScanStage /*stage*/) {
@@ -101,64 +119,39 @@ class RunProgress {
     return Checkpoint();
   }
 
-  void ShowLinesProcessed(ScanStage stage, std::int32_t lines) {
-    if constexpr (kEveryLine) {
-      if (display_bill_) display_.ShowLinesProcessed(lines);
-      if (stage == ScanStage::BillPass) display_.FocusProgressBox();
-    }
-  }
-
-  // Between checkpoints a display without per-line calls needs nothing but
-  // the count, so the scanner may let those lines go by in bulk.
-  std::int64_t QuietLines(ScanStage /*stage*/)
-    requires(!kEveryLine)
-  {
-    return countdown_ - 1;
-  }
-  void PassQuietLines(ScanStage /*stage*/, std::int64_t lines)
-    requires(!kEveryLine)
-  {
-    countdown_ -= static_cast<std::int32_t>(lines);
-  }
+  std::int64_t QuietLines(ScanStage /*stage*/) { return countdown_ - 1; }
+  void PassQuietLines(ScanStage /*stage*/, std::int64_t lines) { countdown_ -= static_cast<std::int32_t>(lines); }
 
   void Report() {
-    display_.Progress({scanner_.BytesRead(), scanner_.FileSizeInBytes(), scanner_.LinesProcessed,
-                       state_.Counters.ValidTextItems, state_.Counters.RecordsWritten});
+    reporter_.LinesRead({scanner_.BytesRead(), scanner_.FileSizeInBytes(), scanner_.LinesProcessed,
+                         state_.Counters.ValidTextItems, state_.Counters.RecordsWritten});
   }
 
  private:
   LineAnswer Checkpoint() {
     countdown_ = events_every_;
-    tk::DoEvents();
-    if (progress_every_ > 0) {
-      lines_since_report_ += events_every_;
-      if (lines_since_report_ >= progress_every_) {
-        lines_since_report_ = 0;
-        Report();
-      }
-    }
+    if (reporter_.StopRequested()) state_.StopRequested = 1;
+    Report();
     return state_.StopRequested == 1 ? LineAnswer::Stop : LineAnswer::GoOn;
   }
 
   BillRunState& state_;
-  BillRunDisplay& display_;
+  BillRunReporter& reporter_;
   const DxfScanner& scanner_;
-  const bool display_bill_;
   const std::int32_t events_every_;
-  const std::int32_t progress_every_;
   std::int32_t countdown_;
-  std::int32_t lines_since_report_ = 0;
 };
 
-static_assert(QuietScanProgress<RunProgress<false>>, "the batch command's lines go by in bulk");
-static_assert(!QuietScanProgress<RunProgress<true>>, "the dialog sees every line");
+static_assert(QuietScanProgress<RunProgress>, "lines between two event checks go by in bulk");
 
-ScanResult ChooseTextLine(DxfScanner& scanner, const TextLineRule& rule) {
+ScanResult ChooseTextLine(DxfScanner& scanner, const TextLineRule& rule, BillRunReporter& reporter) {
   switch (rule.How) {
     case TextLineRule::Kind::Ask:
       return scanner.VerifyTextLine();
     case TextLineRule::Kind::Offset:
-      if (rule.Offset > LargestPlainTextOffset) tk::MsgBox(InvalidTextMessage(), tk::vbOKOnly, "Invalid Text");
+      if (rule.Offset > LargestPlainTextOffset) {
+        reporter.ShowBox({"Invalid Text", InvalidTextMessage(), RunButtons::OK});
+      }
       return scanner.AcceptTextOffset(rule.Offset);
     case TextLineRule::Kind::AcceptText:
     case TextLineRule::Kind::AcceptFirst:
@@ -183,15 +176,13 @@ class RunningFlag {
 std::string ErrnoText(int errorNumber) { return errorNumber != 0 ? std::strerror(errorNumber) : "unknown error"; }
 
 // The making stage and the end phase: header scan to statistics.
-template <bool kEveryLine>
-BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, BillRunDisplay& display,
+BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, BillRunReporter& reporter,
                           DxfScanner& scanner) {
   const UserSettingsRecord& settings = *request.Settings;
-  const bool displayBill = settings.DisplayBill == 1;
-  RunProgress<kEveryLine> progress(state, display, scanner, displayBill);
+  RunProgress progress(state, reporter, scanner);
   BillSink sink;
   bool billOpened = false;
-  // Whenever the reading ends, so the display's count is the statistics'
+  // Whenever the reading ends, so the reporter's count is the statistics'
   // count however the run ends (a stop in the header scan too).
   auto takeFigures = [&] {
     state.VersionLabel = scanner.VersionLabel;
@@ -201,7 +192,7 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
   };
   auto makingError = [&](int errorNumber, std::string reason) {
     takeFigures();
-    tk::MsgBox(MakingErrorText(), tk::vbOKOnly, "Error");
+    reporter.ShowBox({"Error", MakingErrorText(), RunButtons::OK});
     (void)sink.Close();
     scanner.CloseDrawing();
     return BillRunResult{BillRunEnd::MakingError, billOpened, errorNumber, std::move(reason)};
@@ -213,7 +204,7 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
   BillRunEnd end = BillRunEnd::Finished;
   ScanResult step = scanner.ScanHeader(progress);
   if (step == ScanResult::Done) step = scanner.FindFirstMarker(progress);
-  if (step == ScanResult::Found) step = ChooseTextLine(scanner, request.TextLine);
+  if (step == ScanResult::Found) step = ChooseTextLine(scanner, request.TextLine, reporter);
   takeFigures();
   switch (step) {
     case ScanResult::Accepted: break;
@@ -254,12 +245,10 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
       }
       InterpretTextItem(next.Item.Text, state.Switches, state.ItemWidth, settings.UnitsTable,
                         settings.RemoveValuesAndUnits, state.Counters, records);
-      if (displayBill) display.ShowValidTextItems(state.Counters.ValidTextItems);
-      display.FocusProgressBox();
-      if (displayBill) display.PrintProgressLine(records.Item.Description);
+      reporter.RecordFound({records.Item.Description, true, state.Counters});
       if (!written(writer.WriteItemRecord(records.Item))) return writeError();
       for (const ContinuationRecord& piece : records.Continuations) {
-        if (displayBill) display.PrintProgressLine(piece.Description);
+        reporter.RecordFound({piece.Description, false, state.Counters});
         if (!written(writer.WriteContinuationRecord(piece))) return writeError();
       }
       if (state.StopRequested == 1) {
@@ -278,16 +267,15 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
 
   // End phase.
   scanner.CloseDrawing();
-  if (state.StopRequested == 1) tk::MsgBox(UserCancelledText(), tk::vbOKOnly, "User Cancelled");
-  tk::MsgBox(RunStatisticsText(state, TimeOfDayText()), tk::vbOKOnly, "Statistics");
-  display.RunEnded();
-  if (settings.ViewBillAfter == 1) display.ViewBill();
+  if (state.StopRequested == 1) reporter.ShowBox({"User Cancelled", UserCancelledText(), RunButtons::OK});
+  reporter.ShowBox({"Statistics", RunStatisticsText(state, TimeOfDayText()), RunButtons::OK});
+  reporter.RunEnded(settings.ViewBillAfter == 1);
   return {end, billOpened, 0, {}};
 }
 
 }  // namespace
 
-BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillRunDisplay& display) {
+BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillRunReporter& reporter) {
   if (state.Running) return {BillRunEnd::AlreadyRunning, false, 0, "a run is going"};
   RunningFlag running(state.Running);
   const UserSettingsRecord& settings = *request.Settings;
@@ -298,19 +286,20 @@ BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillR
   state.ItemWidth = format.ItemWidth;
   const ItemSwitches& on = state.Switches;
   if ((on.Value1On == 1 || on.Value2On == 1 || on.Value3On == 1) && settings.RemoveValuesAndUnits == 0) {
+    const std::string text = RemoveWarningText();
     if (userHasChosen) {
-      tk::MsgBox(RemoveWarningText(), tk::vbOKOnly, "Warning !");
-    } else if (tk::MsgBox(RemoveWarningText(), tk::vbYesNo, "Warning !") != tk::vbYes) {
+      reporter.ShowBox({"Warning !", text, RunButtons::OK});
+    } else if (reporter.ShowBox({"Warning !", text, RunButtons::YesNo}) != RunAnswer::Yes) {
       return {BillRunEnd::WarningDeclined, false, 0, "values without removal declined"};
     }
   }
   state.StopRequested = 0;
 
   // File-opening stage.
-  DxfScanner scanner;
+  DxfScanner scanner(reporter);
   if (scanner.OpenDrawing(request.InputPath) != ScanResult::Opened) {
     const int errorNumber = scanner.FileErrorNumber();
-    tk::MsgBox(FileErrorText(), tk::vbOKOnly, "File Error");
+    reporter.ShowBox({"File Error", FileErrorText(), RunButtons::OK});
     return {BillRunEnd::FileError, false, errorNumber, ErrnoText(errorNumber)};
   }
 
@@ -321,10 +310,7 @@ BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillR
   state.TextOffset = 0;
   state.Counters = {};
   state.StartTime.clear();
-  display.ClearCounts();
-  display.ClearProgressBox();
-  display.PrintProgressLine("Searching - Please Wait");
-  return display.EveryLine ? MakingStage<true>(state, request, display, scanner)
-                           : MakingStage<false>(state, request, display, scanner);
+  reporter.ReadingStarted();
+  return MakingStage(state, request, reporter, scanner);
 }
 

@@ -12,11 +12,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
 #include "bill/bill_writer.h"
 #include "bill/item_interpretation.h"
+#include "bill/run_reporter.h"
 #include "core/user_settings.h"
 
 // More item records than this end the bill pass (tested after each item,
@@ -52,63 +54,6 @@ struct BillRunRequest {
   TextLineRule TextLine;
 };
 
-// How far a run has got, for a progress display.
-struct BillRunProgress {
-  std::int64_t BytesRead = 0;  // position in the drawing
-  std::int64_t DxfFileSize = 0;  // in full, also above 2 GB
-  std::int32_t LinesProcessed = 0;
-  std::int32_t ValidTextItems = 0;
-  std::int32_t RecordsWritten = 0;
-};
-
-// What the run shows while it goes. The dialog overrides what it displays;
-// the batch command and tests may leave all of it alone. Message boxes do
-// not come through here: the run asks tk::MsgBox.
-class BillRunDisplay {
- public:
-  virtual ~BillRunDisplay() = default;
-
-  // Making stage begins: Label2 and Label3 emptied.
-  virtual void ClearCounts() {}
-  // The progress box is cleared (its print row back to the top).
-  virtual void ClearProgressBox() {}
-  // One line printed in the progress box: "Searching - Please Wait", and
-  // every record's description (only when DisplayBill is 1) just before the
-  // record is written.
-  virtual void PrintProgressLine(std::string_view /*text*/) {}
-  // After each counted line, when DisplayBill is 1 and EveryLine is set:
-  // Label2 shows linesProcessed as a count.
-  virtual void ShowLinesProcessed(std::int32_t /*linesProcessed*/) {}
-  // In the bill pass, after each counted line (when EveryLine is set) and
-  // after each item is counted: the progress box takes the focus.
-  virtual void FocusProgressBox() {}
-  // After an item is counted, when DisplayBill is 1: Label3 shows
-  // validTextItems, and the progress box is cleared when its print row has
-  // reached its height minus 2.
-  virtual void ShowValidTextItems(std::int32_t /*validTextItems*/) {}
-  // About every ProgressEvery lines (when that is above 0; at the first
-  // event check after that many lines), and once whenever the reading ends
-  // (the bill pass, a stop, a scanner box or a failure), with the final count.
-  virtual void Progress(const BillRunProgress& /*progress*/) {}
-  // End phase, after the statistics box and with all files closed: the Exit
-  // button takes the focus.
-  virtual void RunEnded() {}
-  // End phase, last step, when ViewBillAfter is 1: the bill is viewed
-  // (ViewFile) and the dialog is then unloaded.
-  virtual void ViewBill() {}
-
-  // The per-line calls (ShowLinesProcessed, FocusProgressBox) are made only
-  // when this is set; a display that has nothing to do per line clears it,
-  // and a line then costs the run a counter and a comparison.
-  bool EveryLine = true;
-  std::int32_t ProgressEvery = 0;
-  // Pending events are processed (tk::DoEvents) before every EventsEvery-th
-  // line, and the stop request is tested right after (it can change only
-  // there). 1 for a window that must answer within one line; the batch
-  // command, whose only event is an interrupt, checks far less often.
-  std::int32_t EventsEvery = 1;
-};
-
 // How a run ended.
 enum class BillRunEnd {
   AlreadyRunning,   // MakeBill was called inside a running run; nothing done
@@ -120,6 +65,7 @@ enum class BillRunEnd {
   FileError,        // the drawing could not be opened or measured; "File Error" shown
   MakingError,      // any later failure; "Error" shown
 };
+std::ostream& operator<<(std::ostream& out, BillRunEnd end);
 
 struct BillRunResult {
   BillRunEnd End = BillRunEnd::Finished;
@@ -133,14 +79,15 @@ struct BillRunResult {
   std::string Reason;
   friend bool operator==(const BillRunResult&, const BillRunResult&) = default;
 };
+std::ostream& operator<<(std::ostream& out, const BillRunResult& result);
 
 // State of the runs of one dialog (or of one batch command). Counters are
 // set to 0 at the start of each run and keep their values after it, for the
 // statistics and for tests.
 struct BillRunState {
-  // Set to 1 by a click or key in the progress box (or an interrupt in the
-  // batch command), that is while tk::DoEvents runs; cleared at the start of
-  // each run and seen at once.
+  // Set to 1 when the reporter answers StopRequested with true (the dialog
+  // also sets it from a click or key in the progress box while the events
+  // are processed); cleared at the start of each run.
   std::int16_t StopRequested = 0;
   // True while MakeBill runs: a run must not start inside a running one,
   // and the dialog must not unload under it.
@@ -156,10 +103,10 @@ struct BillRunState {
 };
 
 // The run. The dialog stores its options into UserSettings first. Returns
-// at once, doing nothing, when state.Running is already set.
-// Talks to the user through tk::MsgBox and processes events through
-// tk::DoEvents (see EventsEvery); display is called as described above.
-BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillRunDisplay& display);
+// at once, doing nothing, when state.Running is already set. Everything
+// the user sees of the run, and every answer and stop request, goes
+// through reporter.
+BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillRunReporter& reporter);
 
 // The texts of the run's boxes, CR between lines.
 std::string RemoveWarningText();      // "Warning !"

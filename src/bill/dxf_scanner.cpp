@@ -4,7 +4,6 @@
 #include <ostream>
 
 #include "bill/leading_number.h"
-#include "toolkit/dialogs.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ std::string InvalidTextMessage() {
          "large - do you want to continue ?";
 }
 
-DxfScanner::DxfScanner(ReadAtFunction readAt) : reader_(readAt) {}
+DxfScanner::DxfScanner(BillRunReporter& reporter, ReadAtFunction readAt) : reporter_(reporter), reader_(readAt) {}
 
 ScanResult DxfScanner::OpenDrawing(const std::string& fileName) {
   DxfFileSize = 0;
@@ -68,8 +67,9 @@ ScanResult DxfScanner::EndMarkerSearch(bool markerRead) {
   if (reader_.Failed()) return ScanResult::FileFailure;
   if (atEnd) {
     CloseDrawing();
-    tk::MsgBox("Error ! unable to find the ENTITIES or TEXT\rsections - file may not be a valid DXF file",
-               tk::vbOKOnly, "Invalid File");
+    reporter_.ShowBox({"Invalid File",
+                       "Error ! unable to find the ENTITIES or TEXT\rsections - file may not be a valid DXF file",
+                       RunButtons::OK});
     return ScanResult::NotFound;
   }
   ResumePosition = reader_.LastLineStart();
@@ -86,15 +86,17 @@ ScanResult DxfScanner::VerifyTextLine(const CandidateRule& chosen) {
     if (reader_.AtEnd()) break;
     if (TextOffset < std::numeric_limits<std::int32_t>::max()) ++TextOffset;
     if (!offered) continue;
-    const int answer = chosen ? (chosen(candidate) ? tk::vbYes : tk::vbNo)
-                              : tk::MsgBox("Found DXF text item -\r\r \"" + candidate +
-                                               "\"\r\rIs this valid text that was used in the drawing ?",
-                                           tk::vbYesNoCancel, "Verify Text");
-    if (answer == tk::vbYes) {
+    const RunAnswer answer =
+        chosen ? (chosen(candidate) ? RunAnswer::Yes : RunAnswer::No)
+               : reporter_.ShowBox({"Verify Text",
+                                    "Found DXF text item -\r\r \"" + candidate +
+                                        "\"\r\rIs this valid text that was used in the drawing ?",
+                                    RunButtons::YesNoCancel});
+    if (answer == RunAnswer::Yes) {
       accepted = true;
       break;
     }
-    if (answer == tk::vbCancel) {
+    if (answer == RunAnswer::Cancel) {
       CloseDrawing();
       return ScanResult::Cancelled;
     }
@@ -102,14 +104,15 @@ ScanResult DxfScanner::VerifyTextLine(const CandidateRule& chosen) {
   if (reader_.Failed()) return ScanResult::FileFailure;
   if (!accepted) {
     CloseDrawing();
-    tk::MsgBox("Error ! unable to find text string that\rhas been verified by the user", tk::vbOKOnly,
-               "Search Error");
+    reporter_.ShowBox(
+        {"Search Error", "Error ! unable to find text string that\rhas been verified by the user", RunButtons::OK});
     return ScanResult::NotFound;
   }
   if (TextOffset > LargestPlainTextOffset) {
+    const std::string text = InvalidTextMessage();
     if (chosen) {
-      tk::MsgBox(InvalidTextMessage(), tk::vbOKOnly, "Invalid Text");
-    } else if (tk::MsgBox(InvalidTextMessage(), tk::vbYesNo, "Invalid Text") == tk::vbNo) {
+      reporter_.ShowBox({"Invalid Text", text, RunButtons::OK});
+    } else if (reporter_.ShowBox({"Invalid Text", text, RunButtons::YesNo}) == RunAnswer::No) {
       CloseDrawing();
       return ScanResult::Declined;
     }

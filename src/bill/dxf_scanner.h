@@ -6,7 +6,8 @@
 //
 // A run drives one DxfScanner in this order: OpenDrawing, ScanHeader,
 // FindFirstMarker, VerifyTextLine (or AcceptTextOffset), StartBillPass, then
-// NextTextItem until it gives no item. Boxes are shown through tk::MsgBox.
+// NextTextItem until it gives no item. Boxes are shown through the run's
+// reporter, which the scanner is given.
 //
 // Lines follow the system's text-line rules (core/text_line_reader.h), with
 // the 1 MiB line bound. At end of file means that no further line can be
@@ -25,6 +26,7 @@
 #include <string_view>
 
 #include "bill/dxf_line_reader.h"
+#include "bill/run_reporter.h"
 
 // Outcomes of the scanner's steps. Each step names the ones it can give.
 enum class ScanResult : std::uint8_t {
@@ -52,21 +54,17 @@ enum class LineAnswer : std::uint8_t { GoOn, Stop };
 // parameter, so that a cheap hook inlines into the line loop).
 //   BeforeLine(stage): called before each line is read in ScanHeader,
 //     FindFirstMarker and NextTextItem; this is where pending events are
-//     processed and a stop request is answered with Stop.
-//   ShowLinesProcessed(stage, lines): called after the scanner has raised
-//     LinesProcessed (lines is its new value), once per BeforeLine that
-//     answered GoOn and once per extra line read after "$ACADVER" (not for
-//     the lines NextTextItem reads between a marker and its text).
+//     processed and a stop request is answered with Stop. LinesProcessed
+//     is then the count of the line read last.
 template <class P>
-concept ScanProgress = requires(P& progress, ScanStage stage, std::int32_t lines) {
+concept ScanProgress = requires(P& progress, ScanStage stage) {
   { progress.BeforeLine(stage) } -> std::same_as<LineAnswer>;
-  { progress.ShowLinesProcessed(stage, lines) } -> std::same_as<void>;
 };
 
 // A hook may also say how many of the coming lines need no call at all:
 //   QuietLines(stage): how many of the next lines BeforeLine would let go on
-//     with nothing to do for them in BeforeLine and ShowLinesProcessed but
-//     counting (0 when the next line needs its calls);
+//     with nothing to do for them but counting (0 when the next line needs
+//     its call);
 //   PassQuietLines(stage, n): n such lines went by without calls, and
 //     LinesProcessed has risen by n.
 // The scanner then counts the lines between markers a block at a time.
@@ -79,7 +77,6 @@ concept QuietScanProgress = ScanProgress<P> && requires(P& progress, ScanStage s
 // A hook that never stops and shows nothing.
 struct SilentScanProgress {
   LineAnswer BeforeLine(ScanStage) { return LineAnswer::GoOn; }
-  void ShowLinesProcessed(ScanStage, std::int32_t) {}
   std::int64_t QuietLines(ScanStage) { return std::numeric_limits<std::int64_t>::max(); }
   void PassQuietLines(ScanStage, std::int64_t) {}
 };
@@ -111,9 +108,10 @@ std::string InvalidTextMessage();
 
 class DxfScanner {
  public:
-  // readAt reads like pread(2); tests pass one that fails to play a drive
-  // that turns unreadable.
-  explicit DxfScanner(ReadAtFunction readAt = &::pread);
+  // The boxes go to reporter, which must outlive the scanner. readAt reads
+  // like pread(2); tests pass one that fails to play a drive that turns
+  // unreadable.
+  explicit DxfScanner(BillRunReporter& reporter, ReadAtFunction readAt = &::pread);
   DxfScanner(const DxfScanner&) = delete;
   DxfScanner& operator=(const DxfScanner&) = delete;
 
@@ -192,7 +190,7 @@ class DxfScanner {
   static std::int32_t Raised(std::int32_t lines) { return lines >= LinesProcessedWrap ? 1 : lines + 1; }
   void RaiseLinesProcessed() { LinesProcessed = Raised(LinesProcessed); }
   // Between the reader's line loop and the hook: BeforeLine before each
-  // line, then the count and its display. The count is carried in a
+  // line, then the count. The count is carried in a
   // local so that it stays in a register across the loop; the field is
   // written (never read) per line, so the hook always sees it up to date.
   template <ScanProgress P>
@@ -205,7 +203,6 @@ class DxfScanner {
       if (progress.BeforeLine(stage) == LineAnswer::Stop) return false;
       lines = Raised(lines);
       scanner.LinesProcessed = lines;
-      progress.ShowLinesProcessed(stage, lines);
       return true;
     }
     std::int64_t QuietLines() {
@@ -232,6 +229,7 @@ class DxfScanner {
   // Non-template parts of the steps.
   ScanResult EndMarkerSearch(bool markerRead);
 
+  BillRunReporter& reporter_;
   TextLineReader reader_;
   std::string item_;  // the text of the last item, kept across the end test
 };
@@ -263,7 +261,6 @@ ScanResult DxfScanner::ScanHeader(P& progress) {
           break;
         }
         RaiseLinesProcessed();
-        progress.ShowLinesProcessed(ScanStage::HeaderScan, LinesProcessed);
         line = reader_.ReadLine();
         currentHasEntities = contains(line, "ENTITIES");
         isV10 = contains(line, "AC1006");

@@ -11,6 +11,7 @@
 #include "core/form_pattern.h"
 #include "core/user_settings.h"
 #include "print/view_file.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/forms.h"
 
 namespace {
@@ -206,40 +207,65 @@ void AttachHandlers(CoptionsControls& c) {
 // dialog's run several times slower than the batch command's.
 constexpr std::int32_t LinesPerCheck = 256;
 
+tk::MsgBoxButtons ButtonsOf(RunButtons buttons) {
+  switch (buttons) {
+    case RunButtons::OK: return tk::vbOKOnly;
+    case RunButtons::YesNo: return tk::vbYesNo;
+    case RunButtons::YesNoCancel: return tk::vbYesNoCancel;
+  }
+  return tk::vbOKOnly;
+}
+
+RunAnswer AnswerOf(int result) {
+  switch (result) {
+    case tk::vbYes: return RunAnswer::Yes;
+    case tk::vbNo: return RunAnswer::No;
+    case tk::vbCancel: return RunAnswer::Cancel;
+    default: return RunAnswer::OK;
+  }
+}
+
 // What the run shows in the dialog: the counts in Label2 and Label3 and the
-// lines of the progress box.
-class CoptionsDisplay final : public BillRunDisplay {
+// lines of the progress box (when DisplayBill is 1), its boxes as message
+// boxes, and the events of the forms, among them the stop request.
+class CoptionsReporter final : public BillRunReporter {
  public:
-  explicit CoptionsDisplay(CoptionsControls& c) : c_(c), displayBill_(UserSettings.DisplayBill == 1) {
-    EveryLine = false;
-    EventsEvery = LinesPerCheck;
-    ProgressEvery = LinesPerCheck;
+  explicit CoptionsReporter(CoptionsControls& c) : c_(c), displayBill_(UserSettings.DisplayBill == 1) {
+    LinesPerEventCheck = LinesPerCheck;
   }
 
-  void ClearCounts() override {
+  void ReadingStarted() override {
     c_.Label2->Caption.clear();
     c_.Label3->Caption.clear();
+    c_.Picture1->Cls();
+    c_.Picture1->Print("Searching - Please Wait");
   }
-  void ClearProgressBox() override { c_.Picture1->Cls(); }
-  void PrintProgressLine(std::string_view text) override { c_.Picture1->Print(text); }
-  // Called at every look at the events before the stop is tested, and once
-  // whenever the reading ends, so Label2 is current however the run ends.
-  void Progress(const BillRunProgress& progress) override {
+  void LinesRead(const BillRunProgress& progress) override {
     if (displayBill_) c_.Label2->Caption = CountText(progress.LinesProcessed);
   }
-  void FocusProgressBox() override {
-    if (!c_.Picture1->HasFocus()) c_.Picture1->SetFocus();
+  void RecordFound(const FoundRecord& record) override {
+    if (record.FirstOfItem) {
+      if (displayBill_) {
+        c_.Label3->Caption = CountText(record.Counters.ValidTextItems);
+        // The height counts the border rows, so this is the row below the last.
+        if (c_.Picture1->CurrentY >= c_.Picture1->Height - 2) c_.Picture1->Cls();
+      }
+      // A key press in the progress box is a stop request.
+      if (!c_.Picture1->HasFocus()) c_.Picture1->SetFocus();
+    }
+    if (displayBill_) c_.Picture1->Print(record.Description);
   }
-  void ShowValidTextItems(std::int32_t validTextItems) override {
-    c_.Label3->Caption = CountText(validTextItems);
-    // The height counts the border rows, so this is the row below the last.
-    if (c_.Picture1->CurrentY >= c_.Picture1->Height - 2) c_.Picture1->Cls();
+  RunAnswer ShowBox(const RunBox& box) override {
+    return AnswerOf(tk::MsgBox(box.Text, ButtonsOf(box.Buttons), box.Title));
   }
-  void RunEnded() override {
+  bool StopRequested() override {
+    tk::DoEvents();
+    return c_.Run.StopRequested == 1;
+  }
+  void RunEnded(bool viewBill) override {
     EnableRunControls(c_, true);
     c_.Command1[1]->SetFocus();
-  }
-  void ViewBill() override {
+    if (!viewBill) return;
     std::string name = c_.OutputPath;
     ViewFile(name);
     c_.UnloadAfterRun = true;
@@ -260,7 +286,7 @@ void MakeBill(CoptionsControls& c) {
   request.TextualField = c.TextualField;
   request.TextLine.How = TextLineRule::Kind::Ask;
 
-  CoptionsDisplay display(c);
+  CoptionsReporter reporter(c);
   tk::Control* focused = c.Form.ActiveControl();
   EnableRunControls(c, false);
   // A run that fails leaves the controls enabled too, and so the dialog
@@ -271,7 +297,7 @@ void MakeBill(CoptionsControls& c) {
   } enableAgain{c};
   // A key press in the progress box is a stop request in every stage.
   c.Picture1->SetFocus();
-  const BillRunResult result = ::MakeBill(c.Run, request, display);
+  const BillRunResult result = ::MakeBill(c.Run, request, reporter);
   EnableRunControls(c, true);
   // A run that ended before its end phase leaves the focus where it was.
   if (result.End != BillRunEnd::Finished && result.End != BillRunEnd::LimitReached &&

@@ -14,7 +14,7 @@
 #include "bill/test_drawing.h"
 #include "core/settings_file.h"
 #include "support/scoped_temp_dir.h"
-#include "support/scripted_ui.h"
+#include "support/scripted_run.h"
 
 namespace {
 
@@ -63,12 +63,10 @@ class BatchCommandTest : public ::testing::Test {
   }
   // The bill the interactive run makes of the same drawing and settings.
   std::string InteractiveBill(const UserSettingsRecord& settings) {
-    testing_support::ScriptedUi ui;
-    tk::ScopedUserInterface installed(ui);
+    testing_support::ScriptedRun run;
     BillRunState state;
-    BillRunDisplay display;
     BillRunRequest request{"plan.dxf", "dialog.csv", &settings, SetTextualField(settings), {}};
-    MakeBill(state, request, display);
+    MakeBill(state, request, run);
     return ReadFileBytes("dialog.csv");
   }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bill/batch_ui.h"
-#include "support/scripted_ui.h"
+#include "support/box_lines.h"
 
 // Found by the test framework through the argument type, so not in the anonymous namespace.
 std::ostream& operator<<(std::ostream& os, const BatchOptions& o) {
@@ -142,36 +142,25 @@ TEST(BatchUi, BoxesBecomeIndentedText) {
 TEST(BatchUi, QuestionsAskedOnTheTerminal) {
   struct Row {
     std::string typed;
-    int buttons;
-    int expected;
+    RunButtons buttons;
+    RunAnswer expected;
   };
   const std::vector<Row> rows = {
-      {"y\n", tk::vbYesNoCancel, tk::vbYes},   {"N\n", tk::vbYesNoCancel, tk::vbNo},
-      {"cancel\n", tk::vbYesNoCancel, tk::vbCancel}, {"what\nyes\n", tk::vbYesNo, tk::vbYes},
-      {"c\n", tk::vbYesNo, tk::vbNo},           {"", tk::vbYesNo, tk::vbNo},
-      {"", tk::vbYesNoCancel, tk::vbCancel},    {"", tk::vbOKOnly, tk::vbOK},
+      {"y\n", RunButtons::YesNoCancel, RunAnswer::Yes},         {"N\n", RunButtons::YesNoCancel, RunAnswer::No},
+      {"cancel\n", RunButtons::YesNoCancel, RunAnswer::Cancel}, {"what\nyes\n", RunButtons::YesNo, RunAnswer::Yes},
+      {"c\n", RunButtons::YesNo, RunAnswer::No},                {"", RunButtons::YesNo, RunAnswer::No},
+      {"", RunButtons::YesNoCancel, RunAnswer::Cancel},         {"", RunButtons::OK, RunAnswer::OK},
   };
   for (const auto& row : rows) {
     std::FILE* in = std::tmpfile();
     std::FILE* err = std::tmpfile();
     std::fputs(row.typed.c_str(), in);
     std::rewind(in);
-    BatchUi ui(err, in, BatchUi::Questions::Ask);
-    EXPECT_EQ(ui.MessageBox("Is it?", row.buttons, "Q"), row.expected) << row.typed;
+    BatchUi ui(err, in);
+    EXPECT_EQ(ui.ShowBox({"Q", "Is it?", row.buttons}), row.expected) << row.typed;
     std::fclose(in);
     std::fclose(err);
   }
-}
-
-TEST(BatchUi, ChosenOnTheCommandLineQuestionsBecomeMessages) {
-  std::FILE* err = std::tmpfile();
-  BatchUi ui(err, stdin, BatchUi::Questions::AnswerYes);
-  EXPECT_EQ(ui.MessageBox(testing_support::Lines("Warning !|go on ?"), tk::vbYesNo, "Invalid Text"), tk::vbYes);
-  std::rewind(err);
-  char text[128] = {};
-  auto n = std::fread(text, 1, sizeof text - 1, err);
-  EXPECT_EQ(std::string(text, n), "Invalid Text\n  Warning !\n  go on ?\n  (going on)\n");
-  std::fclose(err);
 }
 
 }  // namespace
@@ -182,16 +171,11 @@ namespace {
 TEST(BatchUi, InterruptBecomesAStopRequest) {
   std::FILE* err = std::tmpfile();
   {
-    BatchUi ui(err, stdin, BatchUi::Questions::AnswerYes);
-    std::int16_t stop = 0;
-    ui.SetStopFlag(&stop);
+    BatchUi ui(err, stdin);
     ui.CatchInterrupt();
-    ui.DoEvents();
-    EXPECT_EQ(stop, 0);
+    EXPECT_FALSE(ui.StopRequested());
     std::raise(SIGINT);
-    EXPECT_EQ(stop, 0);
-    ui.DoEvents();
-    EXPECT_EQ(stop, 1);
+    EXPECT_TRUE(ui.StopRequested());
   }
   std::fclose(err);
 }

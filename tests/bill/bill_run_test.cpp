@@ -13,40 +13,35 @@
 #include "bill/test_drawing.h"
 #include "core/settings_file.h"
 #include "support/scoped_temp_dir.h"
-#include "support/scripted_ui.h"
-
-std::ostream& operator<<(std::ostream& os, BillRunEnd end) {
-  static constexpr const char* names[] = {"AlreadyRunning", "Finished",    "LimitReached", "Stopped",
-                                          "WarningDeclined", "ScannerEnded", "FileError",    "MakingError"};
-  return os << names[static_cast<int>(end)];
-}
+#include "support/scripted_run.h"
 
 namespace {
 
 using testing_support::Lines;
 using testing_support::R12Drawing;
 using testing_support::ReadFileBytes;
+using testing_support::RunBoxShown;
 using testing_support::ScopedTempDir;
-using testing_support::ShownBox;
+using testing_support::ScriptedRun;
 using testing_support::WriteFileBytes;
 
-ShownBox Box(std::string title, std::string text, int buttons = tk::vbOKOnly) {
-  return {ShownBox::Kind::Message, Lines(std::move(text)), std::move(title), buttons, {}};
+RunBoxShown Box(std::string title, std::string text, RunButtons buttons = RunButtons::OK) {
+  return {std::move(title), Lines(std::move(text)), buttons};
 }
 
-const ShownBox kFileError = Box("File Error", "Unknown error occurred during file|access, may be invalid file type");
-const ShownBox kMakingError = Box("Error", "Unknown error occurred while Making the|Bill - may be invalid field type");
-const ShownBox kUserCancelled = Box("User Cancelled", "User has cancelled the creation of the|bill of materials CSV file");
-const ShownBox kRemoveWarning = Box("Warning !",
+const RunBoxShown kFileError = Box("File Error", "Unknown error occurred during file|access, may be invalid file type");
+const RunBoxShown kMakingError = Box("Error", "Unknown error occurred while Making the|Bill - may be invalid field type");
+const RunBoxShown kUserCancelled = Box("User Cancelled", "User has cancelled the creation of the|bill of materials CSV file");
+const RunBoxShown kRemoveWarning = Box("Warning !",
                                     "To extract Values from text the Remove Values after|"
                                     "Use option must be selected otherwise unexpected|"
                                     "results may occur - do you want to continue",
-                                    tk::vbYesNo);
+                                    RunButtons::YesNo);
 
-ShownBox Verify(const std::string& candidate) {
+RunBoxShown Verify(const std::string& candidate) {
   return Box("Verify Text",
              "Found DXF text item -|| \"" + candidate + "\"||Is this valid text that was used in the drawing ?",
-             tk::vbYesNoCancel);
+             RunButtons::YesNoCancel);
 }
 
 // The statistics box with its two times masked, so it can be compared whole.
@@ -54,28 +49,9 @@ std::string MaskedTimes(std::string text) {
   return std::regex_replace(text, std::regex(R"(\d\d:\d\d:\d\d)"), "hh:mm:ss");
 }
 
-// Everything the run shows, in order, as text.
-class RecordingDisplay : public BillRunDisplay {
- public:
-  void ClearCounts() override { calls.push_back("clear counts"); }
-  void ClearProgressBox() override { calls.push_back("clear box"); }
-  void PrintProgressLine(std::string_view text) override { calls.push_back("print " + std::string(text)); }
-  void ShowLinesProcessed(std::int32_t lines) override { lastLines = lines, ++lineShows; }
-  void FocusProgressBox() override { ++focuses; }
-  void ShowValidTextItems(std::int32_t items) override { calls.push_back("items" + CountText(items)); }
-  void Progress(const BillRunProgress& progress) override { lastProgressLines = progress.LinesProcessed; }
-  void RunEnded() override { calls.push_back("run ended"); }
-  void ViewBill() override { calls.push_back("view bill"); }
-  std::vector<std::string> calls;
-  std::int32_t lastLines = 0;
-  std::int32_t lastProgressLines = -1;
-  long lineShows = 0;
-  long focuses = 0;
-};
-
 class BillRunTest : public ::testing::Test {
  protected:
-  BillRunTest() : installed_(ui) {
+  BillRunTest() {
     settings.DisplayBill = 1;
     request.InputPath = dir / "plan.dxf";
     request.OutputPath = dir / "plan.csv";
@@ -85,45 +61,37 @@ class BillRunTest : public ::testing::Test {
   void Drawing(const std::vector<std::string>& texts) { WriteFileBytes(request.InputPath, R12Drawing(texts)); }
   BillRunResult Run() {
     request.TextualField = SetTextualField(settings);
-    return MakeBill(state, request, display);
+    return MakeBill(state, request, run);
   }
   std::string Bill() const { return ReadFileBytes(request.OutputPath); }
   bool BillExists() const { return std::filesystem::exists(request.OutputPath); }
-  std::vector<std::string> Titles() const {
-    std::vector<std::string> titles;
-    for (const auto& box : ui.shown) titles.push_back(box.title);
-    return titles;
-  }
+  std::vector<std::string> Titles() const { return run.Titles(); }
   std::string StatisticsShown() const {
-    for (const auto& box : ui.shown)
+    for (const auto& box : run.shown)
       if (box.title == "Statistics") return MaskedTimes(box.text);
     return "(no statistics)";
   }
 
   ScopedTempDir dir;
-  testing_support::ScriptedUi ui;
+  ScriptedRun run;
   UserSettingsRecord settings;
   BillRunRequest request;
   BillRunState state;
-  RecordingDisplay display;
-
- private:
-  tk::ScopedUserInterface installed_;
 };
 
 constexpr const char* kHeaderLine = "\"Kestrum\", 0        ,\"\",,,,,\r\n";
 
 TEST_F(BillRunTest, AcceptedRunWritesTheBillAndShowsTheStatistics) {
   Drawing({"PUMP SET 2 No.", "PIPE 25mm 12 m.", "WALLS"});
-  ui.Answer(tk::vbYes);
+  run.Answer(RunAnswer::Yes);
   BillRunResult result = Run();
   EXPECT_EQ(result, (BillRunResult{BillRunEnd::Finished, true, 0, {}}));
   EXPECT_EQ(Bill(), std::string(kHeaderLine) +
                         "\"PUMP SET 2 No.\", 2        ,\"No.\",,,,,\r\n"
                         "\"PIPE 25mm 12 m.\", 12       ,\"m.\",,,,,\r\n"
                         "\"WALLS\", 0        ,\"\",,,,,\r\n");
-  ASSERT_EQ(ui.shown.size(), 2U);
-  EXPECT_EQ(ui.shown[0], Verify("PUMP SET 2 No."));
+  ASSERT_EQ(run.shown.size(), 2U);
+  EXPECT_EQ(run.shown[0], Verify("PUMP SET 2 No."));
   auto size = std::to_string(std::filesystem::file_size(request.InputPath) / 1000);
   EXPECT_EQ(StatisticsShown(), Lines("DXF file version : AutoCAD v11, v12|"
                                      "DXF file size    : " + size + " kb||"
@@ -133,25 +101,26 @@ TEST_F(BillRunTest, AcceptedRunWritesTheBillAndShowsTheStatistics) {
                                      "Valid text items found in file : 3|"
                                      "Items formatted to Text Length : 3"));
   EXPECT_EQ(state.TextOffset, testing_support::R12TextOffset);
-  EXPECT_EQ(display.calls, (std::vector<std::string>{
-                               "clear counts", "clear box", "print Searching - Please Wait",
-                               "items 1", "print PUMP SET 2 No.", "items 2", "print PIPE 25mm 12 m.",
-                               "items 3", "print WALLS", "run ended"}));
-  EXPECT_EQ(display.lastLines, 109);
+  EXPECT_EQ(run.readingStarts, 1);
+  EXPECT_EQ(run.records, (std::vector<std::string>{"PUMP SET 2 No.", "PIPE 25mm 12 m.", "WALLS"}));
+  EXPECT_EQ(run.lastCounters, (ItemCounters{3, 3}));
+  EXPECT_EQ(run.lastProgress.LinesProcessed, 109);
+  EXPECT_EQ(run.ends, std::vector<std::string>{"ended"});
   EXPECT_FALSE(state.Running);
 }
 
-// With DisplayBill off only "Searching - Please Wait" is printed, and the
-// counts are never shown; the focus still goes to the progress box.
-TEST_F(BillRunTest, WithoutDisplayOnlyTheSearchLineIsShown) {
-  Drawing({"PUMP SET 2 No.", "WALLS"});
+// Every record is reported, continuations after their item, whatever
+// DisplayBill says (what is shown of them is the reporter's business), and
+// with ViewBillAfter the end asks for the bill to be viewed.
+TEST_F(BillRunTest, RecordsAreReportedBeforeTheyAreWritten) {
+  Drawing({"PUMP SET 2 No.", "A LONG DESCRIPTION"});
   settings.DisplayBill = 0;
   settings.ViewBillAfter = 1;
+  settings.TextLength = 10;
   EXPECT_EQ(Run().End, BillRunEnd::Finished);
-  EXPECT_EQ(display.calls, (std::vector<std::string>{"clear counts", "clear box", "print Searching - Please Wait",
-                                                     "run ended", "view bill"}));
-  EXPECT_EQ(display.lineShows, 0);
-  EXPECT_GT(display.focuses, 2);
+  EXPECT_EQ(run.records, (std::vector<std::string>{"PUMP SET", "+ 2 No.", "A LONG", "+ DESCRIPTI", "+ ON"}));
+  EXPECT_EQ(run.lastCounters, (ItemCounters{2, 5}));
+  EXPECT_EQ(run.ends, std::vector<std::string>{"ended, view bill"});
 }
 
 // A stop at a given line: in the header scan nothing is written and the
@@ -171,16 +140,13 @@ TEST_F(BillRunTest, StopRequestIsHonouredWithinOneLine) {
   for (const Row& row : {Row{5, 4, 0, false, ""}, Row{31, 32, 0, true, "hh:mm:ss"},
                          Row{32, 45, 1, true, "hh:mm:ss"}}) {
     Drawing({"PUMP SET 2 No.", "WALLS", "DOOR"});
-    testing_support::ScriptedUi stopping;
-    tk::ScopedUserInterface installed(stopping);
-    stopping.onDoEvents = [&](long call) {
-      if (call == row.stopAtCall) state.StopRequested = 1;
-    };
-    BillRunResult result = Run();
+    ScriptedRun stopping;
+    stopping.stopAtCheck = row.stopAtCall;
+    BillRunResult result = MakeBill(state, request, stopping);
     EXPECT_EQ(result.End, BillRunEnd::Stopped) << row.stopAtCall;
     EXPECT_EQ(result.BillOpened, row.billOpened);
     EXPECT_EQ(state.LinesProcessed, row.lines);
-    EXPECT_EQ(display.lastProgressLines, row.lines) << "the display's last count";
+    EXPECT_EQ(stopping.lastProgress.LinesProcessed, row.lines) << "the reporter's last count";
     EXPECT_EQ(state.Counters.ValidTextItems, row.items);
     ASSERT_GE(stopping.shown.size(), 2U);
     EXPECT_EQ(stopping.shown[stopping.shown.size() - 2], kUserCancelled);
@@ -195,9 +161,9 @@ TEST_F(BillRunTest, StopRequestIsHonouredWithinOneLine) {
   }
 }
 
-// A display with nothing to do per line lets the scanner pass lines in bulk
-// between event checks: the same lines are counted, and a stop comes at the
-// same line, as when every line goes through the hook.
+// With a look at the events every 7th line the lines between go by in bulk:
+// a stop at the n-th look comes at the same line, with the same bill, as a
+// stop at the matching look of a run that looks before every line.
 TEST_F(BillRunTest, LinesPassedInBulkCountAsOneByOne) {
   Drawing({"PUMP SET 2 No.", "WALLS", "DOOR", "PIPE 25mm 12 m.", "VALVE 2 No."});
   request.TextLine = {TextLineRule::Kind::Offset, testing_support::R12TextOffset, ""};
@@ -207,28 +173,24 @@ TEST_F(BillRunTest, LinesPassedInBulkCountAsOneByOne) {
     std::int32_t items;
     std::string bill;
   };
-  auto run = [&](bool everyLine, long stopAtCall) {
-    testing_support::ScriptedUi stopping;
-    tk::ScopedUserInterface installed(stopping);
-    stopping.onDoEvents = [&](long call) {
-      if (call == stopAtCall) state.StopRequested = 1;
-    };
-    BillRunDisplay quiet;
-    quiet.EveryLine = everyLine;
-    quiet.EventsEvery = 7;
+  auto runStoppedAt = [&](std::int32_t linesPerCheck, long stopAtCheck) {
+    ScriptedRun quiet;
+    quiet.LinesPerEventCheck = linesPerCheck;
+    quiet.stopAtCheck = stopAtCheck;
     std::filesystem::remove(request.OutputPath);
     BillRunResult result = MakeBill(state, request, quiet);
     return Outcome{result.End, state.LinesProcessed, state.Counters.ValidTextItems,
                    BillExists() ? Bill() : "(none)"};
   };
-  for (long stopAtCall : {1L, 2L, 3L, 5L, 7L, 9L, 14L, 17L, 1000L}) {
-    Outcome oneByOne = run(true, stopAtCall);
-    Outcome inBulk = run(false, stopAtCall);
-    EXPECT_EQ(inBulk.end, oneByOne.end) << stopAtCall;
-    EXPECT_EQ(inBulk.lines, oneByOne.lines) << stopAtCall;
-    EXPECT_EQ(inBulk.items, oneByOne.items) << stopAtCall;
-    EXPECT_EQ(inBulk.bill, oneByOne.bill) << stopAtCall;
-    if (stopAtCall == 1000) {
+  for (long stopAtCheck : {1L, 2L, 3L, 5L, 7L, 9L, 14L, 17L, 1000L}) {
+    Outcome oneByOne = runStoppedAt(1, (stopAtCheck - 1) * 7 + 1);
+    Outcome inBulk = runStoppedAt(7, stopAtCheck);
+    EXPECT_EQ(inBulk.end, oneByOne.end) << stopAtCheck;
+    EXPECT_EQ(inBulk.lines, oneByOne.lines) << stopAtCheck;
+    EXPECT_EQ(inBulk.items, oneByOne.items) << stopAtCheck;
+    EXPECT_EQ(inBulk.bill, oneByOne.bill) << stopAtCheck;
+    if (stopAtCheck == 1000) {
+      EXPECT_EQ(inBulk.end, BillRunEnd::Finished);
       EXPECT_EQ(inBulk.lines, 169);
     }
   }
@@ -243,7 +205,7 @@ TEST_F(BillRunTest, ItemLimitEndsThePassAfterAWholeItem) {
   Drawing(texts);
   settings.TextLength = 9;
   settings.DisplayBill = 0;
-  ui.Answer(tk::vbYes);
+  run.Answer(RunAnswer::Yes);
   BillRunResult result = Run();
   EXPECT_EQ(result.End, BillRunEnd::LimitReached);
   EXPECT_EQ(state.Counters.ValidTextItems, 15501);
@@ -258,13 +220,13 @@ TEST_F(BillRunTest, FileErrorsEndTheRunBeforeAnythingIsWritten) {
   std::filesystem::create_directory(dir / "folder.dxf");
   for (const std::string& input : {dir / "missing.dxf", dir / "folder.dxf"}) {
     request.InputPath = input;
-    ui.shown.clear();
+    run.shown.clear();
     BillRunResult result = Run();
     EXPECT_EQ(result.End, BillRunEnd::FileError) << input;
     EXPECT_NE(result.ErrorNumber, 0);
-    EXPECT_EQ(ui.shown, std::vector<ShownBox>{kFileError});
+    EXPECT_EQ(run.shown, std::vector<RunBoxShown>{kFileError});
     EXPECT_FALSE(BillExists());
-    EXPECT_TRUE(display.calls.empty());
+    EXPECT_EQ(run.readingStarts, 0);
   }
 }
 
@@ -287,17 +249,16 @@ TEST_F(BillRunTest, MakingErrors) {
     std::string drawing = ReadFileBytes(request.InputPath);
     request.OutputPath = row.output;
     settings.ViewBillAfter = 1;
-    ui.shown.clear();
-    display.calls.clear();
-    ui.Answer(tk::vbYes);
+    run.shown.clear();
+    run.Answer(RunAnswer::Yes);
     BillRunResult result = Run();
     EXPECT_EQ(result.End, BillRunEnd::MakingError) << row.name;
     EXPECT_EQ(result.BillOpened, row.billOpened) << row.name;
     EXPECT_EQ(result.ErrorNumber, row.errorNumber) << row.name;
     EXPECT_EQ(Titles(), (std::vector<std::string>{"Verify Text", "Error"})) << row.name;
-    EXPECT_EQ(ui.shown.back(), kMakingError);
+    EXPECT_EQ(run.shown.back(), kMakingError);
     EXPECT_EQ(ReadFileBytes(request.InputPath), drawing) << row.name;
-    EXPECT_EQ(std::count(display.calls.begin(), display.calls.end(), "view bill"), 0);
+    EXPECT_TRUE(run.ends.empty()) << row.name;
   }
 }
 
@@ -306,7 +267,7 @@ TEST_F(BillRunTest, OutputLinkedToTheInputIsRefused) {
   Drawing({"WALLS"});
   std::string drawing = ReadFileBytes(request.InputPath);
   std::filesystem::create_hard_link(request.InputPath, dir / "plan.csv");
-  ui.Answer(tk::vbYes);
+  run.Answer(RunAnswer::Yes);
   EXPECT_EQ(Run().End, BillRunEnd::MakingError);
   EXPECT_EQ(ReadFileBytes(request.InputPath), drawing);
   EXPECT_TRUE(NamesSameFile(request.InputPath, dir / "plan.csv"));
@@ -321,33 +282,33 @@ TEST_F(BillRunTest, DescriptionTooLongForTheColumnsIsAMakingError) {
   settings.UsePravoFormat = 1;
   settings.OutputFileType = 1;
   settings.TextLength = 9;
-  ui.Answer(tk::vbYes);
+  run.Answer(RunAnswer::Yes);
   BillRunResult result = Run();
   EXPECT_EQ(result.End, BillRunEnd::MakingError);
   EXPECT_TRUE(result.BillOpened);
-  EXPECT_EQ(ui.shown.back(), kMakingError);
+  EXPECT_EQ(run.shown.back(), kMakingError);
   EXPECT_TRUE(Bill().starts_with("Kestrum  "));
 }
 
 TEST_F(BillRunTest, RemoveWarningComesBeforeAnyFileIsOpened) {
   settings.FieldBlank[4] = 0;  // value 1 written: values taken without removal
   request.InputPath = dir / "missing.dxf";
-  ui.Answer(tk::vbNo);
+  run.Answer(RunAnswer::No);
   EXPECT_EQ(Run(), (BillRunResult{BillRunEnd::WarningDeclined, false, 0, "values without removal declined"}));
-  EXPECT_EQ(ui.shown, std::vector<ShownBox>{kRemoveWarning});
-  EXPECT_TRUE(display.calls.empty());
+  EXPECT_EQ(run.shown, std::vector<RunBoxShown>{kRemoveWarning});
+  EXPECT_EQ(run.readingStarts, 0);
 
   // Yes goes on (here to the file error); with removal, or in the Pravo
   // layout that takes no values, there is no warning at all.
-  ui.shown.clear();
-  ui.Answer(tk::vbYes);
+  run.shown.clear();
+  run.Answer(RunAnswer::Yes);
   EXPECT_EQ(Run().End, BillRunEnd::FileError);
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Warning !", "File Error"}));
   for (auto change : {+[](UserSettingsRecord& s) { s.RemoveValuesAndUnits = 1; },
                       +[](UserSettingsRecord& s) { s.UsePravoFormat = 1; }}) {
     UserSettingsRecord saved = settings;
     change(settings);
-    ui.shown.clear();
+    run.shown.clear();
     EXPECT_EQ(Run().End, BillRunEnd::FileError);
     EXPECT_EQ(Titles(), std::vector<std::string>{"File Error"});
     settings = saved;
@@ -363,7 +324,7 @@ TEST_F(BillRunTest, TextLineRulesChosenBeforehand) {
     BillRunEnd end;
     std::int32_t offset;
   };
-  const ShownBox invalidText = Box("Invalid Text",
+  const RunBoxShown invalidText = Box("Invalid Text",
                                    "Warning ! text verified by user may be invalid|"
                                    "as its position in relation to its block marker|"
                                    "is large - do you want to continue ?");
@@ -382,14 +343,14 @@ TEST_F(BillRunTest, TextLineRulesChosenBeforehand) {
   settings.FieldBlank[4] = 0;  // the Remove warning becomes a message too
   for (const Row& row : rows) {
     Drawing({"PUMP SET 2 No.", "DOOR", "WALLS"});
-    ui.shown.clear();
+    run.shown.clear();
     request.TextLine = row.rule;
     BillRunResult result = Run();
     EXPECT_EQ(result.End, row.end) << row.rule.Text << row.rule.Offset;
     EXPECT_EQ(Titles(), row.titles) << row.rule.Text << row.rule.Offset;
-    EXPECT_EQ(ui.shown[0], (Box(kRemoveWarning.title, kRemoveWarning.text, tk::vbOKOnly)));
+    EXPECT_EQ(run.shown[0], (Box(kRemoveWarning.title, kRemoveWarning.text, RunButtons::OK)));
     if (row.titles.size() == 3) {
-      EXPECT_EQ(ui.shown[1], invalidText);
+      EXPECT_EQ(run.shown[1], invalidText);
     }
     if (row.end == BillRunEnd::Finished) {
       EXPECT_EQ(state.TextOffset, row.offset) << row.rule.Text;
@@ -401,21 +362,21 @@ TEST_F(BillRunTest, TextLineRulesChosenBeforehand) {
 TEST_F(BillRunTest, ScannerRefusalsEndTheRunWithoutStatistics) {
   struct Row {
     std::string drawing;
-    std::vector<int> answers;
+    std::vector<RunAnswer> answers;
     std::vector<std::string> titles;
   };
   const std::vector<Row> rows = {
       {"  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nEOF\r\n", {}, {"Invalid File"}},
-      {R12Drawing({"WALLS"}), {tk::vbCancel}, {"Verify Text"}},
+      {R12Drawing({"WALLS"}), {RunAnswer::Cancel}, {"Verify Text"}},
       // No to WALLS, LINE, WALLS and TEXT; Yes to DOOR, 42 lines on; No to its offset
       {R12Drawing({"WALLS", "DOOR"}),
-       {tk::vbNo, tk::vbNo, tk::vbNo, tk::vbNo, tk::vbYes, tk::vbNo},
+       {RunAnswer::No, RunAnswer::No, RunAnswer::No, RunAnswer::No, RunAnswer::Yes, RunAnswer::No},
        {"Verify Text", "Verify Text", "Verify Text", "Verify Text", "Verify Text", "Invalid Text"}},
   };
   for (const Row& row : rows) {
     WriteFileBytes(request.InputPath, row.drawing);
-    ui.shown.clear();
-    for (int answer : row.answers) ui.Answer(answer);
+    run.shown.clear();
+    for (RunAnswer answer : row.answers) run.Answer(answer);
     EXPECT_EQ(Run().End, BillRunEnd::ScannerEnded);
     EXPECT_EQ(Titles(), row.titles);
     EXPECT_FALSE(BillExists());
@@ -425,7 +386,7 @@ TEST_F(BillRunTest, ScannerRefusalsEndTheRunWithoutStatistics) {
 TEST_F(BillRunTest, NoRunStartsInsideARunningOne) {
   state.Running = true;
   EXPECT_EQ(Run().End, BillRunEnd::AlreadyRunning);
-  EXPECT_TRUE(ui.shown.empty());
+  EXPECT_TRUE(run.shown.empty());
   EXPECT_TRUE(state.Running);
 }
 
@@ -486,17 +447,15 @@ TEST(BillRunOnRealDrawings, EveryDrawingEndsInABillOrAScannerBox) {
   int bills = 0;
   for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
     if (entry.path().extension() != ".dxf") continue;
-    testing_support::ScriptedUi ui;
-    tk::ScopedUserInterface installed(ui);
+    testing_support::ScriptedRun run;
     UserSettingsRecord settings;
     BillRunRequest request{entry.path().string(), dir / "bill.csv", &settings, SetTextualField(settings),
                            {TextLineRule::Kind::AcceptFirst, 0, ""}};
     BillRunState state;
-    BillRunDisplay display;
-    BillRunResult result = MakeBill(state, request, display);
+    BillRunResult result = MakeBill(state, request, run);
     const std::string name = entry.path().filename().string();
     if (result.End == BillRunEnd::ScannerEnded) {
-      EXPECT_EQ(ui.shown.back().title, "Invalid File") << name;
+      EXPECT_EQ(run.shown.back().title, "Invalid File") << name;
       continue;
     }
     ASSERT_EQ(result.End, BillRunEnd::Finished) << name << " " << result.Reason;

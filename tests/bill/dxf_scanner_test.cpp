@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "support/scoped_temp_dir.h"
-#include "support/scripted_ui.h"
+#include "support/scripted_run.h"
 
 namespace {
 
 using testing_support::Lines;
 using testing_support::ScopedTempDir;
-using testing_support::ScriptedUi;
-using testing_support::ShownBox;
+using testing_support::RunBoxShown;
+using testing_support::ScriptedRun;
 
 const std::string InvalidFileText =
     "Error ! unable to find the ENTITIES or TEXT\rsections - file may not be a valid DXF file";
@@ -31,12 +31,12 @@ const std::string InvalidTextText =
 std::string VerifyText(const std::string& candidate) {
   return "Found DXF text item -\r\r \"" + candidate + "\"\r\rIs this valid text that was used in the drawing ?";
 }
-ShownBox Box(std::string text, int buttons, std::string title) {
-  return {ShownBox::Kind::Message, std::move(text), std::move(title), buttons, {}};
+RunBoxShown Box(std::string text, RunButtons buttons, std::string title) {
+  return {std::move(title), std::move(text), buttons};
 }
-ShownBox InvalidFileBox() { return Box(InvalidFileText, tk::vbOKOnly, "Invalid File"); }
-ShownBox VerifyBox(const std::string& candidate) {
-  return Box(VerifyText(candidate), tk::vbYesNoCancel, "Verify Text");
+RunBoxShown InvalidFileBox() { return Box(InvalidFileText, RunButtons::OK, "Invalid File"); }
+RunBoxShown VerifyBox(const std::string& candidate) {
+  return Box(VerifyText(candidate), RunButtons::YesNoCancel, "Verify Text");
 }
 
 // Joins lines, each followed by lineEnd.
@@ -67,7 +67,6 @@ struct EveryLineProgress {
     ++calls;
     return LineAnswer::GoOn;
   }
-  void ShowLinesProcessed(ScanStage, std::int32_t) {}
   long calls = 0;
 };
 
@@ -77,7 +76,6 @@ struct FewQuietLinesProgress {
     quietLeft = least + (++calls % spread);
     return LineAnswer::GoOn;
   }
-  void ShowLinesProcessed(ScanStage, std::int32_t) {}
   std::int64_t QuietLines(ScanStage) { return quietLeft; }
   void PassQuietLines(ScanStage, std::int64_t n) {
     if (n > quietLeft) std::abort();
@@ -96,16 +94,15 @@ struct ScanRun {
   std::string Version;
   std::int32_t Lines = 0;
   std::int32_t Offset = 0;
-  std::vector<ShownBox> Boxes;
+  std::vector<RunBoxShown> Boxes;
 };
 
 // Runs every step as the bill run does. With offset the questions are
 // skipped (AcceptTextOffset); otherwise ui answers them.
 template <class Progress = SilentScanProgress>
-ScanRun Scan(const std::string& path, ScriptedUi& ui, std::optional<std::int32_t> offset = std::nullopt,
+ScanRun Scan(const std::string& path, ScriptedRun& ui, std::optional<std::int32_t> offset = std::nullopt,
              Progress progress = {}) {
-  tk::ScopedUserInterface installed(ui);
-  DxfScanner scanner;
+  DxfScanner scanner(ui);
   ScanRun run;
   auto finish = [&](ScanResult stop) {
     run.Stop = stop;
@@ -138,11 +135,11 @@ class ScannerTest : public ::testing::Test {
   template <class Progress = SilentScanProgress>
   ScanRun ScanData(const std::string& data, std::optional<std::int32_t> offset = std::nullopt,
                    Progress progress = {}) {
-    ui_ = ScriptedUi{};
+    ui_ = ScriptedRun{};
     return Scan(Write(data), ui_, offset, progress);
   }
   ScopedTempDir dir_;
-  ScriptedUi ui_;
+  ScriptedRun ui_;
 };
 
 using Strings = std::vector<std::string>;
@@ -196,7 +193,7 @@ TEST_F(ScannerTest, ItemsOfARoundTripFromMarkerToTheEnd) {
   EXPECT_EQ(run.Stop, ScanResult::EndOfFile);
   EXPECT_EQ(run.Items, (Strings{"WALLS", "2 PIPES", "0.00", "12.5", "SEE TEXT 4"}));
   EXPECT_EQ(run.Offset, 10);
-  EXPECT_EQ(run.Boxes, std::vector<ShownBox>{VerifyBox("WALLS")});
+  EXPECT_EQ(run.Boxes, std::vector<RunBoxShown>{VerifyBox("WALLS")});
 }
 
 TEST_F(ScannerTest, LineEndsOfEveryKindGiveTheSameItems) {
@@ -218,12 +215,12 @@ TEST_F(ScannerTest, LineEndsOfEveryKindGiveTheSameItems) {
 TEST_F(ScannerTest, OnlyLinesWithoutLeadingNumberAndWithALetterAreOffered) {
   Strings lines = Drawing({{"  0", "TEXT", "   8", "0", "10.5", "0.0", "2 PIPES", "STANDARD", "WALLS", "EXTRA"},
                            TextEntity("DOOR")});
-  ui_ = ScriptedUi{};
-  ui_.Answer(tk::vbNo).Answer(tk::vbYes);
+  ui_ = ScriptedRun{};
+  ui_.Answer(RunAnswer::No).Answer(RunAnswer::Yes);
   const ScanRun run = Scan(Write(Join(lines)), ui_);
   EXPECT_EQ(run.Stop, ScanResult::EndOfFile);
   EXPECT_EQ(run.Offset, 7);
-  EXPECT_EQ(run.Boxes, (std::vector<ShownBox>{VerifyBox("STANDARD"), VerifyBox("WALLS")}));
+  EXPECT_EQ(run.Boxes, (std::vector<RunBoxShown>{VerifyBox("STANDARD"), VerifyBox("WALLS")}));
   // The bill pass takes the line at the offset whatever it reads.
   EXPECT_EQ(run.Items, (Strings{"WALLS", " 40"}));
 }
@@ -231,22 +228,22 @@ TEST_F(ScannerTest, OnlyLinesWithoutLeadingNumberAndWithALetterAreOffered) {
 TEST_F(ScannerTest, AnswersToTheBoxes) {
   const std::string data = Join(Drawing({TextEntity("WALLS"), TextEntity("DOOR")}));
   const struct {
-    std::vector<int> answers;
+    std::vector<RunAnswer> answers;
     ScanResult stop;
-    std::vector<ShownBox> boxes;
+    std::vector<RunBoxShown> boxes;
   } cases[] = {
-      {{tk::vbYes}, ScanResult::EndOfFile, {VerifyBox("WALLS")}},
-      {{tk::vbCancel}, ScanResult::Cancelled, {VerifyBox("WALLS")}},
+      {{RunAnswer::Yes}, ScanResult::EndOfFile, {VerifyBox("WALLS")}},
+      {{RunAnswer::Cancel}, ScanResult::Cancelled, {VerifyBox("WALLS")}},
       // No to both texts: the lines of the second entity are candidates too.
-      {{tk::vbNo, tk::vbNo, tk::vbNo},
+      {{RunAnswer::No, RunAnswer::No, RunAnswer::No},
        ScanResult::NotFound,
        {VerifyBox("WALLS"), VerifyBox("TEXT"), VerifyBox("DOOR"), VerifyBox("ENDSEC"),
-        Box(SearchErrorText, tk::vbOKOnly, "Search Error")}},
+        Box(SearchErrorText, RunButtons::OK, "Search Error")}},
   };
   for (const auto& c : cases) {
-    ui_ = ScriptedUi{};
-    for (int a : c.answers) ui_.Answer(a);
-    if (c.answers.size() == 3) ui_.Answer(tk::vbNo);
+    ui_ = ScriptedRun{};
+    for (RunAnswer a : c.answers) ui_.Answer(a);
+    if (c.answers.size() == 3) ui_.Answer(RunAnswer::No);
     const ScanRun run = Scan(Write(data), ui_);
     EXPECT_EQ(run.Stop, c.stop);
     EXPECT_EQ(run.Boxes, c.boxes);
@@ -262,22 +259,22 @@ TEST_F(ScannerTest, OffsetsAboveTwentyTwoAskBeforeTheyAreUsed) {
   };
   const struct {
     int offset;
-    int answer;
+    RunAnswer answer;
     ScanResult stop;
     bool asked;
   } cases[] = {
-      {22, tk::vbNo, ScanResult::EndOfFile, false},
-      {23, tk::vbYes, ScanResult::EndOfFile, true},
-      {23, tk::vbNo, ScanResult::Declined, true},
+      {22, RunAnswer::No, ScanResult::EndOfFile, false},
+      {23, RunAnswer::Yes, ScanResult::EndOfFile, true},
+      {23, RunAnswer::No, ScanResult::Declined, true},
   };
   for (const auto& c : cases) {
-    ui_ = ScriptedUi{};
-    ui_.Answer(tk::vbYes).Answer(c.answer);
+    ui_ = ScriptedRun{};
+    ui_.Answer(RunAnswer::Yes).Answer(c.answer);
     const ScanRun run = Scan(Write(Join(Drawing({entity(c.offset)}))), ui_);
     EXPECT_EQ(run.Stop, c.stop) << c.offset;
     EXPECT_EQ(run.Offset, c.offset);
-    std::vector<ShownBox> boxes = {VerifyBox("WALLS")};
-    if (c.asked) boxes.push_back(Box(InvalidTextText, tk::vbYesNo, "Invalid Text"));
+    std::vector<RunBoxShown> boxes = {VerifyBox("WALLS")};
+    if (c.asked) boxes.push_back(Box(InvalidTextText, RunButtons::YesNo, "Invalid Text"));
     EXPECT_EQ(run.Boxes, boxes) << c.offset;
     EXPECT_EQ(run.Items, c.stop == ScanResult::EndOfFile ? Strings{"WALLS"} : Strings{});
   }
@@ -287,7 +284,7 @@ TEST_F(ScannerTest, TheFilesLastLineIsNeverOfferedNorDelivered) {
   // The text is the last line: never offered, so nothing is verified.
   const ScanRun last = ScanData(Join({"  0", "TEXT", "  1", "WALLS"}));
   EXPECT_EQ(last.Stop, ScanResult::NotFound);
-  EXPECT_EQ(last.Boxes, std::vector<ShownBox>{Box(SearchErrorText, tk::vbOKOnly, "Search Error")});
+  EXPECT_EQ(last.Boxes, std::vector<RunBoxShown>{Box(SearchErrorText, RunButtons::OK, "Search Error")});
   // With the offset known, the bill pass leaves it out, with or without a
   // final line end.
   EXPECT_EQ(ScanData(Join({"  0", "TEXT", "8", "  1", "WALLS", "  0", "TEXT", "8", "  1"}) + "DOOR", 3).Items,
@@ -295,7 +292,7 @@ TEST_F(ScannerTest, TheFilesLastLineIsNeverOfferedNorDelivered) {
   const ScanRun tail = ScanData(Join({"  0", "TEXT", "8", "  1", "WALLS", "  0", "TEXT", "8", "  1", "DOOR"}), 3);
   EXPECT_EQ(tail.Items, Strings{"WALLS"});
   // A marker that is the last line is no marker at all.
-  EXPECT_EQ(ScanData(Join({"  0", "TEXT"})).Boxes, std::vector<ShownBox>{InvalidFileBox()});
+  EXPECT_EQ(ScanData(Join({"  0", "TEXT"})).Boxes, std::vector<RunBoxShown>{InvalidFileBox()});
 }
 
 TEST_F(ScannerTest, CtrlZEndsTheFile) {
@@ -317,16 +314,16 @@ TEST_F(ScannerTest, WithoutEntitiesTheSearchCoversTheWholeFileAndCountsFromZero)
   EXPECT_EQ(run.Lines, 6 + 1 + 2 + 2);
 }
 
-// A hook that records what it is told and stops at a given call.
+// A hook that records each call with its stage and the count of the line
+// read last, and stops at a given call.
 struct RecordingProgress {
   LineAnswer BeforeLine(ScanStage stage) {
     ++calls;
-    events.push_back("before " + std::to_string(static_cast<int>(stage)));
+    events.push_back("before " + std::to_string(static_cast<int>(stage)) + " " +
+                     std::to_string(scanner != nullptr ? scanner->LinesProcessed : -1));
     return calls == stopAt ? LineAnswer::Stop : LineAnswer::GoOn;
   }
-  void ShowLinesProcessed(ScanStage stage, std::int32_t lines) {
-    events.push_back("show " + std::to_string(static_cast<int>(stage)) + " " + std::to_string(lines));
-  }
+  const DxfScanner* scanner = nullptr;
   int calls = 0;
   int stopAt = 0;
   std::vector<std::string> events;
@@ -336,17 +333,16 @@ TEST_F(ScannerTest, LinesProcessedCountedByHand) {
   const std::string data = Join({"  9", "$ACADVER", "  1", "AC1009", "  0", "SECTION", "  2", "ENTITIES", "  0",
                                  "TEXT", "  1", "HELLO", "  0", "EOF"});
   const std::string path = Write(data);
-  ScriptedUi ui;
-  tk::ScopedUserInterface installed(ui);
-  DxfScanner scanner;
+  ScriptedRun ui;
+  DxfScanner scanner(ui);
   RecordingProgress progress;
+  progress.scanner = &scanner;
   ASSERT_EQ(scanner.OpenDrawing(path), ScanResult::Opened);
   EXPECT_EQ(scanner.DxfFileSize, static_cast<std::int32_t>(data.size()));
   ASSERT_EQ(scanner.ScanHeader(progress), ScanResult::Done);
-  // The two lines after $ACADVER are counted and shown without a BeforeLine.
-  EXPECT_EQ(progress.events, (Strings{"before 0", "show 0 1", "before 0", "show 0 2", "show 0 3", "show 0 4",
-                                      "before 0", "show 0 5", "before 0", "show 0 6", "before 0", "show 0 7",
-                                      "before 0", "show 0 8"}));
+  // The two lines after $ACADVER are counted without a BeforeLine.
+  EXPECT_EQ(progress.events,
+            (Strings{"before 0 0", "before 0 1", "before 0 4", "before 0 5", "before 0 6", "before 0 7"}));
   ASSERT_EQ(scanner.FindFirstMarker(progress), ScanResult::Found);
   EXPECT_EQ(scanner.LinesProcessed, 10);
   EXPECT_EQ(scanner.ResumePosition, static_cast<std::int64_t>(data.find("TEXT")));
@@ -357,8 +353,8 @@ TEST_F(ScannerTest, LinesProcessedCountedByHand) {
   progress.events.clear();
   const TextItemResult item = scanner.NextTextItem(progress);
   EXPECT_EQ(item, (TextItemResult{ScanResult::Item, {"HELLO"}}));
-  // The lines between the marker and its text are counted but not shown.
-  EXPECT_EQ(progress.events, (Strings{"before 2", "show 2 11"}));
+  // The lines between the marker and its text are counted without a call.
+  EXPECT_EQ(progress.events, Strings{"before 2 10"});
   EXPECT_EQ(scanner.LinesProcessed, 13);
   EXPECT_EQ(scanner.NextTextItem(progress).Result, ScanResult::EndOfFile);
   EXPECT_EQ(scanner.LinesProcessed, 15);
@@ -366,7 +362,8 @@ TEST_F(ScannerTest, LinesProcessedCountedByHand) {
 
 template <class Progress>
 std::int32_t LinesAfterBillPass(const std::string& path, std::int32_t linesBefore) {
-  DxfScanner scanner;
+  ScriptedRun ui;
+  DxfScanner scanner(ui);
   Progress progress;
   EXPECT_EQ(scanner.OpenDrawing(path), ScanResult::Opened);
   EXPECT_EQ(scanner.ScanHeader(progress), ScanResult::Done);
@@ -398,7 +395,8 @@ TEST_F(ScannerTest, StopBeforeALineEndsTheStep) {
     std::int32_t lines;
   } cases[] = {{1, 0}, {5, 4}, {12, 13}, {13, 14}, {15, 16}, {16, 27}, {20, 41}};
   for (const auto& c : cases) {
-    DxfScanner scanner;
+    ScriptedRun ui;
+    DxfScanner scanner(ui);
     RecordingProgress progress;
     progress.stopAt = c.stopAt;
     ASSERT_EQ(scanner.OpenDrawing(path), ScanResult::Opened);
@@ -432,7 +430,7 @@ TEST_F(ScannerTest, BadInputGivesInvalidFileAndNeverHangs) {
   for (const auto& c : cases) {
     const ScanRun run = ScanData(c.data);
     EXPECT_EQ(run.Stop, ScanResult::NotFound) << c.name;
-    EXPECT_EQ(run.Boxes, std::vector<ShownBox>{InvalidFileBox()}) << c.name;
+    EXPECT_EQ(run.Boxes, std::vector<RunBoxShown>{InvalidFileBox()}) << c.name;
   }
 }
 
@@ -504,7 +502,7 @@ TEST_F(ScannerTest, LongPlainRunsCountAlikeWhateverBulkTheHookAllows) {
 }
 
 TEST_F(ScannerTest, OpeningFailuresComeBackWithTheirErrno) {
-  DxfScanner scanner;
+  DxfScanner scanner(ui_);
   EXPECT_EQ(scanner.OpenDrawing(dir_ / "missing.dxf"), ScanResult::FileFailure);
   EXPECT_EQ(scanner.FileErrorNumber(), ENOENT);
   EXPECT_EQ(scanner.OpenDrawing(dir_.path().string()), ScanResult::FileFailure);
@@ -530,10 +528,9 @@ TEST_F(ScannerTest, ReadFailuresComeBackAsFileFailureWithoutABox) {
   lines.insert(lines.end(), {"  0", "EOF"});
   const std::string path = Write(Join(lines));
   for (int goodReads : {0, 1, 3}) {
-    ScriptedUi ui;
-    tk::ScopedUserInterface installed(ui);
+    ScriptedRun ui;
     readsBeforeFailure = goodReads;
-    DxfScanner scanner(&FailingRead);
+    DxfScanner scanner(ui, &FailingRead);
     SilentScanProgress progress;
     ASSERT_EQ(scanner.OpenDrawing(path), ScanResult::Opened);
     ScanResult r = scanner.ScanHeader(progress);
@@ -553,7 +550,7 @@ TEST_F(ScannerTest, ADrawingCutShortWhileReadIsAFailure) {
   Strings lines = {"  0", "SECTION", "  2", "ENTITIES"};
   for (int i = 0; i < 50000; ++i) lines.insert(lines.end(), {"  0", "TEXT", "  1", "ITEM"});
   const std::string path = Write(Join(lines));
-  DxfScanner scanner;
+  DxfScanner scanner(ui_);
   SilentScanProgress progress;
   ASSERT_EQ(scanner.OpenDrawing(path), ScanResult::Opened);
   ASSERT_EQ(scanner.ScanHeader(progress), ScanResult::Done);
@@ -601,19 +598,12 @@ TEST(RealDrawings, ItemsAtTheKnownOffset) {
     const std::string path = (folder / c.file).string();
     // No to every candidate until the one at the known offset; Yes to the
     // large-offset question.
-    struct KnownOffsetUi : ScriptedUi {
-      int MessageBox(std::string_view text, int buttons, std::string_view title) override {
-        ScriptedUi::MessageBox(text, buttons, title);
-        if (title == "Verify Text") return scanner->TextOffset == offset ? tk::vbYes : tk::vbNo;
-        return buttons == tk::vbYesNo ? tk::vbYes : tk::vbOK;
-      }
-      const DxfScanner* scanner = nullptr;
-      std::int32_t offset = 0;
-    } ui;
-    tk::ScopedUserInterface installed(ui);
-    DxfScanner scanner;
-    ui.scanner = &scanner;
-    ui.offset = c.offset;
+    ScriptedRun ui;
+    DxfScanner scanner(ui);
+    ui.answerBox = [&](const RunBoxShown& box) {
+      if (box.title == "Verify Text") return scanner.TextOffset == c.offset ? RunAnswer::Yes : RunAnswer::No;
+      return box.buttons == RunButtons::YesNo ? RunAnswer::Yes : RunAnswer::OK;
+    };
     SilentScanProgress progress;
     ASSERT_EQ(scanner.OpenDrawing(path), ScanResult::Opened);
     ASSERT_EQ(scanner.ScanHeader(progress), ScanResult::Done);
@@ -621,7 +611,7 @@ TEST(RealDrawings, ItemsAtTheKnownOffset) {
     const ScanResult marker = scanner.FindFirstMarker(progress);
     if (c.offset == 0) {
       EXPECT_EQ(marker, ScanResult::NotFound);
-      EXPECT_EQ(ui.shown, std::vector<ShownBox>{InvalidFileBox()});
+      EXPECT_EQ(ui.shown, std::vector<RunBoxShown>{InvalidFileBox()});
       continue;
     }
     ASSERT_EQ(marker, ScanResult::Found);

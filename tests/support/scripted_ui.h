@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/box_lines.h"
 #include "toolkit/dialogs.h"
 
 namespace testing_support {
@@ -68,11 +69,5 @@ class ScriptedUi : public tk::UserInterface {
   long doEventsCalls = 0;
   std::function<void(long call)> onDoEvents;  // e.g. request a stop at call N
 };
-
-// Converts "line one|line two" into the CR-joined form of message texts.
-inline std::string Lines(std::string s) {
-  for (auto& c : s) if (c == '|') c = '\r';
-  return s;
-}
 
 }  // namespace testing_support

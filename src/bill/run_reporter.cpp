@@ -1,0 +1,28 @@
+#include "bill/run_reporter.h"
+
+#include <ostream>
+
+std::ostream& operator<<(std::ostream& out, const BillRunProgress& progress) {
+  return out << "BillRunProgress{" << progress.BytesRead << " of " << progress.DxfFileSize << " bytes, "
+             << progress.LinesProcessed << " lines, " << progress.ValidTextItems << " items, "
+             << progress.RecordsWritten << " records}";
+}
+
+std::ostream& operator<<(std::ostream& out, RunButtons buttons) {
+  switch (buttons) {
+    case RunButtons::OK: return out << "OK";
+    case RunButtons::YesNo: return out << "YesNo";
+    case RunButtons::YesNoCancel: return out << "YesNoCancel";
+  }
+  return out << "RunButtons(" << static_cast<int>(buttons) << ")";
+}
+
+std::ostream& operator<<(std::ostream& out, RunAnswer answer) {
+  switch (answer) {
+    case RunAnswer::OK: return out << "OK";
+    case RunAnswer::Yes: return out << "Yes";
+    case RunAnswer::No: return out << "No";
+    case RunAnswer::Cancel: return out << "Cancel";
+  }
+  return out << "RunAnswer(" << static_cast<int>(answer) << ")";
+}

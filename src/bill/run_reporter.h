@@ -1,0 +1,74 @@
+// How a bill run and its scanner reach the user: how far the reading has
+// got, each record before it is written, the boxes they show and the
+// questions they ask, and the look at pending events through which a stop
+// request arrives. The Make Bill dialog, the batch command and tests
+// implement it; it is handed to MakeBill (and by the run to its scanner),
+// never installed globally, so the engine knows no screen.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string_view>
+
+#include "bill/item_interpretation.h"
+
+// How far a run has got, for a progress display.
+struct BillRunProgress {
+  std::int64_t BytesRead = 0;    // position in the drawing
+  std::int64_t DxfFileSize = 0;  // in full, also above 2 GB
+  std::int32_t LinesProcessed = 0;
+  std::int32_t ValidTextItems = 0;
+  std::int32_t RecordsWritten = 0;
+  friend bool operator==(const BillRunProgress&, const BillRunProgress&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const BillRunProgress& progress);
+
+// The button sets of the run's boxes, and the buttons that answer them.
+enum class RunButtons : std::uint8_t { OK, YesNo, YesNoCancel };
+enum class RunAnswer : std::uint8_t { OK, Yes, No, Cancel };
+std::ostream& operator<<(std::ostream& out, RunButtons buttons);
+std::ostream& operator<<(std::ostream& out, RunAnswer answer);
+
+// A box of the run or of its scanner: a message (OK) or a question. A CR
+// (13) in Text breaks a line.
+struct RunBox {
+  std::string_view Title;
+  std::string_view Text;
+  RunButtons Buttons = RunButtons::OK;
+};
+
+// One record of a text item, reported just before it is written: the item
+// record right after the item has been counted, then each continuation.
+struct FoundRecord {
+  std::string_view Description;
+  bool FirstOfItem = true;
+  ItemCounters Counters;  // with this item counted
+};
+
+class BillRunReporter {
+ public:
+  virtual ~BillRunReporter() = default;
+
+  // The making stage begins: nothing of the drawing read or counted yet.
+  virtual void ReadingStarted() = 0;
+  // Lines read so far: at every event check, right after StopRequested,
+  // and once whenever the reading ends (the bill pass over, a stop, a
+  // scanner box, a failure) with the final count.
+  virtual void LinesRead(const BillRunProgress& progress) = 0;
+  virtual void RecordFound(const FoundRecord& record) = 0;
+  // Shows box and returns the button chosen (OK for a message).
+  virtual RunAnswer ShowBox(const RunBox& box) = 0;
+  // Processes pending events; true when the user has asked the run to stop
+  // (a stop request can arrive only here). Called before every
+  // LinesPerEventCheck-th line of the header scan, the marker search and
+  // the bill pass.
+  virtual bool StopRequested() = 0;
+  // The end phase is over (statistics shown, all files closed); with
+  // viewBill the bill is to be viewed now.
+  virtual void RunEnded(bool viewBill) = 0;
+
+  // 1 for a window that must answer within one line; a reporter whose
+  // only event is an interrupt looks far less often, and the lines between
+  // two looks then go by in bulk.
+  std::int32_t LinesPerEventCheck = 1;
+};
