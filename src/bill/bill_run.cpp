@@ -54,7 +54,6 @@ std::ostream& operator<<(std::ostream& out, BillRunEnd end) {
 
 std::ostream& operator<<(std::ostream& out, const BillRunResult& result) {
   out << result.End << (result.BillOpened ? ", bill opened" : "");
-  if (result.ErrorNumber != 0) out << ", errno " << result.ErrorNumber;
   if (!result.Reason.empty()) out << ": " << result.Reason;
   return out;
 }
@@ -123,8 +122,8 @@ class RunProgress {
   void PassQuietLines(ScanStage /*stage*/, std::int64_t lines) { countdown_ -= static_cast<std::int32_t>(lines); }
 
   void Report() {
-    reporter_.LinesRead({scanner_.BytesRead(), scanner_.FileSizeInBytes(), scanner_.LinesProcessed,
-                         state_.Counters.ValidTextItems, state_.Counters.RecordsWritten});
+    reporter_.LinesRead(
+        {scanner_.BytesRead(), scanner_.FileSizeInBytes(), scanner_.LinesProcessed, state_.Counters.ValidTextItems});
   }
 
  private:
@@ -190,15 +189,15 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
     state.TextOffset = scanner.TextOffset;
     progress.Report();
   };
-  auto makingError = [&](int errorNumber, std::string reason) {
+  auto makingError = [&](std::string reason) {
     takeFigures();
     reporter.ShowBox({"Error", MakingErrorText(), RunButtons::OK});
     (void)sink.Close();
     scanner.CloseDrawing();
-    return BillRunResult{BillRunEnd::MakingError, billOpened, errorNumber, std::move(reason)};
+    return BillRunResult{BillRunEnd::MakingError, billOpened, std::move(reason)};
   };
   auto readError = [&] {
-    return makingError(scanner.FileErrorNumber(), "reading the drawing: " + ErrnoText(scanner.FileErrorNumber()));
+    return makingError("reading the drawing: " + ErrnoText(scanner.FileErrorNumber()));
   };
 
   BillRunEnd end = BillRunEnd::Finished;
@@ -212,25 +211,25 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
     case ScanResult::FileFailure: return readError();
     default:  // NotFound, Cancelled, Declined: the scanner has shown its box
       scanner.CloseDrawing();
-      return {BillRunEnd::ScannerEnded, false, 0, "no text line"};
+      return {BillRunEnd::ScannerEnded, false, "no text line"};
   }
 
   if (end != BillRunEnd::Stopped) {
     state.StartTime = TimeOfDayText();
     if (NamesSameFile(request.InputPath, request.OutputPath)) {
-      return makingError(0, "the output " + request.OutputPath + " is the input drawing");
+      return makingError("the output " + request.OutputPath + " is the input drawing");
     }
     if (!sink.OpenFile(request.OutputPath)) {
-      return makingError(sink.ErrorNumber(), "opening " + request.OutputPath + ": " + ErrnoText(sink.ErrorNumber()));
+      return makingError("opening " + request.OutputPath + ": " + ErrnoText(sink.ErrorNumber()));
     }
     billOpened = true;
     BillWriter writer(settings, request.TextualField, sink);
     auto written = [&](BillWriteStatus status) { return status == BillWriteStatus::Ok; };
     auto writeError = [&] {
       if (sink.Failed()) {
-        return makingError(sink.ErrorNumber(), "writing " + request.OutputPath + ": " + ErrnoText(sink.ErrorNumber()));
+        return makingError("writing " + request.OutputPath + ": " + ErrnoText(sink.ErrorNumber()));
       }
-      return makingError(0, "a description is longer than the text length of the ASCii columns");
+      return makingError("a description is longer than the text length of the ASCii columns");
     };
     if (!written(writer.WriteHeaderRecord())) return writeError();
     scanner.StartBillPass();
@@ -270,13 +269,13 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
   if (state.StopRequested == 1) reporter.ShowBox({"User Cancelled", UserCancelledText(), RunButtons::OK});
   reporter.ShowBox({"Statistics", RunStatisticsText(state, TimeOfDayText()), RunButtons::OK});
   reporter.RunEnded(settings.ViewBillAfter == 1);
-  return {end, billOpened, 0, {}};
+  return {end, billOpened, {}};
 }
 
 }  // namespace
 
 BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillRunReporter& reporter) {
-  if (state.Running) return {BillRunEnd::AlreadyRunning, false, 0, "a run is going"};
+  if (state.Running) return {BillRunEnd::AlreadyRunning, false, "a run is going"};
   RunningFlag running(state.Running);
   const UserSettingsRecord& settings = *request.Settings;
   const bool userHasChosen = request.TextLine.How != TextLineRule::Kind::Ask;
@@ -290,7 +289,7 @@ BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillR
     if (userHasChosen) {
       reporter.ShowBox({"Warning !", text, RunButtons::OK});
     } else if (reporter.ShowBox({"Warning !", text, RunButtons::YesNo}) != RunAnswer::Yes) {
-      return {BillRunEnd::WarningDeclined, false, 0, "values without removal declined"};
+      return {BillRunEnd::WarningDeclined, false, "values without removal declined"};
     }
   }
   state.StopRequested = 0;
@@ -298,9 +297,8 @@ BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillR
   // File-opening stage.
   DxfScanner scanner(reporter);
   if (scanner.OpenDrawing(request.InputPath) != ScanResult::Opened) {
-    const int errorNumber = scanner.FileErrorNumber();
     reporter.ShowBox({"File Error", FileErrorText(), RunButtons::OK});
-    return {BillRunEnd::FileError, false, errorNumber, ErrnoText(errorNumber)};
+    return {BillRunEnd::FileError, false, ErrnoText(scanner.FileErrorNumber())};
   }
 
   // Making stage: from here every failure is a making error.

@@ -72,10 +72,9 @@ struct BillRunResult {
   // The output was opened (created or emptied): after MakingError or a stop
   // the bill left behind is incomplete.
   bool BillOpened = false;
-  // Of a FileError or MakingError: the errno when there was one (0 for a
-  // description too long for the fixed columns, or an output that is the
-  // input), and a short reason in words for logs and the batch command.
-  int ErrorNumber = 0;
+  // Of a FileError or MakingError (and the other early ends): a short
+  // reason in words, with the system's text of the errno when there was
+  // one, for the batch command.
   std::string Reason;
   friend bool operator==(const BillRunResult&, const BillRunResult&) = default;
 };

@@ -51,14 +51,11 @@ std::string InvalidTextMessage() {
 DxfScanner::DxfScanner(BillRunReporter& reporter, ReadAtFunction readAt) : reporter_(reporter), reader_(readAt) {}
 
 ScanResult DxfScanner::OpenDrawing(const std::string& fileName) {
-  DxfFileSize = 0;
   VersionLabel = "Unknown";
   LinesProcessed = 0;
   TextOffset = 0;
   ResumePosition = 0;
   if (reader_.Open(fileName) != 0) return ScanResult::FileFailure;
-  constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
-  DxfFileSize = static_cast<std::int32_t>(reader_.FileSize() < largest ? reader_.FileSize() : largest);
   return ScanResult::Opened;
 }
 

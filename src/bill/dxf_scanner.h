@@ -116,7 +116,7 @@ class DxfScanner {
   DxfScanner& operator=(const DxfScanner&) = delete;
 
   // Opens fileName (the name as given, never an upper-cased form) for
-  // reading and sets DxfFileSize; VersionLabel becomes "Unknown" and the
+  // reading and measures it; VersionLabel becomes "Unknown" and the
   // counters 0. Only regular files are opened: a directory fails with
   // EISDIR, a pipe or device with ENODEV (the scanner reads twice and must
   // be able to go back). Gives Opened or FileFailure.
@@ -177,9 +177,6 @@ class DxfScanner {
   // The length of the file at opening, not limited to 32 bits.
   std::int64_t FileSizeInBytes() const { return reader_.FileSize(); }
 
-  // Length of the file in bytes at opening (the largest 32-bit value for a
-  // larger file).
-  std::int32_t DxfFileSize = 0;
   std::string VersionLabel = "Unknown";
   std::int32_t LinesProcessed = 0;
   std::int32_t TextOffset = 0;

@@ -4,8 +4,7 @@
 
 std::ostream& operator<<(std::ostream& out, const BillRunProgress& progress) {
   return out << "BillRunProgress{" << progress.BytesRead << " of " << progress.DxfFileSize << " bytes, "
-             << progress.LinesProcessed << " lines, " << progress.ValidTextItems << " items, "
-             << progress.RecordsWritten << " records}";
+             << progress.LinesProcessed << " lines, " << progress.ValidTextItems << " items}";
 }
 
 std::ostream& operator<<(std::ostream& out, RunButtons buttons) {

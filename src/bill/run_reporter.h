@@ -18,7 +18,6 @@ struct BillRunProgress {
   std::int64_t DxfFileSize = 0;  // in full, also above 2 GB
   std::int32_t LinesProcessed = 0;
   std::int32_t ValidTextItems = 0;
-  std::int32_t RecordsWritten = 0;
   friend bool operator==(const BillRunProgress&, const BillRunProgress&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const BillRunProgress& progress);

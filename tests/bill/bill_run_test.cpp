@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <regex>
@@ -85,7 +86,7 @@ TEST_F(BillRunTest, AcceptedRunWritesTheBillAndShowsTheStatistics) {
   Drawing({"PUMP SET 2 No.", "PIPE 25mm 12 m.", "WALLS"});
   run.Answer(RunAnswer::Yes);
   BillRunResult result = Run();
-  EXPECT_EQ(result, (BillRunResult{BillRunEnd::Finished, true, 0, {}}));
+  EXPECT_EQ(result, (BillRunResult{BillRunEnd::Finished, true, {}}));
   EXPECT_EQ(Bill(), std::string(kHeaderLine) +
                         "\"PUMP SET 2 No.\", 2        ,\"No.\",,,,,\r\n"
                         "\"PIPE 25mm 12 m.\", 12       ,\"m.\",,,,,\r\n"
@@ -218,12 +219,13 @@ TEST_F(BillRunTest, ItemLimitEndsThePassAfterAWholeItem) {
 
 TEST_F(BillRunTest, FileErrorsEndTheRunBeforeAnythingIsWritten) {
   std::filesystem::create_directory(dir / "folder.dxf");
-  for (const std::string& input : {dir / "missing.dxf", dir / "folder.dxf"}) {
+  for (const auto& [input, reason] : {std::pair{dir / "missing.dxf", std::strerror(ENOENT)},
+                                      std::pair{dir / "folder.dxf", std::strerror(EISDIR)}}) {
     request.InputPath = input;
     run.shown.clear();
     BillRunResult result = Run();
     EXPECT_EQ(result.End, BillRunEnd::FileError) << input;
-    EXPECT_NE(result.ErrorNumber, 0);
+    EXPECT_EQ(result.Reason, reason);
     EXPECT_EQ(run.shown, std::vector<RunBoxShown>{kFileError});
     EXPECT_FALSE(BillExists());
     EXPECT_EQ(run.readingStarts, 0);
@@ -237,12 +239,13 @@ TEST_F(BillRunTest, MakingErrors) {
     const char* name;
     std::string output;
     bool billOpened;
-    int errorNumber;
+    std::string reason;
   };
   const std::vector<Row> rows = {
-      {"full disk", "/dev/full", true, ENOSPC},
-      {"no such directory", dir / "nowhere/plan.csv", false, ENOENT},
-      {"output is the input", dir / "plan.dxf", false, 0},
+      {"full disk", "/dev/full", true, std::string("writing /dev/full: ") + std::strerror(ENOSPC)},
+      {"no such directory", dir / "nowhere/plan.csv", false,
+       "opening " + dir / "nowhere/plan.csv" + ": " + std::strerror(ENOENT)},
+      {"output is the input", dir / "plan.dxf", false, "the output " + dir / "plan.dxf" + " is the input drawing"},
   };
   for (const Row& row : rows) {
     Drawing({"PUMP SET 2 No.", "WALLS"});
@@ -254,7 +257,7 @@ TEST_F(BillRunTest, MakingErrors) {
     BillRunResult result = Run();
     EXPECT_EQ(result.End, BillRunEnd::MakingError) << row.name;
     EXPECT_EQ(result.BillOpened, row.billOpened) << row.name;
-    EXPECT_EQ(result.ErrorNumber, row.errorNumber) << row.name;
+    EXPECT_EQ(result.Reason, row.reason) << row.name;
     EXPECT_EQ(Titles(), (std::vector<std::string>{"Verify Text", "Error"})) << row.name;
     EXPECT_EQ(run.shown.back(), kMakingError);
     EXPECT_EQ(ReadFileBytes(request.InputPath), drawing) << row.name;
@@ -294,7 +297,7 @@ TEST_F(BillRunTest, RemoveWarningComesBeforeAnyFileIsOpened) {
   settings.FieldBlank[4] = 0;  // value 1 written: values taken without removal
   request.InputPath = dir / "missing.dxf";
   run.Answer(RunAnswer::No);
-  EXPECT_EQ(Run(), (BillRunResult{BillRunEnd::WarningDeclined, false, 0, "values without removal declined"}));
+  EXPECT_EQ(Run(), (BillRunResult{BillRunEnd::WarningDeclined, false, "values without removal declined"}));
   EXPECT_EQ(run.shown, std::vector<RunBoxShown>{kRemoveWarning});
   EXPECT_EQ(run.readingStarts, 0);
 

@@ -338,7 +338,7 @@ TEST_F(ScannerTest, LinesProcessedCountedByHand) {
   RecordingProgress progress;
   progress.scanner = &scanner;
   ASSERT_EQ(scanner.OpenDrawing(path), ScanResult::Opened);
-  EXPECT_EQ(scanner.DxfFileSize, static_cast<std::int32_t>(data.size()));
+  EXPECT_EQ(scanner.FileSizeInBytes(), static_cast<std::int64_t>(data.size()));
   ASSERT_EQ(scanner.ScanHeader(progress), ScanResult::Done);
   // The two lines after $ACADVER are counted without a BeforeLine.
   EXPECT_EQ(progress.events,

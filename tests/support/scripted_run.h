@@ -66,7 +66,7 @@ class ScriptedRun : public BillRunReporter {
   std::deque<RunAnswer> answers;
   std::function<RunAnswer(const RunBoxShown&)> answerBox;  // in place of the script when set
   long readingStarts = 0;
-  BillRunProgress lastProgress{-1, -1, -1, -1, -1};  // -1: never reported
+  BillRunProgress lastProgress{-1, -1, -1, -1};  // -1: never reported
   std::vector<std::string> records;  // descriptions, "+ " before a continuation
   ItemCounters lastCounters;
   long eventChecks = 0;
