@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <ostream>
 #include <system_error>
 
 namespace {
@@ -127,4 +128,18 @@ std::string BatchUsageText() {
          "\n"
          "Exit status: 0 when the bill was finished (also when the item limit ended it),\n"
          "1 when the run ended in an error or was refused, 2 for bad usage.\n";
+}
+
+std::ostream& operator<<(std::ostream& out, const BatchOptions& options) {
+  auto flag = [&out](const char* name, const std::optional<std::int16_t>& value) {
+    if (value) out << " " << name << "=" << *value;
+  };
+  out << "{ini=\"" << options.IniFile << "\"";
+  flag("pravo", options.UsePravoFormat);
+  flag("type", options.OutputFileType);
+  flag("remove", options.RemoveValuesAndUnits);
+  return out << " length=" << options.TextLength << " choice=" << options.Choice << " offset=" << options.TextOffset
+             << " accept=\"" << options.AcceptText << "\" quiet=" << options.Quiet << " help=" << options.Help
+             << " version=" << options.Version << " in=\"" << options.Input << "\" out=\"" << options.Output
+             << "\"}";
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,6 +37,7 @@ struct BatchOptions {
   std::string Output;
   friend bool operator==(const BatchOptions&, const BatchOptions&) = default;
 };
+std::ostream& operator<<(std::ostream& out, const BatchOptions& options);
 
 // Either options or the reason why the command line is unusable.
 struct BatchParse {

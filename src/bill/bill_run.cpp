@@ -38,6 +38,23 @@ std::string TimeOfDayText(std::chrono::system_clock::time_point when) {
 
 std::string TimeOfDayText() { return TimeOfDayText(std::chrono::system_clock::now()); }
 
+std::ostream& operator<<(std::ostream& out, TextLineRule::Kind kind) {
+  switch (kind) {
+    case TextLineRule::Kind::Ask: return out << "Ask";
+    case TextLineRule::Kind::Offset: return out << "Offset";
+    case TextLineRule::Kind::AcceptText: return out << "AcceptText";
+    case TextLineRule::Kind::AcceptFirst: return out << "AcceptFirst";
+  }
+  return out << "TextLineRule::Kind(" << static_cast<int>(kind) << ")";
+}
+
+std::ostream& operator<<(std::ostream& out, const TextLineRule& rule) {
+  out << rule.How;
+  if (rule.How == TextLineRule::Kind::Offset) out << " " << rule.Offset;
+  if (rule.How == TextLineRule::Kind::AcceptText) out << " \"" << rule.Text << "\"";
+  return out;
+}
+
 std::ostream& operator<<(std::ostream& out, BillRunEnd end) {
   switch (end) {
     case BillRunEnd::AlreadyRunning: return out << "AlreadyRunning";

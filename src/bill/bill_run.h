@@ -36,7 +36,10 @@ struct TextLineRule {
   Kind How = Kind::Ask;
   std::int32_t Offset = 0;
   std::string Text;
+  friend bool operator==(const TextLineRule&, const TextLineRule&) = default;
 };
+std::ostream& operator<<(std::ostream& out, TextLineRule::Kind kind);
+std::ostream& operator<<(std::ostream& out, const TextLineRule& rule);
 // With any rule but Ask the user has chosen beforehand: the "Warning !" and
 // "Invalid Text" questions are shown as messages (OK) and the run goes on.
 // AcceptText and AcceptFirst go through the same candidates as the

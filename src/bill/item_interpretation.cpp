@@ -198,6 +198,20 @@ void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, s
   CutPieces(text, width, counters, records);
 }
 
+std::ostream& operator<<(std::ostream& out, const ItemSwitches& switches) {
+  return out << "ItemSwitches{description " << switches.DescriptionOn << ", quantity " << switches.QuantityOn
+             << ", units " << switches.UnitsOn << ", values " << switches.Value1On << switches.Value2On
+             << switches.Value3On << "}";
+}
+
+std::ostream& operator<<(std::ostream& out, const ItemRunFormat& format) {
+  return out << "ItemRunFormat{" << format.Switches << ", width " << format.ItemWidth << "}";
+}
+
+std::ostream& operator<<(std::ostream& out, const ItemCounters& counters) {
+  return out << "ItemCounters{" << counters.ValidTextItems << " items, " << counters.RecordsWritten << " records}";
+}
+
 std::ostream& operator<<(std::ostream& out, const ItemRecord& record) {
   return out << "ItemRecord{\"" << record.Description << "\", " << record.Quantity << ", \"" << record.Units
              << "\", " << record.Value1 << ", " << record.Value2 << ", " << record.Value3 << "}";

@@ -25,6 +25,7 @@ struct ItemSwitches {
   std::int16_t Value3On = 0;
   friend bool operator==(const ItemSwitches&, const ItemSwitches&) = default;
 };
+std::ostream& operator<<(std::ostream& out, const ItemSwitches& switches);
 
 // The switches and the description width of a run.
 struct ItemRunFormat {
@@ -32,6 +33,7 @@ struct ItemRunFormat {
   std::int16_t ItemWidth = 30;
   friend bool operator==(const ItemRunFormat&, const ItemRunFormat&) = default;
 };
+std::ostream& operator<<(std::ostream& out, const ItemRunFormat& format);
 
 // Fixes the switches and width for a run from the settings. Pravo layout:
 // width 30, description, quantity and units on, values off. Configured
@@ -46,6 +48,7 @@ struct ItemCounters {
   std::int32_t RecordsWritten = 0;  // item and continuation records of the items
   friend bool operator==(const ItemCounters&, const ItemCounters&) = default;
 };
+std::ostream& operator<<(std::ostream& out, const ItemCounters& counters);
 
 // The first record of an item: the first description piece with the numbers.
 struct ItemRecord {

@@ -10,20 +10,6 @@
 #include "bill/batch_ui.h"
 #include "support/box_lines.h"
 
-// Found by the test framework through the argument type, so not in the anonymous namespace.
-std::ostream& operator<<(std::ostream& os, const BatchOptions& o) {
-  auto flag = [&os](const char* name, const std::optional<std::int16_t>& v) {
-    if (v) os << " " << name << "=" << *v;
-  };
-  os << "{ini=\"" << o.IniFile << "\"";
-  flag("pravo", o.UsePravoFormat);
-  flag("type", o.OutputFileType);
-  flag("remove", o.RemoveValuesAndUnits);
-  return os << " length=" << o.TextLength << " choice=" << static_cast<int>(o.Choice) << " offset=" << o.TextOffset
-            << " accept=\"" << o.AcceptText << "\" quiet=" << o.Quiet << " help=" << o.Help
-            << " version=" << o.Version << " in=\"" << o.Input << "\" out=\"" << o.Output << "\"}";
-}
-
 namespace {
 
 BatchParse Parse(std::vector<std::string_view> args) { return ParseBatchArguments(args); }

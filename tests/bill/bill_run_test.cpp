@@ -349,14 +349,14 @@ TEST_F(BillRunTest, TextLineRulesChosenBeforehand) {
     run.shown.clear();
     request.TextLine = row.rule;
     BillRunResult result = Run();
-    EXPECT_EQ(result.End, row.end) << row.rule.Text << row.rule.Offset;
-    EXPECT_EQ(Titles(), row.titles) << row.rule.Text << row.rule.Offset;
+    EXPECT_EQ(result.End, row.end) << row.rule;
+    EXPECT_EQ(Titles(), row.titles) << row.rule;
     EXPECT_EQ(run.shown[0], (Box(kRemoveWarning.title, kRemoveWarning.text, RunButtons::OK)));
     if (row.titles.size() == 3) {
       EXPECT_EQ(run.shown[1], invalidText);
     }
     if (row.end == BillRunEnd::Finished) {
-      EXPECT_EQ(state.TextOffset, row.offset) << row.rule.Text;
+      EXPECT_EQ(state.TextOffset, row.offset) << row.rule;
     }
   }
 }
