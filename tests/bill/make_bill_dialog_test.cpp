@@ -24,8 +24,8 @@
 
 #include "bill/batch_command.h"
 #include "bill/test_drawing.h"
+#include "support/box_lines.h"
 #include "support/scoped_temp_dir.h"
-#include "support/scripted_ui.h"
 #include "support/text_file_lines.h"
 #include "core/user_settings.h"
 #include "toolkit/dialogs.h"

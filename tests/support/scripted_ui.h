@@ -3,7 +3,6 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -58,16 +57,11 @@ class ScriptedUi : public tk::UserInterface {
     }
     return std::string(def);
   }
-  void DoEvents() override {
-    ++doEventsCalls;
-    if (onDoEvents) onDoEvents(doEventsCalls);
-  }
+  void DoEvents() override {}
 
   std::vector<ShownBox> shown;
   std::deque<int> msgAnswers;
   std::deque<std::string> inputAnswers;
-  long doEventsCalls = 0;
-  std::function<void(long call)> onDoEvents;  // e.g. request a stop at call N
 };
 
 }  // namespace testing_support
