@@ -15,6 +15,7 @@
 #include "core/settings_file.h"
 #include "support/scoped_temp_dir.h"
 #include "support/scripted_run.h"
+#include "support/scripted_ui.h"
 
 namespace {
 
@@ -52,7 +53,9 @@ std::string MaskedTimes(std::string text) {
 
 class BillRunTest : public ::testing::Test {
  protected:
-  BillRunTest() {
+  // Nothing of a run may reach the user around its reporter: a box through
+  // the global message box would land here.
+  BillRunTest() : installed_(globalUi_) {
     settings.DisplayBill = 1;
     request.InputPath = dir / "plan.dxf";
     request.OutputPath = dir / "plan.csv";
@@ -78,6 +81,11 @@ class BillRunTest : public ::testing::Test {
   UserSettingsRecord settings;
   BillRunRequest request;
   BillRunState state;
+
+ private:
+  void TearDown() override { EXPECT_TRUE(globalUi_.shown.empty()) << globalUi_.shown.front(); }
+  testing_support::ScriptedUi globalUi_;
+  tk::ScopedUserInterface installed_;
 };
 
 constexpr const char* kHeaderLine = "\"Kestrum\", 0        ,\"\",,,,,\r\n";
