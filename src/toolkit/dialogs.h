@@ -1,8 +1,9 @@
 // The narrow calls through which code that does not know the terminal reaches
 // the user: the message box, the input box and the processing of pending
-// events. The engine (scanner, run, settings, file helpers) uses only these.
+// events. The settings file and the file helpers of the engine use only
+// these (a bill run reaches the user through a reporter of its own).
 // Whoever owns the screen installs a UserInterface: the forms toolkit in the
-// real program, a text one in the batch command, a scripted one in tests.
+// real program, a scripted one in tests.
 #pragma once
 
 #include <string>
@@ -36,8 +37,9 @@ class UserInterface {
   // OK gives the text in the box, Cancel an empty text.
   virtual std::string InputBox(std::string_view prompt, std::string_view title,
                                std::string_view defaultText) = 0;
-  // Processes pending events. Called once per input line of a long run, so an
-  // implementation must cost next to nothing when nothing is pending.
+  // Processes pending events. The Make Bill dialog calls it while a run
+  // reads (every few hundred lines), so an implementation must cost next to
+  // nothing when nothing is pending.
   virtual void DoEvents() = 0;
 };
 
