@@ -27,7 +27,6 @@ class BatchUi final : public BillRunReporter {
   BatchUi& operator=(const BatchUi&) = delete;
 
   void ReadingStarted() override {}
-  // Draws the progress bar.
   void LinesRead(const BillRunProgress& progress) override;
   void RecordFound(const FoundRecord& /*record*/) override {}
   RunAnswer ShowBox(const RunBox& box) override;
@@ -39,13 +38,13 @@ class BatchUi final : public BillRunReporter {
   // previous handler comes back with the object's end.
   void CatchInterrupt();
 
-  // The progress bar on err (a terminal). Drawn at most ten times a second;
-  // Clear removes it before anything else is written.
+  // The progress bar on err (a terminal), drawn by LinesRead at most ten
+  // times a second; Clear removes it before anything else is written.
   void EnableProgress(bool enabled) { progress_enabled_ = enabled; }
-  void ShowProgress(std::int64_t bytesRead, std::int64_t fileSize, std::int32_t lines, std::int32_t items);
   void ClearProgress();
 
  private:
+  void ShowProgress(std::int64_t bytesRead, std::int64_t fileSize, std::int32_t lines, std::int32_t items);
   RunAnswer Ask(std::string_view prompt, RunButtons buttons);
 
   std::FILE* err_;

@@ -117,10 +117,10 @@ std::string RunStatisticsText(const BillRunState& state, std::string_view endTim
 namespace {
 
 // The run's hook into the scanner's line loops, inlined into them. Pending
-// events come at checkpoints (every line for the dialog, every few thousand
-// for the batch command), and StopRequested can change only there, so it is
-// tested there. Between checkpoints a line costs only its count, and the
-// scanner lets such lines go by in bulk.
+// events come at checkpoints, every LinesPerEventCheck lines of the
+// reporter, and a stop request can arrive only there, so it is tested
+// there. Between checkpoints a line costs only its count, and the scanner
+// lets such lines go by in bulk.
 class RunProgress {
  public:
   RunProgress(BillRunState& state, BillRunReporter& reporter, const DxfScanner& scanner)
