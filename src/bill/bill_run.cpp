@@ -144,7 +144,8 @@ class RunProgress {
   }
 
  private:
-  LineAnswer Checkpoint() {
+  // Out of line, so that the line loop it is called from stays small.
+  [[gnu::noinline]] LineAnswer Checkpoint() {
     countdown_ = events_every_;
     if (reporter_.StopRequested()) state_.StopRequested = 1;
     Report();
