@@ -15,9 +15,7 @@ namespace {
 
 constexpr const char* kProgram = "kestrum-bill";
 
-void Say(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "%s: %s\n", kProgram, message.c_str());
-}
+void Say(std::FILE* err, const std::string& message) { std::fprintf(err, "%s: %s\n", kProgram, message.c_str()); }
 
 bool IsRegularFile(const std::string& path) {
   struct stat info {};
@@ -37,8 +35,7 @@ bool LoadBatchSettings(const BatchOptions& options, UserSettingsRecord& settings
   }
   SettingsReadResult read = ReadSettingsFile(path, settings);
   switch (read.status) {
-    case SettingsReadStatus::Read:
-      break;
+    case SettingsReadStatus::Read: break;
     case SettingsReadStatus::MissingOrEmpty:
       if (!options.IniFile.empty()) {
         Say(err, "settings file " + path + " is missing or empty");
@@ -75,15 +72,12 @@ void ApplyFlags(const BatchOptions& options, UserSettingsRecord& settings) {
   settings.ViewBillAfter = 0;  // nothing to view in
 }
 
-TextLineRule RuleOf(const BatchOptions& options) {
-  return {options.Choice, options.TextOffset, options.AcceptText};
-}
+TextLineRule RuleOf(const BatchOptions& options) { return {options.Choice, options.TextOffset, options.AcceptText}; }
 
 int ExitStatusOf(const BillRunResult& result, const BatchOptions& options, std::FILE* err) {
   std::string incomplete = "the bill " + options.Output + " left behind is incomplete";
   switch (result.End) {
-    case BillRunEnd::Finished:
-      return BatchBillFinished;
+    case BillRunEnd::Finished: return BatchBillFinished;
     case BillRunEnd::LimitReached:
       Say(err, "the bill reached the limit of " + std::to_string(ItemLimit) +
                    " item records; the rest of the drawing was not read");
@@ -93,12 +87,8 @@ int ExitStatusOf(const BillRunResult& result, const BatchOptions& options, std::
       return BatchRunFailed;
     case BillRunEnd::AlreadyRunning:
     case BillRunEnd::WarningDeclined:
-    case BillRunEnd::ScannerEnded:
-      Say(err, "no bill made");
-      return BatchRunFailed;
-    case BillRunEnd::FileError:
-      Say(err, options.Input + ": " + result.Reason);
-      return BatchRunFailed;
+    case BillRunEnd::ScannerEnded: Say(err, "no bill made"); return BatchRunFailed;
+    case BillRunEnd::FileError: Say(err, options.Input + ": " + result.Reason); return BatchRunFailed;
     case BillRunEnd::MakingError:
       Say(err, result.BillOpened ? incomplete + " (" + result.Reason + ")" : result.Reason);
       return BatchRunFailed;

@@ -140,6 +140,5 @@ std::ostream& operator<<(std::ostream& out, const BatchOptions& options) {
   flag("remove", options.RemoveValuesAndUnits);
   return out << " length=" << options.TextLength << " choice=" << options.Choice << " offset=" << options.TextOffset
              << " accept=\"" << options.AcceptText << "\" quiet=" << options.Quiet << " help=" << options.Help
-             << " version=" << options.Version << " in=\"" << options.Input << "\" out=\"" << options.Output
-             << "\"}";
+             << " version=" << options.Version << " in=\"" << options.Input << "\" out=\"" << options.Output << "\"}";
 }

@@ -73,8 +73,7 @@ RunAnswer BatchUi::ShowBox(const RunBox& box) {
     std::fflush(err_);
     return RunAnswer::OK;
   }
-  return Ask(box.Buttons == RunButtons::YesNoCancel ? "Yes, No or Cancel? [y/n/c] " : "Yes or No? [y/n] ",
-             box.Buttons);
+  return Ask(box.Buttons == RunButtons::YesNoCancel ? "Yes, No or Cancel? [y/n/c] " : "Yes or No? [y/n] ", box.Buttons);
 }
 
 RunAnswer BatchUi::Ask(std::string_view prompt, RunButtons buttons) {

@@ -77,8 +77,7 @@ std::ostream& operator<<(std::ostream& out, const BillRunResult& result) {
 
 std::string RemoveWarningText() {
   return std::string("To extract Values from text the Remove Values after") + LineBreak +
-         "Use option must be selected otherwise unexpected" + LineBreak +
-         "results may occur - do you want to continue";
+         "Use option must be selected otherwise unexpected" + LineBreak + "results may occur - do you want to continue";
 }
 
 std::string FileErrorText() {
@@ -163,8 +162,7 @@ static_assert(QuietScanProgress<RunProgress>, "lines between two event checks go
 
 ScanResult ChooseTextLine(DxfScanner& scanner, const TextLineRule& rule, BillRunReporter& reporter) {
   switch (rule.How) {
-    case TextLineRule::Kind::Ask:
-      return scanner.VerifyTextLine();
+    case TextLineRule::Kind::Ask: return scanner.VerifyTextLine();
     case TextLineRule::Kind::Offset:
       if (rule.Offset > LargestPlainTextOffset) {
         reporter.ShowBox({"Invalid Text", InvalidTextMessage(), RunButtons::OK});
@@ -214,9 +212,7 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
     scanner.CloseDrawing();
     return BillRunResult{BillRunEnd::MakingError, billOpened, std::move(reason)};
   };
-  auto readError = [&] {
-    return makingError("reading the drawing: " + ErrnoText(scanner.FileErrorNumber()));
-  };
+  auto readError = [&] { return makingError("reading the drawing: " + ErrnoText(scanner.FileErrorNumber())); };
 
   BillRunEnd end = BillRunEnd::Finished;
   ScanResult step = scanner.ScanHeader(progress);
@@ -329,4 +325,3 @@ BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillR
   reporter.ReadingStarted();
   return MakingStage(state, request, reporter, scanner);
 }
-

@@ -100,8 +100,8 @@ struct BillRunState {
   std::int64_t DxfFileSize = 0;  // in full, also above 2 GB
   std::int32_t LinesProcessed = 0;
   std::int32_t TextOffset = 0;
-  ItemCounters Counters;   // ValidTextItems, RecordsWritten
-  std::string StartTime;   // hh:mm:ss of the start of the bill pass; empty before it
+  ItemCounters Counters;  // ValidTextItems, RecordsWritten
+  std::string StartTime;  // hh:mm:ss of the start of the bill pass; empty before it
 };
 
 // The run. The dialog stores its options into UserSettings first. Returns
@@ -111,10 +111,10 @@ struct BillRunState {
 BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillRunReporter& reporter);
 
 // The texts of the run's boxes, CR between lines.
-std::string RemoveWarningText();      // "Warning !"
-std::string FileErrorText();          // "File Error"
-std::string MakingErrorText();        // "Error"
-std::string UserCancelledText();      // "User Cancelled"
+std::string RemoveWarningText();  // "Warning !"
+std::string FileErrorText();      // "File Error"
+std::string MakingErrorText();    // "Error"
+std::string UserCancelledText();  // "User Cancelled"
 // The nine lines of the "Statistics" box; endTime is the time of day now.
 std::string RunStatisticsText(const BillRunState& state, std::string_view endTime);
 

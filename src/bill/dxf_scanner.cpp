@@ -33,9 +33,7 @@ std::ostream& operator<<(std::ostream& out, ScanResult result) {
   return out << "ScanResult(" << static_cast<int>(result) << ")";
 }
 
-std::ostream& operator<<(std::ostream& out, const RawTextItem& item) {
-  return out << '"' << item.Text << '"';
-}
+std::ostream& operator<<(std::ostream& out, const RawTextItem& item) { return out << '"' << item.Text << '"'; }
 
 std::ostream& operator<<(std::ostream& out, const TextItemResult& result) {
   out << result.Result;
@@ -83,12 +81,11 @@ ScanResult DxfScanner::VerifyTextLine(const CandidateRule& chosen) {
     if (reader_.AtEnd()) break;
     if (TextOffset < std::numeric_limits<std::int32_t>::max()) ++TextOffset;
     if (!offered) continue;
-    const RunAnswer answer =
-        chosen ? (chosen(candidate) ? RunAnswer::Yes : RunAnswer::No)
-               : reporter_.ShowBox({"Verify Text",
-                                    "Found DXF text item -\r\r \"" + candidate +
-                                        "\"\r\rIs this valid text that was used in the drawing ?",
-                                    RunButtons::YesNoCancel});
+    const RunAnswer answer = chosen ? (chosen(candidate) ? RunAnswer::Yes : RunAnswer::No)
+                                    : reporter_.ShowBox({"Verify Text",
+                                                         "Found DXF text item -\r\r \"" + candidate +
+                                                             "\"\r\rIs this valid text that was used in the drawing ?",
+                                                         RunButtons::YesNoCancel});
     if (answer == RunAnswer::Yes) {
       accepted = true;
       break;

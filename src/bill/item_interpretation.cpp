@@ -158,8 +158,7 @@ ItemRunFormat SetItemSwitches(const UserSettingsRecord& settings) {
 
 float TakeFirstNumber(std::string& text, std::int16_t removeValuesAndUnits) {
   // A plain scan: find_first_of looks every character up in the set.
-  const std::size_t s =
-      static_cast<std::size_t>(std::find_if(text.begin(), text.end(), IsDigit) - text.begin());
+  const std::size_t s = static_cast<std::size_t>(std::find_if(text.begin(), text.end(), IsDigit) - text.begin());
   if (s == text.size()) return 0.0F;
   std::size_t end = s;
   while (end < text.size() && (IsDigit(text[end]) || text[end] == '.')) ++end;
@@ -169,8 +168,8 @@ float TakeFirstNumber(std::string& text, std::int16_t removeValuesAndUnits) {
 }
 
 void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, std::int16_t itemWidth,
-                       const UnitsTableSlots& unitsTable, std::int16_t removeValuesAndUnits,
-                       ItemCounters& counters, ItemRecords& records) {
+                       const UnitsTableSlots& unitsTable, std::int16_t removeValuesAndUnits, ItemCounters& counters,
+                       ItemRecords& records) {
   ++counters.ValidTextItems;
   ++counters.RecordsWritten;
 
@@ -213,8 +212,8 @@ std::ostream& operator<<(std::ostream& out, const ItemCounters& counters) {
 }
 
 std::ostream& operator<<(std::ostream& out, const ItemRecord& record) {
-  return out << "ItemRecord{\"" << record.Description << "\", " << record.Quantity << ", \"" << record.Units
-             << "\", " << record.Value1 << ", " << record.Value2 << ", " << record.Value3 << "}";
+  return out << "ItemRecord{\"" << record.Description << "\", " << record.Quantity << ", \"" << record.Units << "\", "
+             << record.Value1 << ", " << record.Value2 << ", " << record.Value3 << "}";
 }
 
 std::ostream& operator<<(std::ostream& out, const ContinuationRecord& record) {

@@ -89,8 +89,8 @@ struct ItemRecords {
 // A word too long for one piece is broken hard: every piece, the last one
 // included, keeps within itemWidth (itemWidth below 1 counts as 1).
 void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, std::int16_t itemWidth,
-                       const UnitsTableSlots& unitsTable, std::int16_t removeValuesAndUnits,
-                       ItemCounters& counters, ItemRecords& records);
+                       const UnitsTableSlots& unitsTable, std::int16_t removeValuesAndUnits, ItemCounters& counters,
+                       ItemRecords& records);
 
 // The first number of text: from its first digit, the run of digits and
 // decimal points, read as a leading number (so 1.2.3 gives 1.2). With

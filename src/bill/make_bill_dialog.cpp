@@ -43,8 +43,7 @@ struct CoptionsControls {
   bool UnloadAfterRun = false;
 };
 
-tk::Label& AddLabel1(CoptionsControls& c, int index, const char* caption, int top, int left,
-                     int height, int width) {
+tk::Label& AddLabel1(CoptionsControls& c, int index, const char* caption, int top, int left, int height, int width) {
   auto& label = c.Form.Add<tk::Label>("Label1", index);
   label.Caption = caption;
   label.Move(left, top, width, height);

@@ -35,8 +35,7 @@ class UserInterface {
   // Shows a modal box; a CR (13) in text breaks a line. Returns a MsgBoxResult.
   virtual int MessageBox(std::string_view text, int buttons, std::string_view title) = 0;
   // OK gives the text in the box, Cancel an empty text.
-  virtual std::string InputBox(std::string_view prompt, std::string_view title,
-                               std::string_view defaultText) = 0;
+  virtual std::string InputBox(std::string_view prompt, std::string_view title, std::string_view defaultText) = 0;
   // Processes pending events. The Make Bill dialog calls it while a run
   // reads (every few hundred lines), so an implementation must cost next to
   // nothing when nothing is pending.

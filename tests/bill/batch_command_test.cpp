@@ -88,7 +88,11 @@ TEST_F(BatchCommandTest, ExitStatusAndMessages) {
     std::vector<std::string> said;  // each somewhere in standard error, in this order
   };
   const std::vector<Row> rows = {
-      {{"--offset", "12", "plan.dxf", "plan.csv"}, false, "", 0, {kStatisticsStart, "Items formatted to Text Length : 3\n"}},
+      {{"--offset", "12", "plan.dxf", "plan.csv"},
+       false,
+       "",
+       0,
+       {kStatisticsStart, "Items formatted to Text Length : 3\n"}},
       {{"--accept-first", "plan.dxf", "plan.csv"}, false, "", 0, {kStatisticsStart}},
       {{"--accept", "WALLS", "-q", "plan.dxf", "plan.csv"}, false, "", 0, {kStatisticsStart}},
       {{"--offset", "23", "plan.dxf", "plan.csv"},
@@ -204,11 +208,12 @@ TEST_F(BatchCommandTest, SettingsFileFlagsAndTheSameBillAsTheDialog) {
   const std::vector<Row> rows = {
       {{"--offset", "12", "plan.dxf", "plan.csv"}, with(pravo, length30)},
       {{"--no-pravo", "--csv", "--text-length", "12", "--offset", "12", "plan.dxf", "plan.csv"},
-       with(pravo, [](UserSettingsRecord& s) {
-         s.UsePravoFormat = 0;
-         s.OutputFileType = 0;
-         s.TextLength = 12;
-       })},
+       with(pravo,
+            [](UserSettingsRecord& s) {
+              s.UsePravoFormat = 0;
+              s.OutputFileType = 0;
+              s.TextLength = 12;
+            })},
       {{"--ini", "other.ini", "--remove", "--offset", "12", "plan.dxf", "plan.csv"},
        with(configured, [](UserSettingsRecord& s) { s.RemoveValuesAndUnits = 1; })},
   };
@@ -229,10 +234,11 @@ TEST_F(BatchCommandTest, WarningsThatDoNotStopTheCommand) {
   WriteFileBytes("kestrum.ini", SettingsFileText(values));
   Outcome warned = Run({"--accept-first", "plan.dxf", "plan.csv"});
   EXPECT_EQ(warned.status, 0);
-  EXPECT_TRUE(warned.err.starts_with("Warning !\n  To extract Values from text the Remove Values after\n"
-                                     "  Use option must be selected otherwise unexpected\n"
-                                     "  results may occur - do you want to continue\n"
-                                     "Statistics\n"))
+  EXPECT_TRUE(
+      warned.err.starts_with("Warning !\n  To extract Values from text the Remove Values after\n"
+                             "  Use option must be selected otherwise unexpected\n"
+                             "  results may occur - do you want to continue\n"
+                             "Statistics\n"))
       << warned.err;
 
   WriteFileBytes("big.dxf", R12Drawing(std::vector<std::string>(15600, "AAAAAAA BBBBBBB")));

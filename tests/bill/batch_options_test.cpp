@@ -64,18 +64,21 @@ TEST(BatchOptions, UsableLines) {
        })},
       // flags after the names, and names that look like flags after "--"
       {{"PLAN.DXF", "plan.csv", "-q"}, with([](BatchOptions& o) { o.Quiet = true; })},
-      {{"--", "-in.dxf", "-out.csv"}, [] {
+      {{"--", "-in.dxf", "-out.csv"},
+       [] {
          BatchOptions o;
          o.Input = "-in.dxf";
          o.Output = "-out.csv";
          return o;
        }()},
-      {{"--help"}, [] {
+      {{"--help"},
+       [] {
          BatchOptions o;
          o.Help = true;
          return o;
        }()},
-      {{"--version", "extra"}, [] {
+      {{"--version", "extra"},
+       [] {
          BatchOptions o;
          o.Version = true;
          o.Input = "extra";
@@ -115,11 +118,13 @@ TEST(BatchOptions, UnusableLines) {
 
 TEST(BatchUi, BoxesBecomeIndentedText) {
   using testing_support::Lines;
-  EXPECT_EQ(BoxAsText("Invalid File", Lines("Error ! unable|sections")), "Invalid File\n  Error ! unable\n  sections\n");
+  EXPECT_EQ(BoxAsText("Invalid File", Lines("Error ! unable|sections")),
+            "Invalid File\n  Error ! unable\n  sections\n");
   EXPECT_EQ(BoxAsText("Verify Text", Lines("Found -|| \"WALLS\"||Is it ?")),
             "Verify Text\n  Found -\n\n   \"WALLS\"\n\n  Is it ?\n");
   // Control bytes of a drawing's line never reach the terminal as such.
-  EXPECT_EQ(BoxAsText("Verify Text", Lines("Found -|| \"\x1b]0;x\x07" "A\nB\tC\x7f\xc3\xbc\"")),
+  EXPECT_EQ(BoxAsText("Verify Text", Lines("Found -|| \"\x1b]0;x\x07"
+                                           "A\nB\tC\x7f\xc3\xbc\"")),
             "Verify Text\n  Found -\n\n   \"^[]0;x^GA^JB\tC^?\xc3\xbc\"\n");
 }
 
@@ -132,10 +137,14 @@ TEST(BatchUi, QuestionsAskedOnTheTerminal) {
     RunAnswer expected;
   };
   const std::vector<Row> rows = {
-      {"y\n", RunButtons::YesNoCancel, RunAnswer::Yes},         {"N\n", RunButtons::YesNoCancel, RunAnswer::No},
-      {"cancel\n", RunButtons::YesNoCancel, RunAnswer::Cancel}, {"what\nyes\n", RunButtons::YesNo, RunAnswer::Yes},
-      {"c\n", RunButtons::YesNo, RunAnswer::No},                {"", RunButtons::YesNo, RunAnswer::No},
-      {"", RunButtons::YesNoCancel, RunAnswer::Cancel},         {"", RunButtons::OK, RunAnswer::OK},
+      {"y\n", RunButtons::YesNoCancel, RunAnswer::Yes},
+      {"N\n", RunButtons::YesNoCancel, RunAnswer::No},
+      {"cancel\n", RunButtons::YesNoCancel, RunAnswer::Cancel},
+      {"what\nyes\n", RunButtons::YesNo, RunAnswer::Yes},
+      {"c\n", RunButtons::YesNo, RunAnswer::No},
+      {"", RunButtons::YesNo, RunAnswer::No},
+      {"", RunButtons::YesNoCancel, RunAnswer::Cancel},
+      {"", RunButtons::OK, RunAnswer::OK},
   };
   for (const auto& row : rows) {
     std::FILE* in = std::tmpfile();

@@ -32,13 +32,15 @@ RunBoxShown Box(std::string title, std::string text, RunButtons buttons = RunBut
 }
 
 const RunBoxShown kFileError = Box("File Error", "Unknown error occurred during file|access, may be invalid file type");
-const RunBoxShown kMakingError = Box("Error", "Unknown error occurred while Making the|Bill - may be invalid field type");
-const RunBoxShown kUserCancelled = Box("User Cancelled", "User has cancelled the creation of the|bill of materials CSV file");
+const RunBoxShown kMakingError =
+    Box("Error", "Unknown error occurred while Making the|Bill - may be invalid field type");
+const RunBoxShown kUserCancelled =
+    Box("User Cancelled", "User has cancelled the creation of the|bill of materials CSV file");
 const RunBoxShown kRemoveWarning = Box("Warning !",
-                                    "To extract Values from text the Remove Values after|"
-                                    "Use option must be selected otherwise unexpected|"
-                                    "results may occur - do you want to continue",
-                                    RunButtons::YesNo);
+                                       "To extract Values from text the Remove Values after|"
+                                       "Use option must be selected otherwise unexpected|"
+                                       "results may occur - do you want to continue",
+                                       RunButtons::YesNo);
 
 RunBoxShown Verify(const std::string& candidate) {
   return Box("Verify Text",
@@ -103,7 +105,9 @@ TEST_F(BillRunTest, AcceptedRunWritesTheBillAndShowsTheStatistics) {
   EXPECT_EQ(run.shown[0], Verify("PUMP SET 2 No."));
   auto size = std::to_string(std::filesystem::file_size(request.InputPath) / 1000);
   EXPECT_EQ(StatisticsShown(), Lines("DXF file version : AutoCAD v11, v12|"
-                                     "DXF file size    : " + size + " kb||"
+                                     "DXF file size    : " +
+                                     size +
+                                     " kb||"
                                      "Time started     : hh:mm:ss|"
                                      "Time ended       : hh:mm:ss||"
                                      "Total lines processed in file  : 109|"
@@ -146,8 +150,7 @@ TEST_F(BillRunTest, StopRequestIsHonouredWithinOneLine) {
   // without events: 12 calls. The marker search reads lines 15 to 32 (calls
   // 13 to 30); the bill pass reads the marker again (call 31, line 33) and
   // the 12 lines to the first text without events (line 45).
-  for (const Row& row : {Row{5, 4, 0, false, ""}, Row{31, 32, 0, true, "hh:mm:ss"},
-                         Row{32, 45, 1, true, "hh:mm:ss"}}) {
+  for (const Row& row : {Row{5, 4, 0, false, ""}, Row{31, 32, 0, true, "hh:mm:ss"}, Row{32, 45, 1, true, "hh:mm:ss"}}) {
     Drawing({"PUMP SET 2 No.", "WALLS", "DOOR"});
     ScriptedRun stopping;
     stopping.stopAtCheck = row.stopAtCall;
@@ -159,8 +162,9 @@ TEST_F(BillRunTest, StopRequestIsHonouredWithinOneLine) {
     EXPECT_EQ(state.Counters.ValidTextItems, row.items);
     ASSERT_GE(stopping.shown.size(), 2U);
     EXPECT_EQ(stopping.shown[stopping.shown.size() - 2], kUserCancelled);
-    EXPECT_NE(MaskedTimes(stopping.shown.back().text).find(Lines(std::string("|Time started     : ") + row.startTime + "|")),
-              std::string::npos);
+    EXPECT_NE(
+        MaskedTimes(stopping.shown.back().text).find(Lines(std::string("|Time started     : ") + row.startTime + "|")),
+        std::string::npos);
     if (row.billOpened) {
       EXPECT_EQ(Bill().substr(0, std::string(kHeaderLine).size()), kHeaderLine);
     } else {
@@ -188,8 +192,7 @@ TEST_F(BillRunTest, LinesPassedInBulkCountAsOneByOne) {
     quiet.stopAtCheck = stopAtCheck;
     std::filesystem::remove(request.OutputPath);
     BillRunResult result = MakeBill(state, request, quiet);
-    return Outcome{result.End, state.LinesProcessed, state.Counters.ValidTextItems,
-                   BillExists() ? Bill() : "(none)"};
+    return Outcome{result.End, state.LinesProcessed, state.Counters.ValidTextItems, BillExists() ? Bill() : "(none)"};
   };
   for (long stopAtCheck : {1L, 2L, 3L, 5L, 7L, 9L, 14L, 17L, 1000L}) {
     Outcome oneByOne = runStoppedAt(1, (stopAtCheck - 1) * 7 + 1);
@@ -227,8 +230,8 @@ TEST_F(BillRunTest, ItemLimitEndsThePassAfterAWholeItem) {
 
 TEST_F(BillRunTest, FileErrorsEndTheRunBeforeAnythingIsWritten) {
   std::filesystem::create_directory(dir / "folder.dxf");
-  for (const auto& [input, reason] : {std::pair{dir / "missing.dxf", std::strerror(ENOENT)},
-                                      std::pair{dir / "folder.dxf", std::strerror(EISDIR)}}) {
+  for (const auto& [input, reason] :
+       {std::pair{dir / "missing.dxf", std::strerror(ENOENT)}, std::pair{dir / "folder.dxf", std::strerror(EISDIR)}}) {
     request.InputPath = input;
     run.shown.clear();
     BillRunResult result = Run();
@@ -336,9 +339,9 @@ TEST_F(BillRunTest, TextLineRulesChosenBeforehand) {
     std::int32_t offset;
   };
   const RunBoxShown invalidText = Box("Invalid Text",
-                                   "Warning ! text verified by user may be invalid|"
-                                   "as its position in relation to its block marker|"
-                                   "is large - do you want to continue ?");
+                                      "Warning ! text verified by user may be invalid|"
+                                      "as its position in relation to its block marker|"
+                                      "is large - do you want to continue ?");
   const std::vector<Row> rows = {
       {{TextLineRule::Kind::Offset, 12, ""}, {"Warning !", "Statistics"}, BillRunEnd::Finished, 12},
       {{TextLineRule::Kind::Offset, 22, ""}, {"Warning !", "Statistics"}, BillRunEnd::Finished, 22},
@@ -347,8 +350,10 @@ TEST_F(BillRunTest, TextLineRulesChosenBeforehand) {
       // WALLS is the layer of the LINE after the first text, 16 lines on;
       // DOOR the second text, 42 lines on, which asks about its large offset
       {{TextLineRule::Kind::AcceptText, 0, "WALLS"}, {"Warning !", "Statistics"}, BillRunEnd::Finished, 16},
-      {{TextLineRule::Kind::AcceptText, 0, "DOOR"}, {"Warning !", "Invalid Text", "Statistics"},
-       BillRunEnd::Finished, 42},
+      {{TextLineRule::Kind::AcceptText, 0, "DOOR"},
+       {"Warning !", "Invalid Text", "Statistics"},
+       BillRunEnd::Finished,
+       42},
       {{TextLineRule::Kind::AcceptText, 0, "NOWHERE"}, {"Warning !", "Search Error"}, BillRunEnd::ScannerEnded, 0},
   };
   settings.FieldBlank[4] = 0;  // the Remove warning becomes a message too
@@ -460,7 +465,10 @@ TEST(BillRunOnRealDrawings, EveryDrawingEndsInABillOrAScannerBox) {
     if (entry.path().extension() != ".dxf") continue;
     testing_support::ScriptedRun run;
     UserSettingsRecord settings;
-    BillRunRequest request{entry.path().string(), dir / "bill.csv", &settings, SetTextualField(settings),
+    BillRunRequest request{entry.path().string(),
+                           dir / "bill.csv",
+                           &settings,
+                           SetTextualField(settings),
                            {TextLineRule::Kind::AcceptFirst, 0, ""}};
     BillRunState state;
     BillRunResult result = MakeBill(state, request, run);

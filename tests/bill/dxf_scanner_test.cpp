@@ -17,8 +17,8 @@
 namespace {
 
 using testing_support::Lines;
-using testing_support::ScopedTempDir;
 using testing_support::RunBoxShown;
+using testing_support::ScopedTempDir;
 using testing_support::ScriptedRun;
 
 const std::string InvalidFileText =
@@ -133,8 +133,7 @@ class ScannerTest : public ::testing::Test {
     return path;
   }
   template <class Progress = SilentScanProgress>
-  ScanRun ScanData(const std::string& data, std::optional<std::int32_t> offset = std::nullopt,
-                   Progress progress = {}) {
+  ScanRun ScanData(const std::string& data, std::optional<std::int32_t> offset = std::nullopt, Progress progress = {}) {
     ui_ = ScriptedRun{};
     return Scan(Write(data), ui_, offset, progress);
   }
@@ -149,10 +148,24 @@ TEST(TextMarkerLine, WordTextInAnyCaseBetweenBlanksOrLineEdges) {
     std::string line;
     bool marker;
   } cases[] = {
-      {"TEXT", true},      {"text", true},       {"  TeXt  ", true}, {"SEE TEXT 4", true},
-      {"TEXT 4", true},    {"SEE TEXT", true},   {"MTEXT", false},   {"TEXTSTYLE", false},
-      {"AcDbText", false}, {"TEXT\t", false},    {"", false},        {"TEX", false},
-      {"-TEXT-", false},   {"A TEXTS", false},   {"\xd4""EXT", false}, {"XTEXT TEXT", true},
+      {"TEXT", true},
+      {"text", true},
+      {"  TeXt  ", true},
+      {"SEE TEXT 4", true},
+      {"TEXT 4", true},
+      {"SEE TEXT", true},
+      {"MTEXT", false},
+      {"TEXTSTYLE", false},
+      {"AcDbText", false},
+      {"TEXT\t", false},
+      {"", false},
+      {"TEX", false},
+      {"-TEXT-", false},
+      {"A TEXTS", false},
+      {"\xd4"
+       "EXT",
+       false},
+      {"XTEXT TEXT", true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsTextMarkerLine(c.line), c.marker) << '"' << c.line << '"';
 }
@@ -213,8 +226,8 @@ TEST_F(ScannerTest, LineEndsOfEveryKindGiveTheSameItems) {
 }
 
 TEST_F(ScannerTest, OnlyLinesWithoutLeadingNumberAndWithALetterAreOffered) {
-  Strings lines = Drawing({{"  0", "TEXT", "   8", "0", "10.5", "0.0", "2 PIPES", "STANDARD", "WALLS", "EXTRA"},
-                           TextEntity("DOOR")});
+  Strings lines = Drawing(
+      {{"  0", "TEXT", "   8", "0", "10.5", "0.0", "2 PIPES", "STANDARD", "WALLS", "EXTRA"}, TextEntity("DOOR")});
   ui_ = ScriptedRun{};
   ui_.Answer(RunAnswer::No).Answer(RunAnswer::Yes);
   const ScanRun run = Scan(Write(Join(lines)), ui_);
@@ -330,8 +343,8 @@ struct RecordingProgress {
 };
 
 TEST_F(ScannerTest, LinesProcessedCountedByHand) {
-  const std::string data = Join({"  9", "$ACADVER", "  1", "AC1009", "  0", "SECTION", "  2", "ENTITIES", "  0",
-                                 "TEXT", "  1", "HELLO", "  0", "EOF"});
+  const std::string data = Join({"  9", "$ACADVER", "  1", "AC1009", "  0", "SECTION", "  2", "ENTITIES", "  0", "TEXT",
+                                 "  1", "HELLO", "  0", "EOF"});
   const std::string path = Write(data);
   ScriptedRun ui;
   DxfScanner scanner(ui);
@@ -371,7 +384,8 @@ std::int32_t LinesAfterBillPass(const std::string& path, std::int32_t linesBefor
   scanner.AcceptTextOffset(10);
   scanner.StartBillPass();
   scanner.LinesProcessed = linesBefore;
-  while (scanner.NextTextItem(progress).Result == ScanResult::Item) {}
+  while (scanner.NextTextItem(progress).Result == ScanResult::Item) {
+  }
   return scanner.LinesProcessed;
 }
 
@@ -405,7 +419,8 @@ TEST_F(ScannerTest, StopBeforeALineEndsTheStep) {
     if (r == ScanResult::Found) {
       scanner.AcceptTextOffset(10);
       scanner.StartBillPass();
-      while ((r = scanner.NextTextItem(progress).Result) == ScanResult::Item) {}
+      while ((r = scanner.NextTextItem(progress).Result) == ScanResult::Item) {
+      }
     }
     EXPECT_EQ(r, ScanResult::Stopped) << c.stopAt;
     EXPECT_EQ(scanner.LinesProcessed, c.lines) << c.stopAt;
@@ -447,9 +462,9 @@ TEST_F(ScannerTest, HugeLinesAreCutAndStillCountAsOneLine) {
 TEST_F(ScannerTest, NulBytesAreDroppedEvenInsideTheMarker) {
   const std::string data = Join(Drawing({{"  0", std::string("TE\0XT", 5), "  1", std::string("WA\0LLS", 6)}}));
   EXPECT_EQ(ScanData(data).Items, Strings{"WALLS"});
-  EXPECT_EQ(ScanData(Join({"  0", "SECTION"}) + std::string("\0\0\0\r\n", 5) + Join(Drawing({TextEntity("A")})), 10)
-                .Items,
-            Strings{"A"});
+  EXPECT_EQ(
+      ScanData(Join({"  0", "SECTION"}) + std::string("\0\0\0\r\n", 5) + Join(Drawing({TextEntity("A")})), 10).Items,
+      Strings{"A"});
 }
 
 TEST_F(ScannerTest, BlockEdgesFallAnywhereInLinesAndLineEnds) {
@@ -468,8 +483,8 @@ TEST_F(ScannerTest, BlockEdgesFallAnywhereInLinesAndLineEnds) {
     const std::string data = Join(lines, lineEnd);
     // Every line once, and the first marker line again in the bill pass,
     // whether the lines go by in bulk, one by one or mixed.
-    for (const ScanRun& run : {ScanData(data, 4), ScanData(data, 4, EveryLineProgress{}),
-                               ScanData(data, 4, FewQuietLinesProgress{})}) {
+    for (const ScanRun& run :
+         {ScanData(data, 4), ScanData(data, 4, EveryLineProgress{}), ScanData(data, 4, FewQuietLinesProgress{})}) {
       EXPECT_EQ(run.Items, expected) << static_cast<int>(lineEnd.back());
       EXPECT_EQ(run.Lines, static_cast<std::int32_t>(lines.size() + 1)) << static_cast<int>(lineEnd.back());
     }
@@ -538,7 +553,8 @@ TEST_F(ScannerTest, ReadFailuresComeBackAsFileFailureWithoutABox) {
     if (r == ScanResult::Found) {
       scanner.AcceptTextOffset(2);
       scanner.StartBillPass();
-      while ((r = scanner.NextTextItem(progress).Result) == ScanResult::Item) {}
+      while ((r = scanner.NextTextItem(progress).Result) == ScanResult::Item) {
+      }
     }
     EXPECT_EQ(r, ScanResult::FileFailure) << goodReads;
     EXPECT_EQ(scanner.FileErrorNumber(), EIO);
@@ -559,7 +575,8 @@ TEST_F(ScannerTest, ADrawingCutShortWhileReadIsAFailure) {
   scanner.StartBillPass();
   std::filesystem::resize_file(path, 200000);
   ScanResult r;
-  while ((r = scanner.NextTextItem(progress).Result) == ScanResult::Item) {}
+  while ((r = scanner.NextTextItem(progress).Result) == ScanResult::Item) {
+  }
   EXPECT_EQ(r, ScanResult::FileFailure);
   EXPECT_EQ(scanner.FileErrorNumber(), EIO);
 }
@@ -588,7 +605,10 @@ TEST(RealDrawings, ItemsAtTheKnownOffset) {
       {"ac1018_libredwg_sample_2004.dxf", 20, true, 1, "Jen teksto simpla, cxu ne?", "AutoCAD - Unknown Version"},
       {"ac1021_librecad_Complete-Lib-V.dxf", 24, true, 26, "V-BEDTABLE", "AutoCAD - Unknown Version"},
       {"ac1024_qcad_din_a4.dxf", 20, true, 27, "Massstab  1 : 1", "AutoCAD - Unknown Version"},
-      {"ac1024_qcad_text018.dxf", 20, true, 17, "pot\xc5\x99" "eba", "AutoCAD - Unknown Version"},
+      {"ac1024_qcad_text018.dxf", 20, true, 17,
+       "pot\xc5\x99"
+       "eba",
+       "AutoCAD - Unknown Version"},
       {"ac1027_ezdxf_text_oblique_rotate.dxf", 22, true, 93,
        "ALIGNED-TEXT-ALIGNED-TEXT-gjpqy-ALIGNED-TEXT-ALIGNED-TEXT", "AutoCAD - Unknown Version"},
       {"ac1032_ezdxf_text.dxf", 20, true, 62, "Top", "AutoCAD - Unknown Version"},

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,10 +24,10 @@
 
 #include "bill/batch_command.h"
 #include "bill/test_drawing.h"
+#include "core/user_settings.h"
 #include "support/box_lines.h"
 #include "support/scoped_temp_dir.h"
 #include "support/text_file_lines.h"
-#include "core/user_settings.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/forms.h"
 #include "toolkit/headless_backend.h"
@@ -42,7 +42,8 @@ struct Box {
   friend bool operator==(const Box&, const Box&) = default;
   friend std::ostream& operator<<(std::ostream& os, const Box& b) {
     std::string t = b.text;
-    for (auto& c : t) if (c == '\r') c = '|';
+    for (auto& c : t)
+      if (c == '\r') c = '|';
     return os << "{\"" << b.title << "\", \"" << t << "\"}";
   }
 };
@@ -60,7 +61,9 @@ class DialogUi final : public tk::UserInterface {
     const int answer = answerBox ? answerBox(shown.back()) : 0;
     if (afterBox) afterBox(shown.back());
     if (answer != 0) return answer;
-    return buttons == tk::vbYesNo || buttons == tk::vbYesNoCancel ? tk::vbYes : buttons == tk::vbRetryCancel ? tk::vbRetry : tk::vbOK;
+    return buttons == tk::vbYesNo || buttons == tk::vbYesNoCancel ? tk::vbYes
+           : buttons == tk::vbRetryCancel                         ? tk::vbRetry
+                                                                  : tk::vbOK;
   }
   std::string InputBox(std::string_view, std::string_view, std::string_view defaultText) override {
     return std::string(defaultText);
@@ -73,7 +76,8 @@ class DialogUi final : public tk::UserInterface {
     return titles;
   }
   const Box* Find(std::string_view title) const {
-    for (const auto& b : shown) if (b.title == title) return &b;
+    for (const auto& b : shown)
+      if (b.title == title) return &b;
     return nullptr;
   }
 
@@ -250,8 +254,8 @@ TEST_F(MakeBillDialogTest, StoresTheOptionsOnExit) {
       {"view toggled", settings(1, 0, 0, 0, 0), [](tk::HeadlessSession& s) { s.ShiftTab().Space(); },
        settings(1, 0, 1, 0, 0)},
       // Make Bill, Exit, the progress box, then Remove Values.
-      {"remove toggled", settings(1, 0, 0, 0, 0),
-       [](tk::HeadlessSession& s) { s.Tab().Tab().Tab().Space(); }, settings(1, 1, 0, 0, 0)},
+      {"remove toggled", settings(1, 0, 0, 0, 0), [](tk::HeadlessSession& s) { s.Tab().Tab().Tab().Space(); },
+       settings(1, 1, 0, 0, 0)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -291,10 +295,9 @@ TEST_F(MakeBillDialogTest, RemoveWarningComesBeforeAnyFileAndNoLeavesTheDialog) 
   ExitAfter("Warning !");
   session_.Enter();
   RunDialog();
-  ASSERT_EQ(ui_.shown, (std::vector<Box>{{"Warning !",
-                                          Lines("To extract Values from text the Remove Values after|"
-                                                "Use option must be selected otherwise unexpected|"
-                                                "results may occur - do you want to continue")}}));
+  ASSERT_EQ(ui_.shown, (std::vector<Box>{{"Warning !", Lines("To extract Values from text the Remove Values after|"
+                                                             "Use option must be selected otherwise unexpected|"
+                                                             "results may occur - do you want to continue")}}));
   EXPECT_FALSE(fs::exists("out.csv"));
   EXPECT_EQ(UserSettings.RemoveValuesAndUnits, 0);
 }
@@ -306,14 +309,13 @@ TEST_F(MakeBillDialogTest, StopInTheHeaderScanShowsCancelledThenStatistics) {
   RunDialog();
   ASSERT_EQ(ui_.Titles(), (std::vector<std::string>{"User Cancelled", "Statistics"}));
   EXPECT_EQ(ui_.shown[0].text, Lines("User has cancelled the creation of the|bill of materials CSV file"));
-  EXPECT_EQ(WithoutEndTime(ui_.shown[1].text),
-            Lines("DXF file version : Unknown|"
-                  "DXF file size    : 10 kb||"
-                  "Time started     : |"
-                  "Time ended       : <now>||"
-                  "Total lines processed in file  : 0|"
-                  "Valid text items found in file : 0|"
-                  "Items formatted to Text Length : 0"));
+  EXPECT_EQ(WithoutEndTime(ui_.shown[1].text), Lines("DXF file version : Unknown|"
+                                                     "DXF file size    : 10 kb||"
+                                                     "Time started     : |"
+                                                     "Time ended       : <now>||"
+                                                     "Total lines processed in file  : 0|"
+                                                     "Valid text items found in file : 0|"
+                                                     "Items formatted to Text Length : 0"));
   EXPECT_FALSE(fs::exists("Plan.csv"));
 }
 
@@ -362,7 +364,8 @@ TEST_F(MakeBillDialogTest, DuringARunNoRunStartsAndTheDialogStays) {
     std::vector<std::string> titles;
   };
   const std::vector<Row> rows = {
-      {"access keys", [](tk::HeadlessSession& s) { s.Alt('b').Alt('x').Alt('f'); },
+      {"access keys",
+       [](tk::HeadlessSession& s) { s.Alt('b').Alt('x').Alt('f'); },
        {"Verify Text", "Verify Text", "Statistics"}},
       {"close box", [](tk::HeadlessSession& s) { s.ClickText("[■]"); }, {"User Cancelled", "Statistics"}},
   };
@@ -382,7 +385,8 @@ TEST_F(MakeBillDialogTest, DuringARunNoRunStartsAndTheDialogStays) {
 TEST_F(MakeBillDialogTest, ItemLimitEndsTheBillWithStatisticsOnly) {
   std::string drawing = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
   for (int i = 0; i < 31010; ++i) {
-    drawing += "  0\r\nTEXT\r\n  8\r\n0\r\n 10\r\n1.0\r\n 20\r\n2.0\r\n 30\r\n0.0\r\n 40\r\n2.5\r\n  1\r\nPIPE 50mm 1 m.\r\n";
+    drawing +=
+        "  0\r\nTEXT\r\n  8\r\n0\r\n 10\r\n1.0\r\n 20\r\n2.0\r\n 30\r\n0.0\r\n 40\r\n2.5\r\n  1\r\nPIPE 50mm 1 m.\r\n";
   }
   drawing += "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
   WriteFile("big.dxf", drawing);
@@ -511,9 +515,15 @@ TEST_F(MakeBillDialogTest, RunsEndingEarlyShowNoStatisticsAndViewNothing) {
   const std::vector<Row> rows = {
       {"file error", "missing.dxf", "out.csv", nullptr, {"File Error"}},
       {"scanner box", "blocks.dxf", "out.csv", nullptr, {"Invalid File"}},
-      {"cancel in Verify Text", "Plan.dxf", "out.csv",
-       [](const Box& b) { return b.title == "Verify Text" ? tk::vbCancel : 0; }, {"Verify Text"}},
-      {"making error", "Plan.dxf", "no-such-dir/out.csv", AcceptLine(DemoFirstText),
+      {"cancel in Verify Text",
+       "Plan.dxf",
+       "out.csv",
+       [](const Box& b) { return b.title == "Verify Text" ? tk::vbCancel : 0; },
+       {"Verify Text"}},
+      {"making error",
+       "Plan.dxf",
+       "no-such-dir/out.csv",
+       AcceptLine(DemoFirstText),
        {"Verify Text", "Verify Text", "Error"}},
   };
   for (const Row& row : rows) {
@@ -539,10 +549,9 @@ TEST_F(MakeBillDialogTest, BillEqualsTheBatchCommandsByteForByte) {
   struct Row {
     int pravo, ascii, remove;
   };
-  for (const Row row : {Row{0, 0, 0}, Row{0, 0, 1}, Row{0, 1, 0}, Row{0, 1, 1}, Row{1, 0, 0},
-                        Row{1, 0, 1}, Row{1, 1, 0}, Row{1, 1, 1}}) {
-    SCOPED_TRACE(::testing::Message() << "pravo " << row.pravo << " ascii " << row.ascii << " remove "
-                                      << row.remove);
+  for (const Row row : {Row{0, 0, 0}, Row{0, 0, 1}, Row{0, 1, 0}, Row{0, 1, 1}, Row{1, 0, 0}, Row{1, 0, 1},
+                        Row{1, 1, 0}, Row{1, 1, 1}}) {
+    SCOPED_TRACE(::testing::Message() << "pravo " << row.pravo << " ascii " << row.ascii << " remove " << row.remove);
     UserSettings = UserSettingsRecord{};
     UserSettings.TextLength = 30;
     UserSettings.DisplayBill = 1;
@@ -558,7 +567,11 @@ TEST_F(MakeBillDialogTest, BillEqualsTheBatchCommandsByteForByte) {
     std::vector<std::string_view> args = {row.pravo ? "--pravo" : "--no-pravo",
                                           row.ascii ? "--ascii" : "--csv",
                                           row.remove ? "--remove" : "--no-remove",
-                                          "--offset", "12", "--quiet", "Plan.dxf", "batch.csv"};
+                                          "--offset",
+                                          "12",
+                                          "--quiet",
+                                          "Plan.dxf",
+                                          "batch.csv"};
     std::FILE* devnull = std::fopen("/dev/null", "w+");
     ASSERT_NE(devnull, nullptr);
     const int status = RunBatchCommand(args, BatchStreams{devnull, devnull, devnull, false, false});
@@ -611,8 +624,9 @@ TEST_F(MakeBillDialogTest, RealDrawings) {
       return (" " + line + " ").find(" TEXT ") != std::string::npos;
     };
     while (at < lines.size() && !isMarker(lines[at])) ++at;
-    const std::string text =
-        at + static_cast<std::size_t>(drawing.offset) < lines.size() ? lines[at + static_cast<std::size_t>(drawing.offset)] : "";
+    const std::string text = at + static_cast<std::size_t>(drawing.offset) < lines.size()
+                                 ? lines[at + static_cast<std::size_t>(drawing.offset)]
+                                 : "";
     ui_.answerBox = [&, accept = AcceptLine(text)](const Box& b) -> int {
       return b.title == "Invalid Text" ? tk::vbYes : accept(b);
     };
@@ -624,7 +638,7 @@ TEST_F(MakeBillDialogTest, RealDrawings) {
     if (drawing.where == "BLOCKS") {
       ++invalid;
       EXPECT_EQ(ui_.shown, (std::vector<Box>{{"Invalid File", Lines("Error ! unable to find the ENTITIES or TEXT|"
-                                                                     "sections - file may not be a valid DXF file")}}));
+                                                                    "sections - file may not be a valid DXF file")}}));
       continue;
     }
     // A text that begins with a number is never offered for verification,
@@ -635,7 +649,7 @@ TEST_F(MakeBillDialogTest, RealDrawings) {
     if (first != std::string::npos && std::isdigit(static_cast<unsigned char>(text[first])) != 0) {
       ++unverifiable;
       EXPECT_EQ(ui_.shown.back(), (Box{"Search Error", Lines("Error ! unable to find text string that|"
-                                                            "has been verified by the user")}));
+                                                             "has been verified by the user")}));
       continue;
     }
     ++bills;

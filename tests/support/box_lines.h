@@ -7,7 +7,8 @@ namespace testing_support {
 
 // Converts "line one|line two" into the CR-joined form of message texts.
 inline std::string Lines(std::string s) {
-  for (auto& c : s) if (c == '|') c = '\r';
+  for (auto& c : s)
+    if (c == '|') c = '\r';
   return s;
 }
 

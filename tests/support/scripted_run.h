@@ -21,7 +21,8 @@ struct RunBoxShown {
   friend bool operator==(const RunBoxShown&, const RunBoxShown&) = default;
   friend std::ostream& operator<<(std::ostream& os, const RunBoxShown& b) {
     std::string t = b.text;
-    for (auto& c : t) if (c == '\r') c = '|';
+    for (auto& c : t)
+      if (c == '\r') c = '|';
     return os << "{title=\"" << b.title << "\", buttons=" << b.buttons << ", text=\"" << t << "\"}";
   }
 };
@@ -67,7 +68,7 @@ class ScriptedRun : public BillRunReporter {
   std::function<RunAnswer(const RunBoxShown&)> answerBox;  // in place of the script when set
   long readingStarts = 0;
   BillRunProgress lastProgress{-1, -1, -1, -1};  // -1: never reported
-  std::vector<std::string> records;  // descriptions, "+ " before a continuation
+  std::vector<std::string> records;              // descriptions, "+ " before a continuation
   ItemCounters lastCounters;
   long eventChecks = 0;
   long stopAtCheck = 0;  // from this check on a stop is requested (0: never)

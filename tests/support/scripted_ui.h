@@ -14,14 +14,15 @@ namespace testing_support {
 
 struct ShownBox {
   enum class Kind { Message, Input } kind = Kind::Message;
-  std::string text;   // message text or input prompt, CRs as they were passed
+  std::string text;  // message text or input prompt, CRs as they were passed
   std::string title;
-  int buttons = 0;    // button set of a message box
+  int buttons = 0;  // button set of a message box
   std::string defaultText;
   friend bool operator==(const ShownBox&, const ShownBox&) = default;
   friend std::ostream& operator<<(std::ostream& os, const ShownBox& b) {
     std::string t = b.text;
-    for (auto& c : t) if (c == '\r') c = '|';
+    for (auto& c : t)
+      if (c == '\r') c = '|';
     return os << (b.kind == Kind::Message ? "MsgBox" : "InputBox") << "{title=\"" << b.title
               << "\", buttons=" << b.buttons << ", text=\"" << t << "\"}";
   }
@@ -31,8 +32,14 @@ class ScriptedUi : public tk::UserInterface {
  public:
   // Answers are taken in order; with none left a message box gets its first
   // button and an input box its default text.
-  ScriptedUi& Answer(int button) { msgAnswers.push_back(button); return *this; }
-  ScriptedUi& Type(std::string text) { inputAnswers.push_back(std::move(text)); return *this; }
+  ScriptedUi& Answer(int button) {
+    msgAnswers.push_back(button);
+    return *this;
+  }
+  ScriptedUi& Type(std::string text) {
+    inputAnswers.push_back(std::move(text));
+    return *this;
+  }
 
   int MessageBox(std::string_view text, int buttons, std::string_view title) override {
     shown.push_back({ShownBox::Kind::Message, std::string(text), std::string(title), buttons, {}});
