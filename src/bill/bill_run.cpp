@@ -126,7 +126,7 @@ class RunProgress {
       : state_(state),
         reporter_(reporter),
         scanner_(scanner),
-        events_every_(reporter.LinesPerEventCheck > 1 ? reporter.LinesPerEventCheck : 1),
+        eventsEvery_(reporter.LinesPerEventCheck > 1 ? reporter.LinesPerEventCheck : 1),
         countdown_(1) {}
 
   LineAnswer BeforeLine(ScanStage /*stage*/) {
@@ -145,7 +145,7 @@ class RunProgress {
  private:
   // Out of line, so that the line loop it is called from stays small.
   [[gnu::noinline]] LineAnswer Checkpoint() {
-    countdown_ = events_every_;
+    countdown_ = eventsEvery_;
     if (reporter_.StopRequested()) state_.StopRequested = 1;
     Report();
     return state_.StopRequested == 1 ? LineAnswer::Stop : LineAnswer::GoOn;
@@ -154,7 +154,7 @@ class RunProgress {
   BillRunState& state_;
   BillRunReporter& reporter_;
   const DxfScanner& scanner_;
-  const std::int32_t events_every_;
+  const std::int32_t eventsEvery_;
   std::int32_t countdown_;
 };
 
