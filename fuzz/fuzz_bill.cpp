@@ -62,7 +62,7 @@ class MemoryDrawing {
 
 // Stops after a number of lines when asked to.
 struct CountingProgress {
-  LineAnswer BeforeLine(ScanStage) { return --left == 0 ? LineAnswer::Stop : LineAnswer::GoOn; }
+  LineAnswer BeforeLine() { return --left == 0 ? LineAnswer::Stop : LineAnswer::GoOn; }
   std::int64_t left;
 };
 

@@ -129,13 +129,13 @@ class RunProgress {
         eventsEvery_(reporter.LinesPerEventCheck > 1 ? reporter.LinesPerEventCheck : 1),
         countdown_(1) {}
 
-  LineAnswer BeforeLine(ScanStage /*stage*/) {
+  LineAnswer BeforeLine() {
     if (--countdown_ != 0) return LineAnswer::GoOn;
     return Checkpoint();
   }
 
-  std::int64_t QuietLines(ScanStage /*stage*/) { return countdown_ - 1; }
-  void PassQuietLines(ScanStage /*stage*/, std::int64_t lines) { countdown_ -= static_cast<std::int32_t>(lines); }
+  std::int64_t QuietLines() { return countdown_ - 1; }
+  void PassQuietLines(std::int64_t lines) { countdown_ -= static_cast<std::int32_t>(lines); }
 
   void Report() {
     reporter_.LinesRead(

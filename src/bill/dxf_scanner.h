@@ -45,40 +45,37 @@ enum class ScanResult : std::uint8_t {
 };
 std::ostream& operator<<(std::ostream& out, ScanResult result);
 
-// Which step is reading, for a hook that behaves differently in the bill pass.
-enum class ScanStage : std::uint8_t { HeaderScan, MarkerSearch, BillPass };
-
 enum class LineAnswer : std::uint8_t { GoOn, Stop };
 
 // The run's hook, passed by reference to the reading steps (a template
 // parameter, so that a cheap hook inlines into the line loop).
-//   BeforeLine(stage): called before each line is read in ScanHeader,
+//   BeforeLine(): called before each line is read in ScanHeader,
 //     FindFirstMarker and NextTextItem; this is where pending events are
 //     processed and a stop request is answered with Stop. LinesProcessed
 //     is then the count of the line read last.
 template <class P>
-concept ScanProgress = requires(P& progress, ScanStage stage) {
-  { progress.BeforeLine(stage) } -> std::same_as<LineAnswer>;
+concept ScanProgress = requires(P& progress) {
+  { progress.BeforeLine() } -> std::same_as<LineAnswer>;
 };
 
 // A hook may also say how many of the coming lines need no call at all:
-//   QuietLines(stage): how many of the next lines BeforeLine would let go on
+//   QuietLines(): how many of the next lines BeforeLine would let go on
 //     with nothing to do for them but counting (0 when the next line needs
 //     its call);
-//   PassQuietLines(stage, n): n such lines went by without calls, and
+//   PassQuietLines(n): n such lines went by without calls, and
 //     LinesProcessed has risen by n.
 // The scanner then counts the lines between markers a block at a time.
 template <class P>
-concept QuietScanProgress = ScanProgress<P> && requires(P& progress, ScanStage stage, std::int64_t n) {
-  { progress.QuietLines(stage) } -> std::same_as<std::int64_t>;
-  { progress.PassQuietLines(stage, n) } -> std::same_as<void>;
+concept QuietScanProgress = ScanProgress<P> && requires(P& progress, std::int64_t n) {
+  { progress.QuietLines() } -> std::same_as<std::int64_t>;
+  { progress.PassQuietLines(n) } -> std::same_as<void>;
 };
 
 // A hook that never stops and shows nothing.
 struct SilentScanProgress {
-  LineAnswer BeforeLine(ScanStage) { return LineAnswer::GoOn; }
-  std::int64_t QuietLines(ScanStage) { return std::numeric_limits<std::int64_t>::max(); }
-  void PassQuietLines(ScanStage, std::int64_t) {}
+  LineAnswer BeforeLine() { return LineAnswer::GoOn; }
+  std::int64_t QuietLines() { return std::numeric_limits<std::int64_t>::max(); }
+  void PassQuietLines(std::int64_t) {}
 };
 
 // The text line of one TEXT entity, exactly as read (NULs dropped). Valid
@@ -194,10 +191,9 @@ class DxfScanner {
   struct LineGate {
     DxfScanner& scanner;
     P& progress;
-    const ScanStage stage;
     std::int32_t lines;
     bool GoOn() {
-      if (progress.BeforeLine(stage) == LineAnswer::Stop) return false;
+      if (progress.BeforeLine() == LineAnswer::Stop) return false;
       lines = Raised(lines);
       scanner.LinesProcessed = lines;
       return true;
@@ -206,7 +202,7 @@ class DxfScanner {
       if constexpr (QuietScanProgress<P>) {
         // Only as far as the count can rise without restarting.
         const std::int64_t room = std::int64_t{LinesProcessedWrap} - lines;
-        const std::int64_t quiet = progress.QuietLines(stage);
+        const std::int64_t quiet = progress.QuietLines();
         return room <= 0 ? 0 : quiet < room ? quiet : room;
       } else {
         return 0;
@@ -215,12 +211,12 @@ class DxfScanner {
     void PassQuietLines(std::int64_t n) {
       lines = static_cast<std::int32_t>(lines + n);
       scanner.LinesProcessed = lines;
-      if constexpr (QuietScanProgress<P>) progress.PassQuietLines(stage, n);
+      if constexpr (QuietScanProgress<P>) progress.PassQuietLines(n);
     }
   };
   template <class Words, ScanProgress P>
-  LineScan ReadToLine(P& progress, ScanStage stage) {
-    LineGate<P> gate{*this, progress, stage, LinesProcessed};
+  LineScan ReadToLine(P& progress) {
+    LineGate<P> gate{*this, progress, LinesProcessed};
     return ::ReadToLine<Words>(reader_, gate);
   }
   // Non-template parts of the steps.
@@ -242,7 +238,7 @@ ScanResult DxfScanner::ScanHeader(P& progress) {
   };
   bool currentHasEntities = false;
   for (;;) {
-    const LineScan scan = ReadToLine<HeaderWords>(progress, ScanStage::HeaderScan);
+    const LineScan scan = ReadToLine<HeaderWords>(progress);
     if (scan == LineScan::Stopped) return ScanResult::Stopped;
     if (scan == LineScan::EndReached) break;  // the line read last held neither word
     std::string_view line = reader_.LastLine();
@@ -279,7 +275,7 @@ ScanResult DxfScanner::ScanHeader(P& progress) {
 
 template <ScanProgress P>
 ScanResult DxfScanner::FindFirstMarker(P& progress) {
-  const LineScan scan = ReadToLine<TextMarkerWords>(progress, ScanStage::MarkerSearch);
+  const LineScan scan = ReadToLine<TextMarkerWords>(progress);
   if (scan == LineScan::Stopped) return ScanResult::Stopped;
   return EndMarkerSearch(scan == LineScan::Matched);
 }
@@ -287,7 +283,7 @@ ScanResult DxfScanner::FindFirstMarker(P& progress) {
 template <ScanProgress P>
 TextItemResult DxfScanner::NextTextItem(P& progress) {
   for (;;) {
-    const LineScan scan = ReadToLine<TextMarkerWords>(progress, ScanStage::BillPass);
+    const LineScan scan = ReadToLine<TextMarkerWords>(progress);
     if (scan == LineScan::Stopped) return {ScanResult::Stopped, {}};
     if (scan == LineScan::Matched) {
       // Kept before the end test, which may move the block the line lies in.

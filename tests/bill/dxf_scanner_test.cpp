@@ -63,7 +63,7 @@ std::vector<std::string> Drawing(const std::vector<std::vector<std::string>>& en
 
 // A hook without QuietLines: every line through BeforeLine.
 struct EveryLineProgress {
-  LineAnswer BeforeLine(ScanStage) {
+  LineAnswer BeforeLine() {
     ++calls;
     return LineAnswer::GoOn;
   }
@@ -72,12 +72,12 @@ struct EveryLineProgress {
 
 // A hook that lets a few lines go by quietly, then wants one call.
 struct FewQuietLinesProgress {
-  LineAnswer BeforeLine(ScanStage) {
+  LineAnswer BeforeLine() {
     quietLeft = least + (++calls % spread);
     return LineAnswer::GoOn;
   }
-  std::int64_t QuietLines(ScanStage) { return quietLeft; }
-  void PassQuietLines(ScanStage, std::int64_t n) {
+  std::int64_t QuietLines() { return quietLeft; }
+  void PassQuietLines(std::int64_t n) {
     if (n > quietLeft) std::abort();
     quietLeft -= n;
   }
@@ -327,19 +327,18 @@ TEST_F(ScannerTest, WithoutEntitiesTheSearchCoversTheWholeFileAndCountsFromZero)
   EXPECT_EQ(run.Lines, 6 + 1 + 2 + 2);
 }
 
-// A hook that records each call with its stage and the count of the line
-// read last, and stops at a given call.
+// A hook that records, at each call, the count of the line read last, and
+// stops at a given call.
 struct RecordingProgress {
-  LineAnswer BeforeLine(ScanStage stage) {
+  LineAnswer BeforeLine() {
     ++calls;
-    events.push_back("before " + std::to_string(static_cast<int>(stage)) + " " +
-                     std::to_string(scanner != nullptr ? scanner->LinesProcessed : -1));
+    counts.push_back(scanner != nullptr ? scanner->LinesProcessed : -1);
     return calls == stopAt ? LineAnswer::Stop : LineAnswer::GoOn;
   }
   const DxfScanner* scanner = nullptr;
   int calls = 0;
   int stopAt = 0;
-  std::vector<std::string> events;
+  std::vector<std::int32_t> counts;
 };
 
 TEST_F(ScannerTest, LinesProcessedCountedByHand) {
@@ -354,8 +353,7 @@ TEST_F(ScannerTest, LinesProcessedCountedByHand) {
   EXPECT_EQ(scanner.FileSizeInBytes(), static_cast<std::int64_t>(data.size()));
   ASSERT_EQ(scanner.ScanHeader(progress), ScanResult::Done);
   // The two lines after $ACADVER are counted without a BeforeLine.
-  EXPECT_EQ(progress.events,
-            (Strings{"before 0 0", "before 0 1", "before 0 4", "before 0 5", "before 0 6", "before 0 7"}));
+  EXPECT_EQ(progress.counts, (std::vector<std::int32_t>{0, 1, 4, 5, 6, 7}));
   ASSERT_EQ(scanner.FindFirstMarker(progress), ScanResult::Found);
   EXPECT_EQ(scanner.LinesProcessed, 10);
   EXPECT_EQ(scanner.ResumePosition, static_cast<std::int64_t>(data.find("TEXT")));
@@ -363,11 +361,11 @@ TEST_F(ScannerTest, LinesProcessedCountedByHand) {
   EXPECT_EQ(scanner.LinesProcessed, 10);
   EXPECT_EQ(scanner.TextOffset, 2);
   scanner.StartBillPass();
-  progress.events.clear();
+  progress.counts.clear();
   const TextItemResult item = scanner.NextTextItem(progress);
   EXPECT_EQ(item, (TextItemResult{ScanResult::Item, {"HELLO"}}));
   // The lines between the marker and its text are counted without a call.
-  EXPECT_EQ(progress.events, Strings{"before 2 10"});
+  EXPECT_EQ(progress.counts, std::vector<std::int32_t>{10});
   EXPECT_EQ(scanner.LinesProcessed, 13);
   EXPECT_EQ(scanner.NextTextItem(progress).Result, ScanResult::EndOfFile);
   EXPECT_EQ(scanner.LinesProcessed, 15);
