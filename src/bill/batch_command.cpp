@@ -10,6 +10,7 @@
 #include "bill/bill_writer.h"
 #include "core/settings_file.h"
 #include "core/user_settings.h"
+#include "print/file_helpers.h"
 
 namespace {
 

@@ -1,42 +1,13 @@
 #include "bill/bill_run.h"
 
-#include <charconv>
 #include <cstring>
-#include <ctime>
 #include <ostream>
-#include <sys/stat.h>
 
 #include "bill/dxf_scanner.h"
 #include "core/globals.h"
-
-bool NamesSameFile(const std::string& first, const std::string& second) {
-  if (first == second) return true;
-  struct stat a {};
-  struct stat b {};
-  return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
-}
-
-std::string CountText(std::int64_t count) {
-  char digits[24];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, count);
-  (void)ec;
-  std::string text(digits, end);
-  if (count >= 0) text.insert(text.begin(), ' ');
-  return text;
-}
-
-std::string TimeOfDayText(std::chrono::system_clock::time_point when) {
-  using namespace std::chrono;
-  std::time_t rounded = system_clock::to_time_t(floor<seconds>(when + milliseconds(500)));
-  std::tm local{};
-  localtime_r(&rounded, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
-}
-
-std::string TimeOfDayText() { return TimeOfDayText(std::chrono::system_clock::now()); }
+#include "core/number_text.h"
+#include "core/time_of_day_text.h"
+#include "print/file_helpers.h"
 
 std::ostream& operator<<(std::ostream& out, TextLineRule::Kind kind) {
   switch (kind) {

@@ -10,7 +10,6 @@
 // files are closed whenever a run ends.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -117,17 +116,3 @@ std::string MakingErrorText();    // "Error"
 std::string UserCancelledText();  // "User Cancelled"
 // The nine lines of the "Statistics" box; endTime is the time of day now.
 std::string RunStatisticsText(const BillRunState& state, std::string_view endTime);
-
-// True when the two names denote one file: the same name, or the same file
-// by device and inode (a link, or another path to it). A bill must never be
-// written over its own drawing.
-bool NamesSameFile(const std::string& first, const std::string& second);
-
-// A count as shown to the user: a sign place (blank, or "-"), then the whole
-// number in full.
-std::string CountText(std::int64_t count);
-
-// A time of day on the local clock as hh:mm:ss, 24-hour, rounded to the
-// nearest second.
-std::string TimeOfDayText();
-std::string TimeOfDayText(std::chrono::system_clock::time_point when);

@@ -3,7 +3,7 @@
 #include <limits>
 #include <ostream>
 
-#include "bill/leading_number.h"
+#include "core/leading_number.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <utility>
 
-#include "bill/leading_number.h"
+#include "core/leading_number.h"
 #include "core/trimmed.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "bill/bill_run.h"
 #include "bill/bill_writer.h"
 #include "core/form_pattern.h"
+#include "core/number_text.h"
 #include "core/user_settings.h"
 #include "print/view_file.h"
 #include "toolkit/dialogs.h"

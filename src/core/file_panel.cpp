@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <string>
 
 #include "core/globals.h"
 #include "core/kestrum_form.h"
+#include "core/trimmed.h"
 #include "core/utilities.h"
 
 namespace {
@@ -47,11 +47,6 @@ void EditSelectedUnit(KestrumForm& k) {
 bool FileSelected(const KestrumForm& k) { return k.File1->ListIndex() >= 0; }
 
 }  // namespace
-
-std::string UpperCased(std::string name) {
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return name;
-}
 
 void SelectedFilePath(const KestrumForm& k) {
   std::string path = k.Dir1->Path();

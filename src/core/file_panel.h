@@ -9,10 +9,6 @@
 
 struct KestrumForm;
 
-// A name upper-cased byte by byte: the form the system compares and shows,
-// never the one it opens.
-std::string UpperCased(std::string name);
-
 // Sets InputDxfPath to the full name of the file selected in File1 (Dir1's
 // Path, a "/" unless it ends in one, the file's name) and InputDxfName to the
 // same upper-cased. Names keep their case: open by InputDxfPath only.

@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include "bill/bill_run.h"
 #include "bill/make_bill_dialog.h"
-#include "bill/number_text.h"
 #include "core/file_panel.h"
 #include "core/form_pattern.h"
 #include "core/globals.h"
+#include "core/number_text.h"
 #include "core/settings_file.h"
 #include "core/trimmed.h"
 #include "core/user_settings.h"

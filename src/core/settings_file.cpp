@@ -13,11 +13,12 @@
 #include <optional>
 #include <string_view>
 
-#include "bill/leading_number.h"
 #include "core/globals.h"
+#include "core/leading_number.h"
 #include "core/text_line_reader.h"
 #include "print/file_helpers.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/platform/error_numbers.h"
 
 // The defaults live in the record's own initialisers, so they stand in one
 // place.

@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "bill/leading_number.h"
-#include "bill/number_text.h"
-#include "core/free_memory.h"
 #include "core/globals.h"
 #include "core/kestrum_form.h"
+#include "core/leading_number.h"
+#include "core/number_text.h"
 #include "core/user_settings.h"
 #include "csvlayout/csv_layout_form.h"
 #include "toolkit/forms.h"
+#include "toolkit/platform/free_memory.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/child_program.h"
+#include "toolkit/platform/child_program.h"
 
 struct KestrumForm;
 

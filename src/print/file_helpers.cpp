@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <utility>
 
-#include "bill/number_text.h"
 #include "core/globals.h"
+#include "core/number_text.h"
 #include "toolkit/dialogs.h"
 
 ErrorInfo CurrentError;
@@ -40,15 +40,6 @@ constexpr std::array<ErrorEntry, 22> ErrorTable{{
     {75, "Path/File access error"}, {76, "Path not found"},
 }};
 
-// True when the directory part of path exists as a directory.
-bool DirectoryOfPathExists(std::string_view path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string_view::npos) return true;
-  const std::string dir = slash == 0 ? std::string("/") : std::string(path.substr(0, slash));
-  struct stat st {};
-  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 enum class Probe { Missing, Empty, NotEmpty, Failed };
 
 // One look at name, creating nothing. A FIFO or device is never opened, so
@@ -56,9 +47,9 @@ enum class Probe { Missing, Empty, NotEmpty, Failed };
 Probe ProbeFile(const std::string& name) {
   struct stat st {};
   if (stat(name.c_str(), &st) != 0) {
-    const int err = errno;
-    SetError(ErrorNumberFromErrno(err, name));
-    return err == ENOENT && DirectoryOfPathExists(name) ? Probe::Missing : Probe::Failed;
+    const std::int16_t number = ErrorNumberFromErrno(errno, name);
+    SetError(number);
+    return number == ErrFileNotFound ? Probe::Missing : Probe::Failed;
   }
   if (S_ISDIR(st.st_mode)) {
     SetError(ErrorNumberFromErrno(EISDIR));
@@ -93,26 +84,6 @@ std::string ErrorText(int number) {
   return "Device I/O error";
 }
 
-std::int16_t ErrorNumberFromErrno(int err, std::string_view path) {
-  switch (err) {
-    case ENOENT: return DirectoryOfPathExists(path) ? 53 : 76;
-    case EACCES:
-    case EPERM:
-    case EROFS: return 70;
-    case ENOSPC: return 61;
-    case EMFILE:
-    case ENFILE: return 67;
-    case EISDIR: return 75;
-    case ENOTDIR: return 76;
-    case ENAMETOOLONG: return 64;
-    case ENXIO:
-    case ENODEV: return 68;
-    case EBUSY: return 55;
-    case ENOMEM: return ErrOutOfMemory;
-    default: return 57;
-  }
-}
-
 std::int16_t FileExists(const std::string& name) {
   for (;;) {
     switch (ProbeFile(name)) {
@@ -124,6 +95,14 @@ std::int16_t FileExists(const std::string& name) {
         break;
     }
   }
+}
+
+bool NamesSameFile(const std::string& first, const std::string& second) {
+  if (first == second) return true;
+  struct stat a {};
+  struct stat b {};
+  return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
 }
 
 int ErrorDetailsBox() {

@@ -1,11 +1,14 @@
-// The file-exists test, the error boxes of failed file and device operations,
-// and the error numbers and texts that those boxes show.
+// The file-exists test and the same-file test, the error boxes of failed file
+// and device operations, and the texts of the error numbers that those boxes
+// show (the numbers come from toolkit/platform/error_numbers.h).
 #pragma once
 
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
+
+#include "toolkit/platform/error_numbers.h"
 
 // The failure being handled: its error number and the device that reported
 // it (a printer port's name, or empty). Whoever catches a failed operation
@@ -29,18 +32,6 @@ void SetError(int number, std::string device = {});
 // "Device I/O error", as unknown host errors do.
 std::string ErrorText(int number);
 
-// The error number of a failed file operation on path, from errno: ENOENT 53
-// (76 when a directory of path is missing), EACCES/EPERM/EROFS 70, ENOSPC 61,
-// EMFILE 67, EISDIR 75, ENOTDIR 76, ENAMETOOLONG 64, EIO 57, ENXIO/ENODEV
-// 68, EBUSY 55, ENOMEM 7; anything else 57. path is only looked at for
-// ENOENT.
-std::int16_t ErrorNumberFromErrno(int err, std::string_view path = {});
-
-// Error numbers the code raises without an errno.
-inline constexpr std::int16_t ErrOverflow = 6;
-inline constexpr std::int16_t ErrOutOfMemory = 7;
-inline constexpr std::int16_t ErrInputPastEnd = 62;
-
 // 0: name is not an existing file, or the file has length 0.
 // 1: name is a regular file of at least one byte.
 // 2: accessing name failed (a directory, no permission, a missing directory
@@ -49,6 +40,11 @@ inline constexpr std::int16_t ErrInputPastEnd = 62;
 // name is used unchanged, relative to the current directory. Nothing is
 // created, changed or removed.
 std::int16_t FileExists(const std::string& name);
+
+// True when the two names denote one file: the same name, or the same file
+// by device and inode (a link, or another path to it). A bill must never be
+// written over its own drawing.
+bool NamesSameFile(const std::string& first, const std::string& second);
 
 // The "Error Occurred" box for CurrentError: description, error number and
 // device. Returns tk::vbRetry or tk::vbCancel.

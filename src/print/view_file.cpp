@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/child_program.h"
-#include "core/free_memory.h"
 #include "core/globals.h"
 #include "core/text_line_reader.h"
 #include "core/trimmed.h"
 #include "print/file_helpers.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/forms.h"
+#include "toolkit/platform/child_program.h"
+#include "toolkit/platform/free_memory.h"
 
 namespace {
 

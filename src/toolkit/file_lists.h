@@ -5,7 +5,6 @@
 // without a trailing "/" (except the root itself).
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,17 +87,6 @@ class FileListBox : public ListBox {
 // The absolute, lexically normal form of path (relative to the current
 // directory); PathError ENOENT for an empty path.
 std::string AbsolutePath(std::string_view path);
-
-// The drive list from the text of /proc/mounts: "/" first, then each mount
-// point (octal escapes decoded) whose device isReal says is a real file
-// system, in the order of the file, once each.
-std::vector<std::string> DrivesFromMounts(
-    std::string_view mounts,
-    const std::function<bool(const std::string& device, const std::string& mountPoint)>& isReal);
-
-// The drive (of drives) that holds path: the longest mount point that is
-// path or a parent of it; "/" when none is.
-std::string DriveOfPath(const std::vector<std::string>& drives, std::string_view path);
 
 // Case-blind order of names as a user expects it: runs of digits compare by
 // their value ("plan2" before "plan10"); ties by bytes.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bill/test_drawing.h"
+#include "core/number_text.h"
 #include "core/settings_file.h"
 #include "support/scoped_temp_dir.h"
 #include "support/scripted_run.h"
@@ -284,9 +285,6 @@ TEST_F(BillRunTest, OutputLinkedToTheInputIsRefused) {
   run.Answer(RunAnswer::Yes);
   EXPECT_EQ(Run().End, BillRunEnd::MakingError);
   EXPECT_EQ(ReadFileBytes(request.InputPath), drawing);
-  EXPECT_TRUE(NamesSameFile(request.InputPath, dir / "plan.csv"));
-  EXPECT_TRUE(NamesSameFile("a.dxf", "a.dxf"));
-  EXPECT_FALSE(NamesSameFile(request.InputPath, dir / "other.csv"));
 }
 
 // A Pravo ASCii bill with a text length under 30 cannot pad a 30-character
@@ -428,28 +426,6 @@ TEST(RunStatistics, NineLinesWordForWord) {
                                                         "Total lines processed in file  : 0|"
                                                         "Valid text items found in file : 0|"
                                                         "Items formatted to Text Length : 0"));
-}
-
-TEST(RunStatistics, CountsAndTimes) {
-  EXPECT_EQ(CountText(0), " 0");
-  EXPECT_EQ(CountText(999), " 999");
-  EXPECT_EQ(CountText(12345678), " 12345678");
-  EXPECT_EQ(CountText(-5), "-5");
-  EXPECT_EQ(CountText(3000000000LL / 1000), " 3000000");
-
-  // Rounded to the nearest second, on the local clock.
-  std::tm local{};
-  local.tm_year = 126;
-  local.tm_mon = 11;
-  local.tm_mday = 22;
-  local.tm_hour = 13;
-  local.tm_min = 59;
-  local.tm_sec = 59;
-  local.tm_isdst = -1;
-  auto at = std::chrono::system_clock::from_time_t(std::mktime(&local));
-  EXPECT_EQ(TimeOfDayText(at), "13:59:59");
-  EXPECT_EQ(TimeOfDayText(at + std::chrono::milliseconds(499)), "13:59:59");
-  EXPECT_EQ(TimeOfDayText(at + std::chrono::milliseconds(500)), "14:00:00");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/main_window_fixture.h"
+#include "core/trimmed.h"
 
 namespace {
 

@@ -120,23 +120,14 @@ TEST(FileExistsTest, UnreadableFileIsAnAccessFailure) {
   EXPECT_EQ(CurrentError.number, 70);
 }
 
-TEST(ErrorNumberTest, FromErrno) {
+// Another path to the same file (a hard link) is the same file.
+TEST(NamesSameFileTest, SameNameOrSameFile) {
   ScopedTempDir dir;
-  struct Case {
-    int err;
-    std::string path;
-    int expected;
-  };
-  const std::vector<Case> cases = {
-      {ENOENT, dir / "missing.txt", 53}, {ENOENT, dir / "nodir/missing.txt", 76}, {ENOENT, "bare-name", 53},
-      {EACCES, "", 70},  {EPERM, "", 70},        {EROFS, "", 70},   {ENOSPC, "", 61}, {EMFILE, "", 67},
-      {EISDIR, "", 75},  {ENOTDIR, "", 76},      {ENAMETOOLONG, "", 64}, {EIO, "", 57}, {ENXIO, "", 68},
-      {ENODEV, "", 68},  {EBUSY, "", 55},        {ENOMEM, "", 7},   {EXDEV, "", 57},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(strerrorname_np(c.err)) + " " + c.path);
-    EXPECT_EQ(ErrorNumberFromErrno(c.err, c.path), c.expected);
-  }
+  WriteFileBytes(dir / "plan.dxf", "x");
+  std::filesystem::create_hard_link(dir / "plan.dxf", dir / "plan.csv");
+  EXPECT_TRUE(NamesSameFile(dir / "plan.dxf", dir / "plan.csv"));
+  EXPECT_TRUE(NamesSameFile("a.dxf", "a.dxf"));
+  EXPECT_FALSE(NamesSameFile(dir / "plan.dxf", dir / "other.csv"));
 }
 
 TEST(ErrorNumberTest, Texts) {

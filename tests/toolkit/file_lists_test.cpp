@@ -13,6 +13,7 @@
 
 #include "support/scoped_temp_dir.h"
 #include "toolkit/headless_backend.h"
+#include "toolkit/platform/drives.h"
 #include "toolkit/wildcard.h"
 
 namespace tk {
@@ -84,28 +85,6 @@ TEST(FileListsTest, NamesSortCaseBlindWithNumbersByValue) {
   std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return NameLess(a, b); });
   const std::vector<std::string> expected = {"apple", "beta", "PLAN1.dxf", "Plan2.dxf", "plan02.dxf", "plan10.dxf", "Zeta"};
   EXPECT_EQ(names, expected);
-}
-
-TEST(FileListsTest, DrivesAreRootThenRealMountPointsInOrder) {
-  const std::string mounts =
-      "/dev/sda1 / ext4 rw 0 0\n"
-      "proc /proc proc rw 0 0\n"
-      "tmpfs /run tmpfs rw 0 0\n"
-      "/dev/sdb1 /media/usb\\040stick vfat rw 0 0\n"
-      "/dev/sda2 /home ext4 rw 0 0\n"
-      "/dev/sda1 /etc/hosts ext4 rw 0 0\n"
-      "/dev/sda2 /home ext4 rw 0 0\n"
-      "broken line\n";
-  auto isReal = [](const std::string& device, const std::string& mountPoint) {
-    return device.starts_with("/dev/sd") && mountPoint != "/etc/hosts";  // a bind-mounted file
-  };
-  const std::vector<std::string> expected = {"/", "/media/usb stick", "/home"};
-  EXPECT_EQ(DrivesFromMounts(mounts, isReal), expected);
-
-  EXPECT_EQ(DriveOfPath(expected, "/home/ann/work"), "/home");
-  EXPECT_EQ(DriveOfPath(expected, "/home"), "/home");
-  EXPECT_EQ(DriveOfPath(expected, "/homework"), "/");
-  EXPECT_EQ(DriveOfPath(expected, "/media/usb stick/x"), "/media/usb stick");
 }
 
 TEST(FileListsTest, AbsolutePathIsNormalAndRelativeToTheStartDirectory) {

@@ -1,11 +1,11 @@
-#include "bill/number_text.h"
+#include "core/number_text.h"
 
 #include <gtest/gtest.h>
 
 #include <iomanip>
 #include <limits>
 
-#include "bill/leading_number.h"
+#include "core/leading_number.h"
 
 namespace {
 
@@ -46,6 +46,14 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{0.0001234F, " .0001234"},
         NumberCase{std::numeric_limits<float>::max(), " 3.402823E+38"},
         NumberCase{std::numeric_limits<float>::denorm_min(), " 1.401298E-45"}));
+
+TEST(CountText, SignPlaceThenTheWholeNumber) {
+  EXPECT_EQ(CountText(0), " 0");
+  EXPECT_EQ(CountText(999), " 999");
+  EXPECT_EQ(CountText(12345678), " 12345678");
+  EXPECT_EQ(CountText(-5), "-5");
+  EXPECT_EQ(CountText(3000000000LL / 1000), " 3000000");
+}
 
 TEST(NumberText, AppendsToWhatIsThere) {
   std::string text = "Q=";

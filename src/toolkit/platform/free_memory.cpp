@@ -1,4 +1,4 @@
-#include "core/free_memory.h"
+#include "toolkit/platform/free_memory.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "bill/number_text.h"
+#include "core/number_text.h"
 
 #include <array>
 #include <charconv>
@@ -98,5 +98,14 @@ void AppendNumberText(std::string& out, float value) {
 std::string NumberText(float value) {
   std::string text;
   AppendNumberText(text, value);
+  return text;
+}
+
+std::string CountText(std::int64_t count) {
+  char digits[24];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, count);
+  (void)ec;
+  std::string text(digits, end);
+  if (count >= 0) text.insert(text.begin(), ' ');
   return text;
 }

@@ -1,4 +1,4 @@
-#include "core/child_program.h"
+#include "toolkit/platform/child_program.h"
 
 #include <fcntl.h>
 #include <signal.h>

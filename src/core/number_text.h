@@ -1,6 +1,7 @@
-// The text form of a number wherever the system writes one.
+// The text form of a number wherever the system writes or shows one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // A sign place (blank for zero and positive numbers, "-" for negative ones),
@@ -14,3 +15,7 @@ std::string NumberText(float value);
 
 // The same, appended to out (for writers that build lines in place).
 void AppendNumberText(std::string& out, float value);
+
+// A count as shown to the user: a sign place (blank, or "-"), then the whole
+// number in full.
+std::string CountText(std::int64_t count);

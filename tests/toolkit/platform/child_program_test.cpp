@@ -1,4 +1,4 @@
-#include "core/child_program.h"
+#include "toolkit/platform/child_program.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,6 @@
 #include <csignal>
 #include <string>
 
-#include "core/free_memory.h"
 #include "support/scoped_temp_dir.h"
 
 namespace {
@@ -54,13 +53,6 @@ TEST(ChildProgramTest, ArgumentsArePassedUnchangedWithoutAShell) {
   EXPECT_TRUE(result.started);
   EXPECT_EQ(ReadFileBytes(out), "[" + odd + "][]");
   EXPECT_FALSE(std::filesystem::exists(dir / "hacked"));
-}
-
-TEST(FreeMemoryTest, MemAvailableIsReadInBytes) {
-  EXPECT_EQ(MemAvailableBytes("MemTotal:  100 kB\nMemFree:    50 kB\nMemAvailable:   1234 kB\n"), 1234u * 1024u);
-  EXPECT_EQ(MemAvailableBytes("MemTotal:  100 kB\nMemFree:    50 kB\n"), std::nullopt);
-  EXPECT_EQ(MemAvailableBytes("MemAvailable: lots\n"), std::nullopt);
-  EXPECT_GT(LargestFreeBlock(), 0u);
 }
 
 }  // namespace
