@@ -1,6 +1,8 @@
 # Fails when an include goes against the layers:
 #   - a file of a library (or program) includes a header of a library that it
-#     does not link, directly or through headers that belong to no library;
+#     does not link, directly or through headers that belong to no library
+#     (and the libraries link one way: the engine and the toolkit never each
+#     other, nor the platform and the message-box calls anything of ours);
 #   - a file of the toolkit (src/toolkit) includes a header from outside it;
 #   - a file other than the ncurses backend includes curses.
 # Which files are in which library comes from the libraries' source lists
@@ -77,9 +79,10 @@ foreach(target IN LISTS LAYER_TARGETS)
   set(MEMBERS_${target} "${members}")
 endforeach()
 
-# The libraries each target links, directly or through others.
+# The libraries each target links, directly or through others; a target
+# that reaches itself is a cycle.
 foreach(target IN LISTS LAYER_TARGETS)
-  set(reached "${target}")
+  set(reached "")
   set(pending "${LAYER_LINKS_${target}}")
   while(pending)
     list(POP_FRONT pending next)
@@ -88,7 +91,30 @@ foreach(target IN LISTS LAYER_TARGETS)
       list(APPEND pending ${LAYER_LINKS_${next}})
     endif()
   endwhile()
+  if(target IN_LIST reached)
+    list(JOIN reached ", " through)
+    list(APPEND violations "${target} links itself through ${through}: the libraries depend one way")
+  endif()
+  list(APPEND reached "${target}")
   set(LINKED_${target} "${reached}")
+endforeach()
+
+# The layers themselves: what each may never link, so that an include cannot
+# be made legal by linking against the layers.
+set(never_linked_kestrum_platform kestrum_uicalls kestrum_engine kestrum_toolkit kestrum_terminal kestrum_windows)
+set(never_linked_kestrum_uicalls kestrum_platform kestrum_engine kestrum_toolkit kestrum_terminal kestrum_windows)
+set(never_linked_kestrum_engine kestrum_toolkit kestrum_terminal kestrum_windows)
+set(never_linked_kestrum_toolkit kestrum_engine kestrum_terminal kestrum_windows)
+foreach(target kestrum_platform kestrum_uicalls kestrum_engine kestrum_toolkit)
+  if(NOT target IN_LIST LAYER_TARGETS)
+    list(APPEND violations "${target} is not among the libraries: the layers have changed, and this check with them?")
+    continue()
+  endif()
+  foreach(forbidden IN LISTS never_linked_${target})
+    if(forbidden IN_LIST LINKED_${target})
+      list(APPEND violations "${target} links ${forbidden}, against the layers")
+    endif()
+  endforeach()
 endforeach()
 
 # Checks the quoted includes of file for target; a header of no library is
@@ -122,7 +148,7 @@ endforeach()
 list(REMOVE_DUPLICATES violations)
 if(violations)
   list(JOIN violations "\n  " text)
-  message(FATAL_ERROR "Includes against the layers:\n  ${text}")
+  message(FATAL_ERROR "Includes and links against the layers:\n  ${text}")
 endif()
 list(LENGTH all_files checked)
 message(STATUS "Layers hold: ${checked} files under src checked")
