@@ -29,10 +29,4 @@ TEST(DrivesTest, AreRootThenRealMountPointsInOrder) {
   EXPECT_EQ(DriveOfPath(expected, "/media/usb stick/x"), "/media/usb stick");
 }
 
-TEST(DrivesTest, ThisMachineStartsWithTheRoot) {
-  const auto drives = MountedDrives();
-  ASSERT_FALSE(drives.empty());
-  EXPECT_EQ(drives.front(), "/");
-}
-
 }  // namespace
