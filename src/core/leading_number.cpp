@@ -21,10 +21,16 @@ float LeadingNumber(std::string_view text) {
   }
   const std::size_t mantissa_start = pos;
   std::size_t digits = 0;
-  while (pos < text.size() && IsDigit(text[pos])) { ++pos; ++digits; }
+  while (pos < text.size() && IsDigit(text[pos])) {
+    ++pos;
+    ++digits;
+  }
   if (pos < text.size() && text[pos] == '.') {
     ++pos;
-    while (pos < text.size() && IsDigit(text[pos])) { ++pos; ++digits; }
+    while (pos < text.size() && IsDigit(text[pos])) {
+      ++pos;
+      ++digits;
+    }
   }
   if (digits == 0) return 0.0F;
   // An exponent counts only when digits follow it; "3E" is the number 3.

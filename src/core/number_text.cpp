@@ -31,8 +31,8 @@ void AppendNumberText(std::string& out, float value) {
   const float magnitude_value = std::fabs(value);
   if (magnitude_value < 1e7F && magnitude_value == std::trunc(magnitude_value)) {
     std::array<char, 8> whole{};
-    const auto written = std::to_chars(whole.data(), whole.data() + whole.size(),
-                                       static_cast<std::int32_t>(magnitude_value));
+    const auto written =
+        std::to_chars(whole.data(), whole.data() + whole.size(), static_cast<std::int32_t>(magnitude_value));
     out.append(whole.data(), written.ptr);
     return;
   }
@@ -40,18 +40,19 @@ void AppendNumberText(std::string& out, float value) {
   // d.ddd...e±x of the exact value.
   std::array<char, ExactDigits + 16> buffer{};
   const double exact = std::fabs(static_cast<double>(value));
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), exact,
-                                    std::chars_format::scientific, ExactDigits);
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), exact, std::chars_format::scientific, ExactDigits);
   const std::string_view scientific(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
   const std::size_t e_at = scientific.find('e');
-  int power = 0;  // power of ten of the first digit
+  int power = 0;                                                              // power of ten of the first digit
   const std::size_t power_at = e_at + (scientific[e_at + 1] == '+' ? 2 : 1);  // from_chars takes no "+"
   std::from_chars(scientific.data() + power_at, scientific.data() + scientific.size(), power);
 
   // First seven digits, and the eighth decides: half up.
   std::array<char, SignificantDigits> digits{};
   digits[0] = scientific[0];
-  for (int i = 1; i < SignificantDigits; ++i) digits[static_cast<std::size_t>(i)] = scientific[static_cast<std::size_t>(i) + 1];
+  for (int i = 1; i < SignificantDigits; ++i)
+    digits[static_cast<std::size_t>(i)] = scientific[static_cast<std::size_t>(i) + 1];
   if (scientific[SignificantDigits + 1] >= '5') {
     int i = SignificantDigits - 1;
     while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';

@@ -13,7 +13,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 std::string DecodeMountField(std::string_view field) {
   std::string out;
   for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size() && IsDigit(field[i + 1]) && IsDigit(field[i + 2]) && IsDigit(field[i + 3])) {
+    if (field[i] == '\\' && i + 3 < field.size() && IsDigit(field[i + 1]) && IsDigit(field[i + 2]) &&
+        IsDigit(field[i + 3])) {
       out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
       i += 3;
     } else {

@@ -9,14 +9,14 @@
 #include <string>
 
 std::optional<std::uint64_t> MemAvailableBytes(std::string_view meminfo) {
-  constexpr std::string_view key = "MemAvailable:";
+  constexpr std::string_view kKey = "MemAvailable:";
   for (std::size_t start = 0; start < meminfo.size();) {
     auto end = meminfo.find('\n', start);
     if (end == std::string_view::npos) end = meminfo.size();
     std::string_view line = meminfo.substr(start, end - start);
     start = end + 1;
-    if (!line.starts_with(key)) continue;
-    line.remove_prefix(key.size());
+    if (!line.starts_with(kKey)) continue;
+    line.remove_prefix(kKey.size());
     while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
     std::uint64_t kib = 0;
     const auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), kib);

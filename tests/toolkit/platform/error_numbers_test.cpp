@@ -21,10 +21,23 @@ TEST(ErrorNumberTest, OfAFileFromErrno) {
     int expected;
   };
   const std::vector<Case> cases = {
-      {ENOENT, dir / "missing.txt", 53}, {ENOENT, dir / "nodir/missing.txt", 76}, {ENOENT, "bare-name", 53},
-      {EACCES, "", 70},  {EPERM, "", 70},        {EROFS, "", 70},   {ENOSPC, "", 61}, {EMFILE, "", 67},
-      {EISDIR, "", 75},  {ENOTDIR, "", 76},      {ENAMETOOLONG, "", 64}, {EIO, "", 57}, {ENXIO, "", 68},
-      {ENODEV, "", 68},  {EBUSY, "", 55},        {ENOMEM, "", 7},   {EXDEV, "", 57},
+      {ENOENT, dir / "missing.txt", 53},
+      {ENOENT, dir / "nodir/missing.txt", 76},
+      {ENOENT, "bare-name", 53},
+      {EACCES, "", 70},
+      {EPERM, "", 70},
+      {EROFS, "", 70},
+      {ENOSPC, "", 61},
+      {EMFILE, "", 67},
+      {EISDIR, "", 75},
+      {ENOTDIR, "", 76},
+      {ENAMETOOLONG, "", 64},
+      {EIO, "", 57},
+      {ENXIO, "", 68},
+      {ENODEV, "", 68},
+      {EBUSY, "", 55},
+      {ENOMEM, "", 7},
+      {EXDEV, "", 57},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(strerrorname_np(c.err)) + " " + c.path);
@@ -40,8 +53,8 @@ TEST(ErrorNumberTest, OfAPrinterPortFromErrno) {
     int expected;
   };
   const std::vector<Case> cases = {
-      {ENOSPC, 27}, {ETIMEDOUT, 24}, {EAGAIN, 24}, {EIO, 57},   {ENXIO, 68},   {ENODEV, 68},
-      {ENOENT, 68}, {EACCES, 70},    {EPERM, 70},  {EISDIR, 75}, {ENOMEM, 7},  {EXDEV, 57},
+      {ENOSPC, 27}, {ETIMEDOUT, 24}, {EAGAIN, 24}, {EIO, 57},    {ENXIO, 68}, {ENODEV, 68},
+      {ENOENT, 68}, {EACCES, 70},    {EPERM, 70},  {EISDIR, 75}, {ENOMEM, 7}, {EXDEV, 57},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(strerrorname_np(c.err));

@@ -44,9 +44,9 @@ TEST(PrinterPortsTest, PortNamesAndTheirPaths) {
     std::optional<std::string> path;
   };
   const std::vector<Case> cases = {
-      {"LPT1", "/dev/lp0"},  {"lpt1", "/dev/lp0"}, {"LPT2", "/tmp/spool fifo"}, {"Lpt2", "/tmp/spool fifo"},
-      {"LPT3", "/dev/lp2"},  {"LPT0", std::nullopt}, {"LPT4", std::nullopt},    {"LPT", std::nullopt},
-      {"LPT1:", std::nullopt}, {"LPT12", std::nullopt}, {"HELPTEXT.DOC", std::nullopt}, {"", std::nullopt},
+      {"LPT1", "/dev/lp0"},       {"lpt1", "/dev/lp0"},    {"LPT2", "/tmp/spool fifo"},    {"Lpt2", "/tmp/spool fifo"},
+      {"LPT3", "/dev/lp2"},       {"LPT0", std::nullopt},  {"LPT4", std::nullopt},         {"LPT", std::nullopt},
+      {"LPT1:", std::nullopt},    {"LPT12", std::nullopt}, {"HELPTEXT.DOC", std::nullopt}, {"", std::nullopt},
       {"/dev/lp0", std::nullopt},
   };
   for (const auto& c : cases) {
