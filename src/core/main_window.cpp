@@ -265,8 +265,10 @@ void UnitsFromList(const KestrumForm& k) {
 
 void ExitProgram(KestrumForm& k) {
   k.Form.Unload();
-  tk::HideAllForms();
+  // Saved while the screen is still the toolkit's, so that a failed save's
+  // box can be seen and answered.
   SaveSettings();
+  tk::HideAllForms();
   ClearTextScreen();
   tk::EndApplication(0);
 }

@@ -31,9 +31,10 @@ void UnitsToList(KestrumForm& k);
 // Lines 0 to 19 of List1, without surrounding blanks, into slots 1 to 20.
 void UnitsFromList(const KestrumForm& k);
 
-// The end of the program: unloads the main window, hides all forms, saves
-// the settings, clears the screen and ends the event loop. It returns to the
-// handler that called it, which must do nothing more.
+// The end of the program: unloads the main window, saves the settings (a
+// failure's box still on the screen), hides all forms, clears the screen and
+// ends the event loop. It returns to the handler that called it, which must
+// do nothing more.
 void ExitProgram(KestrumForm& k);
 
 // The menus' Click events, by index.

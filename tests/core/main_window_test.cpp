@@ -324,6 +324,26 @@ TEST_F(MainWindowTest, ExitConfirmedSavesTheSettingsAndEndsTheProgram) {
   EXPECT_EQ(ReadFileBytes("kestrum.ini"), SettingsFileText(expected));
 }
 
+// A save that fails shows its box on the screen, where it can be seen and
+// answered; then the program ends as after a good save.
+TEST_F(MainWindowTest, FailedSaveAtExitIsShownBeforeTheScreenIsHandedBack) {
+  Start();
+  std::filesystem::remove("kestrum.ini");
+  std::filesystem::create_directory("kestrum.ini");
+  screen_.AnswerMsgBox(tk::vbOK).Alt('x');
+  screen_.Then([&] {
+    EXPECT_TRUE(screen_.Find("Error occured during iNi file save")) << screen_.Text();
+    EXPECT_EQ(screen_.suspends, 0);
+  });
+  screen_.Enter();
+  EXPECT_EQ(tk::RunApplication(), 0);
+  EXPECT_EQ(Asked(screen_.boxes), (std::vector{Message("Confirm exit to operating system", "Quit", tk::vbOKCancel),
+                                               Message("Error occured during iNi file save", "File Error")}));
+  EXPECT_EQ(screen_.boxes.back().answer, tk::vbOK);
+  EXPECT_EQ(screen_.suspends, 1);
+  EXPECT_EQ(screen_.Pending(), 0u);
+}
+
 TEST_F(MainWindowTest, ExitCancelledGoesOnAndAsksAgainNextTime) {
   KestrumForm& k = Start();
   const std::string before = ReadFileBytes("kestrum.ini");

@@ -85,6 +85,30 @@ TEST_F(MainWindowEndToEnd, StartUseAndExitSavingTheSettings) {
   fs::remove(dir_ + ".modes", error);
 }
 
+// kestrum.ini is a folder: the boxes about it are seen and answered at the
+// start and at Exit, and the program ends.
+TEST_F(MainWindowEndToEnd, SettingsFileThatCannotBeSavedIsReportedAtExit) {
+  fs::create_directory(dir_ + "/kestrum.ini");
+  TmuxSession tmux(TmuxSession::Shell(), {.workingDirectory = dir_});
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitFor(TmuxSession::kPromptShown)) << tmux.Screen();
+  tmux.Type(kKestrum + "; echo \"kestrum status $?\"");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Error occurred while accessing file")) << tmux.Screen();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitFor("Error occured during iNi file save")) << tmux.Screen();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForGone("Error occured during iNi file save")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("Kestrum v96.8")) << tmux.Screen();
+  tmux.SendKeys({"M-x"});
+  ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Error occured during iNi file save")) << tmux.Screen();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("kestrum status 0")) << tmux.Screen();
+  EXPECT_TRUE(fs::is_directory(dir_ + "/kestrum.ini"));
+}
+
 TEST_F(MainWindowEndToEnd, ShellEscapeGivesTheTerminalToTheShellAndComesBack) {
   TmuxSession tmux({kKestrum}, {.workingDirectory = dir_, .environment = {"SHELL=/bin/sh", "PS1=inner$ "}});
   ASSERT_TRUE(tmux.Started());
