@@ -220,35 +220,6 @@ void AppendQuoted(std::string& out, const std::string& text) {
   out += "\"\r\n";
 }
 
-// Writes all of data to fd; false with errno set on failure.
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The mode the new file gets: that of the file it replaces, else what a
-// plain create would give under the current umask.
-mode_t ModeForReplacement(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-  const mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666) & ~mask;
-}
-
 }  // namespace
 
 SettingsReadResult ReadSettingsFile(const std::string& path, UserSettingsRecord& settings) {
@@ -308,40 +279,6 @@ std::string SettingsFileText(const UserSettingsRecord& s) {
   }
   for (std::size_t slot = 1; slot <= UnitSlots; ++slot) AppendQuoted(out, s.UnitsTable[slot]);
   return out;
-}
-
-int WriteSettingsFile(const std::string& requested, const UserSettingsRecord& settings) {
-  const std::string text = SettingsFileText(settings);
-  // A settings file that is a link is replaced where it points, so the link
-  // stays, as when the file was written in place.
-  std::string path = requested;
-  struct stat link {};
-  if (lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    if (char* target = realpath(requested.c_str(), nullptr)) {
-      path = target;
-      free(target);
-    }
-  }
-  const std::string directory = DirectoryOf(path);
-  // A dot name, so the file list never shows a left-over temporary file.
-  std::string temporary = directory + "/.kestrum.ini.XXXXXX";
-  const mode_t mode = ModeForReplacement(path);
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return ErrorNumberFromErrno(errno, temporary);
-  int err = 0;
-  if (fchmod(fd, mode) != 0 || !WriteAll(fd, text) || fsync(fd) != 0) err = errno;
-  if (close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && rename(temporary.c_str(), path.c_str()) != 0) err = errno;
-  if (err != 0) {
-    unlink(temporary.c_str());
-    return ErrorNumberFromErrno(err, path);
-  }
-  // Make the rename itself durable; the file is whole either way.
-  if (const int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return 0;
 }
 
 void SaveSettings() {

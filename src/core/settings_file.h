@@ -38,11 +38,8 @@ void LoadSettings();
 std::string OldIniFileText();
 std::string IniLoadErrorText();
 
-// Writes UserSettings to kestrum.ini. The file is replaced whole or not at
-// all: the text goes to a temporary file in the same directory, is flushed
-// to the disk and then renamed over the old file. On failure the old file is
-// left as it was, the temporary file is removed, and "Error occured during
-// iNi file save" is shown.
+// Writes UserSettings to kestrum.ini (see WriteSettingsFile); on failure
+// shows "Error occured during iNi file save".
 void SaveSettings();
 
 // What reading a settings file came to.
@@ -86,7 +83,15 @@ SettingsReadResult ReadSettingsFile(const std::string& path, UserSettingsRecord&
 // has no way to hold one.
 std::string SettingsFileText(const UserSettingsRecord& settings);
 
-// Writes settings to path by the temporary-file-and-rename rule of
-// SaveSettings, without showing anything. Returns 0, or the error number of
-// the failure (print/file_helpers.h), in which case path is unchanged.
+// Writes settings to path without showing anything. Returns 0, or the error
+// number of the failure (print/file_helpers.h).
+//
+// Only a regular file that may be written is replaced: a link (never
+// followed), a FIFO, a device or a folder at path is refused, and so is a
+// file without any write permission bit (the read-only mark, which holds
+// for root too). The text goes to a temporary file beside path
+// (".kestrum.ini.<pid>.tmp"), is synced and renamed over the old file, which
+// keeps its mode and owner; a failure then leaves the old file as it was.
+// Where no temporary file can be made (a read-only folder), an existing file
+// is written in place, synced, and may be left partly written on failure.
 int WriteSettingsFile(const std::string& path, const UserSettingsRecord& settings);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -42,6 +45,13 @@ std::string FreshWith(std::size_t line, std::string text) {
   auto lines = FreshLines;
   lines.at(line - 1) = std::move(text);
   return Join(lines);
+}
+
+std::vector<std::string> DirectoryNames(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 ShownBox Box(std::string text, std::string title) {
@@ -282,13 +292,77 @@ TEST_F(SettingsFileTest, QuoteInsideAUnitDoesNotShiftTheLaterItems) {
   EXPECT_EQ(UserSettings.UnitsTable[2], "ft");
 }
 
-TEST_F(SettingsFileTest, SaveThroughALinkKeepsTheLink) {
+// Whatever stands at kestrum.ini instead of a regular file is left as it
+// was: a link is not written through, a FIFO not replaced.
+TEST_F(SettingsFileTest, SaveWritesOnlyARegularFile) {
+  const std::string target = "TARGET";
+  const struct Case {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"link to a file", [] { std::filesystem::create_symlink("target.ini", "kestrum.ini"); }},
+      {"link to nothing", [] { std::filesystem::create_symlink("missing.ini", "kestrum.ini"); }},
+      {"FIFO", [] { ASSERT_EQ(mkfifo("kestrum.ini", 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes("target.ini", target);
+    c.make();
+    const auto before = std::filesystem::symlink_status("kestrum.ini").type();
+    ui_.shown.clear();
+    SaveSettings();
+    EXPECT_EQ(ui_.shown, std::vector<ShownBox>{SaveErrorBox});
+    EXPECT_EQ(std::filesystem::symlink_status("kestrum.ini").type(), before);
+    EXPECT_EQ(ReadFileBytes("target.ini"), target);
+    EXPECT_FALSE(std::filesystem::exists("missing.ini"));
+    std::filesystem::remove("kestrum.ini");
+  }
+  EXPECT_EQ(DirectoryNames(dir_.path()), std::vector<std::string>{"target.ini"});
+}
+
+// Reading through a link is harmless and stays; a FIFO or a device is
+// refused as a file that cannot be accessed, without waiting on it.
+TEST_F(SettingsFileTest, LoadReadsThroughALinkButNeverFromAFifoOrDevice) {
   std::filesystem::create_directory("real");
-  WriteFileBytes("real/settings.ini", "");
+  WriteFileBytes("real/settings.ini", FreshWith(5, "\"*.TXT\""));
   std::filesystem::create_symlink("real/settings.ini", "kestrum.ini");
-  SaveSettings();
-  EXPECT_TRUE(std::filesystem::is_symlink("kestrum.ini"));
-  EXPECT_EQ(ReadFileBytes("real/settings.ini"), Join(FreshLines));
+  LoadSettings();
+  EXPECT_TRUE(ui_.shown.empty());
+  EXPECT_EQ(UserSettings.FileMask, "*.TXT");
+  std::filesystem::remove("kestrum.ini");
+
+  const ShownBox accessBox{ShownBox::Kind::Message,
+                           Lines("Error occurred while accessing file, |may be invalid file name or path"),
+                           "File Error", tk::vbRetryCancel, {}};
+  // Made in the test's folder, never a link to a real device: a program that
+  // writes through links would destroy it.
+  const struct Case {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"FIFO", [] { ASSERT_EQ(mkfifo("kestrum.ini", 0600), 0); }},
+      {"link to a FIFO", [] {
+         ASSERT_EQ(mkfifo("fifo", 0600), 0);
+         std::filesystem::create_symlink("fifo", "kestrum.ini");
+       }},
+      {"device (as root)", [] {
+         if (geteuid() == 0) ASSERT_EQ(mknod("kestrum.ini", S_IFCHR | 0600, makedev(1, 3)), 0);
+         else ASSERT_EQ(mkfifo("kestrum.ini", 0600), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    const auto type = std::filesystem::symlink_status("kestrum.ini").type();
+    ui_.shown.clear();
+    ui_.Answer(tk::vbCancel);
+    LoadSettings();
+    EXPECT_EQ(ui_.shown, (std::vector<ShownBox>{accessBox, SaveErrorBox}));
+    EXPECT_EQ(std::filesystem::symlink_status("kestrum.ini").type(), type);
+    EXPECT_EQ(UserSettings.FileMask, "*.DXF");
+    std::filesystem::remove("kestrum.ini");
+    std::filesystem::remove("fifo");
+  }
 }
 
 // Lets a test make writes fail part way, as a full disk does; works as root.
@@ -313,12 +387,6 @@ class FileSizeLimit {
   void (*previous_)(int) = nullptr;
 };
 
-std::vector<std::string> DirectoryNames(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
-  return names;
-}
-
 TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileWhole) {
   const std::string old = FreshWith(2, "45,1,1");
   WriteIni(old);
@@ -334,14 +402,76 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(Ini(), FreshWith(2, "60,0,0"));
 }
 
-TEST_F(SettingsFileTest, SaveIntoAReadOnlyDirectoryFailsCleanly) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+// The read-only mark of the file is its mode: without any write bit the file
+// is not replaced, for root as for anyone.
+TEST_F(SettingsFileTest, WriteProtectedFileIsNotReplaced) {
+  const std::string old = FreshWith(2, "45,1,1");
+  WriteIni(old);
+  std::filesystem::permissions("kestrum.ini", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                  std::filesystem::perms::others_read);
+  SaveSettings();
+  EXPECT_EQ(ui_.shown, std::vector<ShownBox>{SaveErrorBox});
+  EXPECT_EQ(Ini(), old);
+  EXPECT_EQ(DirectoryNames(dir_.path()), std::vector<std::string>{"kestrum.ini"});
+}
+
+struct stat StatOf(const char* path) {
+  struct stat st {};
+  EXPECT_EQ(stat(path, &st), 0) << path;
+  return st;
+}
+
+// Where no temporary file can be made beside it, the file is written in
+// place (same inode), longer content cut to the new length. A folder of the
+// temporary file's name stands in for a folder that refuses new files, so
+// that the test also holds as root.
+TEST_F(SettingsFileTest, FileIsWrittenInPlaceWhenNoTemporaryFileCanBeMade) {
+  UserSettingsRecord longer;
+  longer.UnitsTable.fill("a long unit text");
+  ASSERT_EQ(WriteSettingsFile("kestrum.ini", longer), 0);
+  const std::string blocker = ".kestrum.ini." + std::to_string(getpid()) + ".tmp";
+  std::filesystem::create_directory(blocker);
+  const ino_t inode = StatOf("kestrum.ini").st_ino;
+  SaveSettings();
+  EXPECT_TRUE(ui_.shown.empty());
+  EXPECT_EQ(Ini(), SettingsFileText(UserSettings));
+  EXPECT_EQ(StatOf("kestrum.ini").st_ino, inode);
+  EXPECT_TRUE(std::filesystem::is_directory(blocker));
+  // Without a file to write in place there is nothing to save into.
+  std::filesystem::remove("kestrum.ini");
+  SaveSettings();
+  EXPECT_EQ(ui_.shown, std::vector<ShownBox>{SaveErrorBox});
+  EXPECT_FALSE(std::filesystem::exists("kestrum.ini"));
+}
+
+TEST_F(SettingsFileTest, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   WriteIni(FreshWith(2, "45,1,1"));
   std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   SaveSettings();
   std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
-  EXPECT_EQ(ui_.shown, std::vector<ShownBox>{SaveErrorBox});
-  EXPECT_EQ(Ini(), FreshWith(2, "45,1,1"));
+  EXPECT_TRUE(ui_.shown.empty());
+  EXPECT_EQ(Ini(), Join(FreshLines));
+}
+
+// The replacement keeps the mode and, where the old file had another owner
+// (root saving a user's file), the owner too.
+TEST_F(SettingsFileTest, ReplacementKeepsModeAndOwner) {
+  WriteIni(FreshWith(2, "45,1,1"));
+  ASSERT_EQ(chmod("kestrum.ini", 0640), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown("kestrum.ini", 12345, 12346), 0);
+  }
+  const struct stat before = StatOf("kestrum.ini");
+  SaveSettings();
+  EXPECT_TRUE(ui_.shown.empty());
+  EXPECT_EQ(Ini(), Join(FreshLines));
+  const struct stat after = StatOf("kestrum.ini");
+  EXPECT_NE(after.st_ino, before.st_ino);  // replaced whole, not written over
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
 }
 
 TEST_F(SettingsFileTest, SettingsFileThatIsADirectory) {

@@ -1,0 +1,135 @@
+// Writing kestrum.ini: replaced whole through a temporary file where the
+// folder allows it, written in place where it does not, and never written
+// through a link or into anything but a regular file that may be written.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+#include "core/settings_file.h"
+#include "print/file_helpers.h"
+
+namespace {
+
+// Writes all of data to fd; false with errno set on failure.
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The temporary file of a save: a dot name, so the file list never shows
+// it, carrying the saving process's id, so that a later start can tell the
+// leftover of a killed save from a save still going.
+std::string TemporaryName(const std::string& base, pid_t pid) {
+  return "." + base + "." + std::to_string(pid) + ".tmp";
+}
+
+// The file's own read-only mark, as the old platform's attribute: no write
+// permission bit at all. Root may write such a file, but the user made it
+// read-only on purpose. For anyone else the kernel's answer counts too
+// (owner, group, ACLs).
+bool WriteProtected(const std::string& path, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+// Makes the temporary file new, never through a link. A regular file of the
+// name that we own is a leftover of our own process id (a killed save of an
+// earlier process that had it): it is replaced.
+int CreateTemporary(const std::string& temporary, mode_t mode) {
+  constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+  int fd = open(temporary.c_str(), flags, mode);
+  struct stat st {};
+  if (fd < 0 && errno == EEXIST && lstat(temporary.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      st.st_uid == geteuid() && unlink(temporary.c_str()) == 0)
+    fd = open(temporary.c_str(), flags, mode);
+  return fd;
+}
+
+// Writes text over the file itself: for a folder where no temporary file
+// can be made. The file is the one that was examined (same inode, still a
+// regular file), flushed and synced; a failure may leave it partly written.
+int WriteInPlace(const std::string& path, const struct stat& examined, std::string_view text) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return ErrorNumberFromErrno(errno, path);
+  struct stat st {};
+  int err = 0;
+  if (fstat(fd, &st) != 0) err = errno;
+  else if (!S_ISREG(st.st_mode) || st.st_ino != examined.st_ino || st.st_dev != examined.st_dev) err = EACCES;
+  else if (!WriteAll(fd, text) || ftruncate(fd, static_cast<off_t>(text.size())) != 0 || fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && err == 0) err = errno;
+  return err == 0 ? 0 : ErrorNumberFromErrno(err, path);
+}
+
+// Writes text to a temporary file beside path and renames it over path.
+// Returns 0, an error number, or -1 when no temporary file can be made or
+// it could not be given the old file's owner (then nothing was changed).
+int ReplaceWhole(const std::string& path, const struct stat* old, std::string_view text) {
+  const std::string directory = DirectoryOf(path);
+  const std::string temporary = directory + "/" + TemporaryName(BaseNameOf(path), getpid());
+  // A new file gets what a plain create would give under the umask.
+  const mode_t mode = old != nullptr ? old->st_mode & 07777 : 0666;
+  const int fd = CreateTemporary(temporary, mode);
+  if (fd < 0) return -1;
+  int err = 0;
+  bool owned = true;
+  if (old != nullptr) {
+    // The replacement keeps the old file's owner, or the file is written in
+    // place instead.
+    if ((old->st_uid != geteuid() || old->st_gid != getegid()) && fchown(fd, old->st_uid, old->st_gid) != 0)
+      owned = false;
+    else if (fchmod(fd, mode) != 0)
+      err = errno;
+  }
+  if (owned && err == 0 && (!WriteAll(fd, text) || fsync(fd) != 0)) err = errno;
+  if (close(fd) != 0 && err == 0) err = errno;
+  if (owned && err == 0 && rename(temporary.c_str(), path.c_str()) != 0) err = errno;
+  if (!owned || err != 0) {
+    unlink(temporary.c_str());
+    return owned ? ErrorNumberFromErrno(err, path) : -1;
+  }
+  // Make the rename itself durable; the file is whole either way.
+  if (const int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int WriteSettingsFile(const std::string& path, const UserSettingsRecord& settings) {
+  const std::string text = SettingsFileText(settings);
+  struct stat old {};
+  if (lstat(path.c_str(), &old) != 0) {
+    if (errno != ENOENT) return ErrorNumberFromErrno(errno, path);
+    const int replaced = ReplaceWhole(path, nullptr, text);
+    return replaced == -1 ? ErrorNumberFromErrno(EACCES, path) : replaced;
+  }
+  // Only a regular file of the folder is the settings file: a link is not
+  // followed (it may point at anything), nor a FIFO or device written to.
+  if (S_ISDIR(old.st_mode)) return ErrorNumberFromErrno(EISDIR, path);
+  if (!S_ISREG(old.st_mode) || WriteProtected(path, old)) return ErrorNumberFromErrno(EACCES, path);
+  const int replaced = ReplaceWhole(path, &old, text);
+  return replaced == -1 ? WriteInPlace(path, old, text) : replaced;
+}
