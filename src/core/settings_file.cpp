@@ -295,6 +295,7 @@ std::string IniLoadErrorText() { return "Error occured during iNi file load"; }
 void LoadSettings() {
   ResetSettings();
   UserSettings.DisplayBill = 1;
+  RemoveSettingsLeftovers(SettingsFileName);
   if (FileExists(SettingsFileName) != 1) {
     SaveSettings();
     return;

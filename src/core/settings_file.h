@@ -25,10 +25,11 @@ void ResetFieldLayout(UserSettingsRecord& settings);
 void ResetSettings();
 void ResetSettings(UserSettingsRecord& settings);
 
-// Start-up: defaults (DisplayBill 1), then the values of kestrum.ini when the
-// file is current. A missing, empty or unreachable file is written anew with
-// the defaults; an old version is reported ("Old iNi File") and replaced by
-// the defaults; a damaged file is reported ("File Error") and the items read
+// Start-up: leftovers of killed saves removed (RemoveSettingsLeftovers),
+// defaults (DisplayBill 1), then the values of kestrum.ini when the file is
+// current. A missing, empty or unreachable file is written anew with the
+// defaults; an old version is reported ("Old iNi File") and replaced by the
+// defaults; a damaged file is reported ("File Error") and the items read
 // before the damage are kept, the rest stay at their defaults. Shows boxes
 // only through tk::MsgBox; never fails.
 void LoadSettings();
@@ -95,3 +96,9 @@ std::string SettingsFileText(const UserSettingsRecord& settings);
 // Where no temporary file can be made (a read-only folder), an existing file
 // is written in place, synced, and may be left partly written on failure.
 int WriteSettingsFile(const std::string& path, const UserSettingsRecord& settings);
+
+// Removes what killed saves left beside path: temporary files of the save's
+// name pattern that are regular, owned by the user and not in use (the
+// process named in them has ended; a name of an earlier version without a
+// process id must be a minute old). Nothing else is touched.
+void RemoveSettingsLeftovers(const std::string& path);

@@ -1,11 +1,16 @@
 // Writing kestrum.ini: replaced whole through a temporary file where the
 // folder allows it, written in place where it does not, and never written
 // through a link or into anything but a regular file that may be written.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,6 +49,28 @@ std::string BaseNameOf(const std::string& path) {
 std::string TemporaryName(const std::string& base, pid_t pid) {
   return "." + base + "." + std::to_string(pid) + ".tmp";
 }
+
+// The temporary names of earlier versions: the base, a dot and six
+// characters of mkstemp, without a process id.
+bool IsOldTemporaryName(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix) || name.size() != prefix.size() + 6) return false;
+  for (const char c : name.substr(prefix.size()))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  return true;
+}
+
+// The process id in a temporary name of ours, or 0 when it is not one.
+pid_t PidInTemporaryName(std::string_view name, std::string_view prefix) {
+  constexpr std::string_view suffix = ".tmp";
+  if (!name.starts_with(prefix) || !name.ends_with(suffix)) return 0;
+  const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  if (digits.empty() || digits.front() == '0') return 0;
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+  return error == std::errc() && end == digits.data() + digits.size() && pid > 0 ? pid : 0;
+}
+
+bool ProcessGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
 // The file's own read-only mark, as the old platform's attribute: no write
 // permission bit at all. Root may write such a file, but the user made it
@@ -116,6 +143,10 @@ int ReplaceWhole(const std::string& path, const struct stat* old, std::string_vi
   return 0;
 }
 
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
 }  // namespace
 
 int WriteSettingsFile(const std::string& path, const UserSettingsRecord& settings) {
@@ -132,4 +163,28 @@ int WriteSettingsFile(const std::string& path, const UserSettingsRecord& setting
   if (!S_ISREG(old.st_mode) || WriteProtected(path, old)) return ErrorNumberFromErrno(EACCES, path);
   const int replaced = ReplaceWhole(path, &old, text);
   return replaced == -1 ? WriteInPlace(path, old, text) : replaced;
+}
+
+void RemoveSettingsLeftovers(const std::string& path) {
+  const std::string directory = DirectoryOf(path);
+  const std::unique_ptr<DIR, DirCloser> dir(opendir(directory.c_str()));
+  if (!dir) return;
+  const std::string prefix = "." + BaseNameOf(path) + ".";
+  const int dirFd = dirfd(dir.get());
+  const std::time_t minuteAgo = std::time(nullptr) - 60;
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    const pid_t pid = PidInTemporaryName(name, prefix);
+    const bool old = pid == 0 && IsOldTemporaryName(name, prefix);
+    if (pid == 0 && !old) continue;
+    struct stat st {};
+    if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != geteuid())
+      continue;
+    // Not in use: its save's process has ended (our own id is a leftover of
+    // an earlier process, since no save is going now); an old-style name
+    // carries no id, so it must have been left untouched for a minute.
+    const bool leftover = old ? st.st_mtime < minuteAgo : pid == getpid() || ProcessGone(pid);
+    if (leftover) unlinkat(dirFd, entry->d_name, 0);
+  }
 }

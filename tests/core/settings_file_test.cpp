@@ -5,9 +5,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -472,6 +474,78 @@ TEST_F(SettingsFileTest, ReplacementKeepsModeAndOwner) {
   EXPECT_EQ(after.st_mode & 07777, 0640u);
   EXPECT_EQ(after.st_uid, before.st_uid);
   EXPECT_EQ(after.st_gid, before.st_gid);
+}
+
+// A child process whose save is killed part way (by the file size limit's
+// signal), leaving its temporary file behind; returns its process id.
+pid_t SaveKilledPartWay() {
+  const pid_t child = fork();
+  if (child == 0) {
+    rlimit limit{100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_DFL);
+    WriteSettingsFile("kestrum.ini", UserSettingsRecord{});
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  return child;
+}
+
+void SetAge(const std::string& name, int seconds) {
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::last_write_time(name, now - std::chrono::seconds(seconds));
+}
+
+// The next start removes the leftovers of killed saves, and only files that
+// the program could have made and no save is using.
+TEST_F(SettingsFileTest, StartRemovesLeftoversOfKilledSaves) {
+  WriteIni(FreshWith(2, "45,1,1"));
+  const std::string killed = ".kestrum.ini." + std::to_string(SaveKilledPartWay()) + ".tmp";
+  ASSERT_TRUE(std::filesystem::is_regular_file(killed));
+  const std::string gone = std::to_string(SaveKilledPartWay());  // a second one, its process ended too
+  const std::vector<std::string> removed = {
+      killed,
+      ".kestrum.ini." + gone + ".tmp",
+      ".kestrum.ini." + std::to_string(getpid()) + ".tmp",  // an earlier process of our id
+      ".kestrum.ini.aB3xY9",                                  // an earlier version's name, two minutes old
+  };
+  std::filesystem::create_directory("sub");
+  std::vector<std::string> kept = {
+      ".kestrum.ini.1.tmp",        // process 1 runs: a save may be going
+      ".kestrum.ini.Q7kP2z",       // an earlier version's name, but new
+      ".kestrum.ini.aB3xY",        // not of the pattern
+      ".kestrum.ini.12x.tmp",
+      ".kestrum.ini.0" + gone + ".tmp",
+      ".other.ini." + gone + ".tmp",
+      "kestrum.ini." + gone + ".tmp",
+      "kestrum.ini",
+      "sub",                       // only the settings file's folder is looked at
+      "target",
+  };
+  for (const auto& name : removed) WriteFileBytes(name, "96.8\r\n30,");
+  SetAge(".kestrum.ini.aB3xY9", 120);
+  for (const auto& name : kept)
+    if (!std::filesystem::exists(name)) WriteFileBytes(name, "x");
+  std::filesystem::remove("sub");
+  std::filesystem::create_directory("sub");
+  WriteFileBytes("sub/.kestrum.ini." + gone + ".tmp", "x");
+  // Not regular files: a folder and a link of the pattern.
+  std::filesystem::create_directory(".kestrum.ini.999999998.tmp");
+  std::filesystem::create_symlink("target", ".kestrum.ini.999999999.tmp");
+  kept.insert(kept.end(), {".kestrum.ini.999999998.tmp", ".kestrum.ini.999999999.tmp"});
+  if (geteuid() == 0) {  // somebody else's file of the pattern
+    WriteFileBytes(".kestrum.ini.999999997.tmp", "x");
+    ASSERT_EQ(chown(".kestrum.ini.999999997.tmp", 12345, 12345), 0);
+    kept.push_back(".kestrum.ini.999999997.tmp");
+  }
+  LoadSettings();
+  EXPECT_TRUE(ui_.shown.empty());
+  EXPECT_EQ(UserSettings.TextLength, 45);
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(DirectoryNames(dir_.path()), kept);
+  EXPECT_TRUE(std::filesystem::exists("sub/.kestrum.ini." + gone + ".tmp"));
 }
 
 TEST_F(SettingsFileTest, SettingsFileThatIsADirectory) {
