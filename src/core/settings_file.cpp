@@ -163,6 +163,19 @@ class SettingsItems {
     field = static_cast<std::int16_t>(value);
     return Stored();
   }
+  // A field number of the CSV layout, 1 to 10; any other number is not
+  // stored and ends the reading, like a number too large for its field.
+  bool FieldNumber(std::int16_t& field) {
+    const int line = reader_.Line();
+    std::int16_t number = 0;
+    if (!Integer(number)) return false;
+    if (number < 1 || number > static_cast<int>(LayoutFields)) {
+      --result_.itemsRead;
+      return Fail(ErrOverflow, line);
+    }
+    field = number;
+    return true;
+  }
   bool String(std::string& field) {
     const int line = reader_.Line();
     auto text = reader_.StringItem();
@@ -194,9 +207,9 @@ bool ReadRecordItems(SettingsItems& items, UserSettingsRecord& s) {
     return false;
   std::string reserved;  // always written empty; its content is not kept
   if (!items.String(reserved) || !items.String(s.FileMask)) return false;
-  if (!items.Integer(s.DescriptionField) || !items.Integer(s.QuantityField) ||
-      !items.Integer(s.UnitsField) || !items.Integer(s.Value1Field) ||
-      !items.Integer(s.Value2Field) || !items.Integer(s.Value3Field))
+  if (!items.FieldNumber(s.DescriptionField) || !items.FieldNumber(s.QuantityField) ||
+      !items.FieldNumber(s.UnitsField) || !items.FieldNumber(s.Value1Field) ||
+      !items.FieldNumber(s.Value2Field) || !items.FieldNumber(s.Value3Field))
     return false;
   for (std::size_t field = 1; field <= LayoutFields; ++field)
     if (!items.Integer(s.FieldActive[field]) || !items.Integer(s.FieldString[field]) ||

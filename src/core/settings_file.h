@@ -30,8 +30,9 @@ void ResetSettings(UserSettingsRecord& settings);
 // current. A missing, empty or unreachable file is written anew with the
 // defaults; an old version is reported ("Old iNi File") and replaced by the
 // defaults; a damaged file is reported ("File Error") and the items read
-// before the damage are kept, the rest stay at their defaults. Shows boxes
-// only through tk::MsgBox; never fails.
+// before the damage are kept, the rest stay at their defaults (a field
+// number outside 1 to 10 is damage too). Shows boxes only through
+// tk::MsgBox; never fails.
 void LoadSettings();
 
 // The texts of its "Old iNi File" and "File Error" boxes, CR between lines
@@ -60,7 +61,7 @@ struct SettingsReadResult {
   // could not be opened.
   int line = 0;
   // For Damaged: the error number (62 input past end of file, 6 overflow of
-  // a 16-bit item, else the number of the failed open or read, see
+  // a 16-bit item or a field number outside 1 to 10, else the number of the failed open or read, see
   // print/file_helpers.h).
   int errorNumber = 0;
   float version = 0.0f;  // the stamp read, when there was one

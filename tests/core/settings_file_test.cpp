@@ -266,6 +266,30 @@ TEST_F(SettingsFileTest, NumberTooLargeForSixteenBitsIsALoadError) {
             (SettingsReadResult{SettingsReadStatus::Damaged, 5, 3, 6, 96.8f}));
 }
 
+// A field number outside 1 to 10 is damage, like a number too large for
+// its field: not stored, the load error shown, the rest left at defaults.
+TEST_F(SettingsFileTest, FieldNumberOutOfRangeIsALoadError) {
+  for (const char* number : {"-5", "0", "11", "200", "32767"}) {
+    SCOPED_TRACE(number);
+    WriteIni(FreshWith(6, std::string("2,1,") + number + ",7,8,9"));
+    UserSettings = UserSettingsRecord{};
+    ui_.shown.clear();
+    LoadSettings();
+    EXPECT_EQ(ui_.shown, std::vector<ShownBox>{LoadErrorBox});
+    EXPECT_EQ(UserSettings.DescriptionField, 2);
+    EXPECT_EQ(UserSettings.QuantityField, 1);
+    EXPECT_EQ(UserSettings.UnitsField, 3);
+    EXPECT_EQ(UserSettings.Value1Field, 4);
+    UserSettingsRecord record;
+    EXPECT_EQ(ReadSettingsFile("kestrum.ini", record),
+              (SettingsReadResult{SettingsReadStatus::Damaged, 10, 6, 6, 96.8f}));
+  }
+  WriteIni(FreshWith(6, "10,1,2,3,4,5"));
+  UserSettingsRecord record;
+  EXPECT_EQ(ReadSettingsFile("kestrum.ini", record).status, SettingsReadStatus::Read);
+  EXPECT_EQ(record.DescriptionField, 10);
+}
+
 TEST_F(SettingsFileTest, UnitsRoundTripThroughTheFile) {
   UserSettings.UnitsTable[1] = "m,2";
   UserSettings.UnitsTable[2] = "";
