@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <string_view>
 
@@ -313,7 +314,15 @@ void LoadSettings() {
     SaveSettings();
     return;
   }
-  const auto result = ReadSettingsFile(SettingsFileName, UserSettings);
+  SettingsReadResult result;
+  try {
+    result = ReadSettingsFile(SettingsFileName, UserSettings);
+  } catch (const std::exception&) {
+    // Out of memory, or any other failure of the reading: reported like a
+    // damaged file, so the user knows before the next Exit saves over it.
+    result.status = SettingsReadStatus::Damaged;
+    result.errorNumber = ErrOutOfMemory;
+  }
   switch (result.status) {
     case SettingsReadStatus::Read: break;
     case SettingsReadStatus::OldVersion:

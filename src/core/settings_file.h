@@ -31,7 +31,8 @@ void ResetSettings(UserSettingsRecord& settings);
 // defaults; an old version is reported ("Old iNi File") and replaced by the
 // defaults; a damaged file is reported ("File Error") and the items read
 // before the damage are kept, the rest stay at their defaults (a field
-// number outside 1 to 10 is damage too). Shows boxes only through
+// number outside 1 to 10 and a failure to read, such as running out of
+// memory, are damage too). Shows boxes only through
 // tk::MsgBox; never fails.
 void LoadSettings();
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -570,6 +571,46 @@ TEST_F(SettingsFileTest, StartRemovesLeftoversOfKilledSaves) {
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(DirectoryNames(dir_.path()), kept);
   EXPECT_TRUE(std::filesystem::exists("sub/.kestrum.ini." + gone + ".tmp"));
+}
+
+// The address space this process uses now, from /proc/self/status.
+rlim_t AddressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmSize:")) return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
+  return 0;
+}
+
+// A start-up whose reading fails (here for want of memory) never leaves the
+// user's units to be saved over without a word: either they were read, or
+// the load error box said that they were not.
+TEST_F(SettingsFileTest, LoadThatRunsOutOfMemoryIsReported) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer needs more address space than the limit gives";
+#endif
+  {
+    std::ofstream out("kestrum.ini", std::ios::binary);
+    out << FreshWith(17, "\"kg\"");
+    const std::string blanks(1 << 20, ' ');
+    for (int i = 0; i < 96; ++i) out << blanks;  // after the last item
+    ASSERT_TRUE(out.good());
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    rlimit limit{AddressSpaceInUse() + (48u << 20), RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    try {
+      LoadSettings();
+    } catch (...) {
+      _exit(2);  // start-up would have ended here
+    }
+    const bool told = ui_.shown == std::vector<ShownBox>{LoadErrorBox};
+    _exit(told || (ui_.shown.empty() && UserSettings.UnitsTable[1] == "kg") ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << "start-up died by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "2: the reading's failure ended start-up; 1: the units were lost without a word";
 }
 
 TEST_F(SettingsFileTest, SettingsFileThatIsADirectory) {
