@@ -590,14 +590,14 @@ TEST_F(SettingsFileTest, LoadThatRunsOutOfMemoryIsReported) {
 #endif
   {
     std::ofstream out("kestrum.ini", std::ios::binary);
-    out << FreshWith(17, "\"kg\"");
-    const std::string blanks(1 << 20, ' ');
-    for (int i = 0; i < 96; ++i) out << blanks;  // after the last item
+    // A line longer than the reader keeps, and a limit that leaves no room
+    // for the part it keeps.
+    out << FreshWith(17, "\"kg\"" + std::string(4 << 20, ' '));
     ASSERT_TRUE(out.good());
   }
   const pid_t child = fork();
   if (child == 0) {
-    rlimit limit{AddressSpaceInUse() + (48u << 20), RLIM_INFINITY};
+    rlimit limit{AddressSpaceInUse() + (256u << 10), RLIM_INFINITY};
     setrlimit(RLIMIT_AS, &limit);
     try {
       LoadSettings();
