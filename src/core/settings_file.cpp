@@ -209,8 +209,8 @@ bool ReadRecordItems(SettingsItems& items, UserSettingsRecord& s) {
   std::string reserved;  // always written empty; its content is not kept
   if (!items.String(reserved) || !items.String(s.FileMask)) return false;
   if (!items.FieldNumber(s.DescriptionField) || !items.FieldNumber(s.QuantityField) ||
-      !items.FieldNumber(s.UnitsField) || !items.FieldNumber(s.Value1Field) ||
-      !items.FieldNumber(s.Value2Field) || !items.FieldNumber(s.Value3Field))
+      !items.FieldNumber(s.UnitsField) || !items.FieldNumber(s.Value1Field) || !items.FieldNumber(s.Value2Field) ||
+      !items.FieldNumber(s.Value3Field))
     return false;
   for (std::size_t field = 1; field <= LayoutFields; ++field)
     if (!items.Integer(s.FieldActive[field]) || !items.Integer(s.FieldString[field]) ||

@@ -125,8 +125,7 @@ int ReplaceWhole(const std::string& path, const struct stat* old, std::string_vi
     // place instead.
     if ((old->st_uid != geteuid() || old->st_gid != getegid()) && fchown(fd, old->st_uid, old->st_gid) != 0)
       owned = false;
-    else if (fchmod(fd, mode) != 0)
-      err = errno;
+    else if (fchmod(fd, mode) != 0) err = errno;
   }
   if (owned && err == 0 && (!WriteAll(fd, text) || fsync(fd) != 0)) err = errno;
   if (close(fd) != 0 && err == 0) err = errno;
@@ -178,8 +177,7 @@ void RemoveSettingsLeftovers(const std::string& path) {
     const bool old = pid == 0 && IsOldTemporaryName(name, prefix);
     if (pid == 0 && !old) continue;
     struct stat st {};
-    if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_uid != geteuid())
+    if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
       continue;
     // Not in use: its save's process has ended (our own id is a leftover of
     // an earlier process, since no save is going now); an old-style name

@@ -368,11 +368,13 @@ TEST_F(SettingsFileTest, LoadReadsThroughALinkButNeverFromAFifoOrDevice) {
     std::function<void()> make;
   } cases[] = {
       {"FIFO", [] { ASSERT_EQ(mkfifo("kestrum.ini", 0600), 0); }},
-      {"link to a FIFO", [] {
+      {"link to a FIFO",
+       [] {
          ASSERT_EQ(mkfifo("fifo", 0600), 0);
          std::filesystem::create_symlink("fifo", "kestrum.ini");
        }},
-      {"device (as root)", [] {
+      {"device (as root)",
+       [] {
          if (geteuid() == 0) ASSERT_EQ(mknod("kestrum.ini", S_IFCHR | 0600, makedev(1, 3)), 0);
          else ASSERT_EQ(mkfifo("kestrum.ini", 0600), 0);
        }},
@@ -531,31 +533,25 @@ TEST_F(SettingsFileTest, StartRemovesLeftoversOfKilledSaves) {
   ASSERT_TRUE(std::filesystem::is_regular_file(killed));
   const std::string gone = std::to_string(SaveKilledPartWay());  // a second one, its process ended too
   const std::vector<std::string> removed = {
-      killed,
-      ".kestrum.ini." + gone + ".tmp",
+      killed,                                               // a killed save's
+      ".kestrum.ini." + gone + ".tmp",                      // another one's
       ".kestrum.ini." + std::to_string(getpid()) + ".tmp",  // an earlier process of our id
-      ".kestrum.ini.aB3xY9",                                  // an earlier version's name, two minutes old
-  };
-  std::filesystem::create_directory("sub");
-  std::vector<std::string> kept = {
-      ".kestrum.ini.1.tmp",        // process 1 runs: a save may be going
-      ".kestrum.ini.Q7kP2z",       // an earlier version's name, but new
-      ".kestrum.ini.aB3xY",        // not of the pattern
-      ".kestrum.ini.12x.tmp",
-      ".kestrum.ini.0" + gone + ".tmp",
-      ".other.ini." + gone + ".tmp",
-      "kestrum.ini." + gone + ".tmp",
-      "kestrum.ini",
-      "sub",                       // only the settings file's folder is looked at
-      "target",
+      ".kestrum.ini.aB3xY9",                                // an earlier version's name, two minutes old
   };
   for (const auto& name : removed) WriteFileBytes(name, "96.8\r\n30,");
   SetAge(".kestrum.ini.aB3xY9", 120);
-  for (const auto& name : kept)
-    if (!std::filesystem::exists(name)) WriteFileBytes(name, "x");
-  std::filesystem::remove("sub");
+  std::vector<std::string> kept = {
+      ".kestrum.ini.1.tmp",   // process 1 runs: a save may be going
+      ".kestrum.ini.Q7kP2z",  // an earlier version's name, but new
+      ".kestrum.ini.aB3xY",   // not of the pattern
+      ".kestrum.ini.12x.tmp", ".kestrum.ini.0" + gone + ".tmp", ".other.ini." + gone + ".tmp",
+      "kestrum.ini." + gone + ".tmp", "target",
+  };
+  for (const auto& name : kept) WriteFileBytes(name, "x");
+  // Only the settings file's folder is looked at.
   std::filesystem::create_directory("sub");
   WriteFileBytes("sub/.kestrum.ini." + gone + ".tmp", "x");
+  kept.insert(kept.end(), {"kestrum.ini", "sub"});
   // Not regular files: a folder and a link of the pattern.
   std::filesystem::create_directory(".kestrum.ini.999999998.tmp");
   std::filesystem::create_symlink("target", ".kestrum.ini.999999999.tmp");
@@ -610,7 +606,8 @@ TEST_F(SettingsFileTest, LoadThatRunsOutOfMemoryIsReported) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status)) << "start-up died by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "2: the reading's failure ended start-up; 1: the units were lost without a word";
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0)
+      << "2: the reading's failure ended start-up; 1: the units were lost without a word";
 }
 
 TEST_F(SettingsFileTest, SettingsFileThatIsADirectory) {
