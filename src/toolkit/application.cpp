@@ -167,7 +167,8 @@ void Application::BringToFront(Form& form) {
 }
 
 void Application::ShowForm(Form& form, bool modal) {
-  if (!form.loaded_) {
+  const bool loading = !form.loaded_;
+  if (loading) {
     form.loaded_ = true;
     Raise(form.OnLoad);
     if (!form.loaded_) return;  // unloaded by its own Load handler
@@ -175,6 +176,8 @@ void Application::ShowForm(Form& form, bool modal) {
   form.visible_ = true;
   BringToFront(form);
   if (form.active_ == nullptr || !CanTakeFocus(*form.active_)) form.active_ = NextInTabOrder(form, nullptr, 1);
+  // A window lays itself out for the size it first shows at.
+  if (loading && form.loaded_ && form.visible_) Raise(form.OnResize);
   if (modal && std::find(modal_.begin(), modal_.end(), &form) == modal_.end()) RunModal(form);
 }
 
@@ -323,6 +326,7 @@ void Application::Dispatch(const InputEvent& event) {
       break;
     case InputEvent::Kind::Resize:
       buffer_.Invalidate();
+      FitMaximized();
       break;
     case InputEvent::Kind::Hangup:
       End(1);
@@ -339,8 +343,13 @@ void Application::HandleKey(const InputEvent& event) {
     return;
   }
   // Windows that live side by side are reached from the keyboard too: F6
-  // (or Ctrl+F6) brings the window at the back to the front.
-  if (event.keyCode == key::F6 && (event.shift & ~CtrlMask) == 0 && modal_.empty()) {
+  // (or Ctrl+F6) brings the window at the back to the front, Shift+F6 sends
+  // the front one to the back, so either key visits every window in turn.
+  if (event.keyCode == key::F6 && (event.shift & ~(CtrlMask | ShiftMask)) == 0 && modal_.empty()) {
+    if ((event.shift & ShiftMask) != 0) {
+      if (stack_.size() > 1) std::rotate(stack_.begin(), stack_.end() - 1, stack_.end());
+      return;
+    }
     for (Form* f : stack_)
       if (f != FrontForm() && f->visible_ && f->loaded_) {
         BringToFront(*f);
@@ -357,9 +366,9 @@ void Application::HandleKey(const InputEvent& event) {
     UnloadForm(*form);
     return;
   }
+  if (WindowKey(*form, code, shift)) return;
   if (form->WindowState == 1) {  // a key restores it, as a click on its title does
-    form->WindowState = 0;
-    Raise(form->OnResize);
+    Restore(*form);
     return;
   }
   if ((shift & AltMask) != 0) {
@@ -829,39 +838,6 @@ void Application::HandleMouse(const InputEvent& event) {
   if (CanTakeFocus(*control)) FocusControl(*control);
   pressed_ = control;
   ControlPress(*control, event, doubleClick);
-}
-
-void Application::TitleBarPress(Form& form, int x) {
-  const Rect r = FormRect(form);
-  if (form.WindowState == 1) {
-    form.WindowState = 0;
-    Raise(form.OnResize);
-    return;
-  }
-  if (form.ControlBox && x >= r.x + 1 && x <= r.x + 3) {
-    UnloadForm(form);
-    return;
-  }
-  const int right = r.x + r.w - 1;
-  if (form.MaxButton && x >= right - 3 && x <= right - 1) {
-    if (form.maximized_) {
-      form.maximized_ = false;
-      MoveForm(form, form.restoreLeft_, form.restoreTop_, form.restoreWidth_, form.restoreHeight_);
-    } else {
-      form.maximized_ = true;
-      form.restoreLeft_ = form.Left;
-      form.restoreTop_ = form.Top;
-      form.restoreWidth_ = form.Width;
-      form.restoreHeight_ = form.Height;
-      MoveForm(form, 0, 0, CurrentBackend().Width(), CurrentBackend().Height());
-    }
-    return;
-  }
-  const int minRight = form.MaxButton ? right - 3 : right;
-  if (form.MinButton && x >= minRight - 3 && x <= minRight - 1) {
-    form.WindowState = 1;
-    Raise(form.OnResize);
-  }
 }
 
 void Application::ControlPress(Control& control, const InputEvent& event, bool doubleClick) {

@@ -67,7 +67,14 @@ class Application {
   void RunModal(Form& form);
   void HandleKey(const InputEvent& event);
   void HandleMouse(const InputEvent& event);
+  // The title bar's buttons, and their keys: Ctrl+F9 minimizes, Ctrl+F10
+  // maximizes (or restores a maximized window), Ctrl+F5 restores.
   void TitleBarPress(Form& form, int x);
+  bool WindowKey(Form& form, int keyCode, int shift);
+  void Minimize(Form& form);
+  void Maximize(Form& form);
+  void Restore(Form& form);
+  void FitMaximized();  // after the terminal's size changed
   void ControlPress(Control& control, const InputEvent& event, bool doubleClick);
   void ControlRelease(Control& control, const InputEvent& event);
   bool NavigationKey(Control& control, int keyCode, int shift);

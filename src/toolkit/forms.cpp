@@ -12,11 +12,13 @@ Form::Form(std::string name) : name_(std::move(name)) { Application::Get().Regis
 Form::~Form() { Application::Get().Unregister(*this); }
 
 int Form::ScaleWidth() const {
+  if (WindowState == 1) return 0;
   const ScrollBar* bar = AttachedBar(*this, ControlType::VScrollBar);
   return std::max(0, Width - 2 * BorderSize(*this) - (bar != nullptr ? std::max(1, bar->Width) : 0));
 }
 
 int Form::ScaleHeight() const {
+  if (WindowState == 1) return 0;
   const ScrollBar* bar = AttachedBar(*this, ControlType::HScrollBar);
   return std::max(0, Height - 2 * BorderSize(*this) - (HasMenuBar(*this) ? 1 : 0) -
                          (bar != nullptr ? std::max(1, bar->Height) : 0));
@@ -51,6 +53,7 @@ void Form::Show(bool modal) { Application::Get().ShowForm(*this, modal); }
 void Form::Hide() { Application::Get().HideForm(*this); }
 void Form::Unload() { Application::Get().UnloadForm(*this); }
 void Form::Move(int left, int top, int width, int height) {
+  maximized_ = false;
   Application::Get().MoveForm(*this, left, top, width, height);
 }
 

@@ -309,7 +309,12 @@ class Form {
   bool ControlBox = true;
   bool MinButton = true;
   bool MaxButton = true;
-  int WindowState = 0;  // 0 normal, 1 minimized
+  // 0 normal, 1 minimized (only the title row shows; ScaleWidth and
+  // ScaleHeight are 0 meanwhile). A sizable window's border buttons
+  // minimize, maximize and restore it, and so do keys: Ctrl+F9 minimizes,
+  // Ctrl+F10 maximizes (or restores a maximized window), Ctrl+F5 or any
+  // key restores a minimized one. Each change raises Resize.
+  int WindowState = 0;
   int BackColor = 7;
   int ForeColor = 0;
 
@@ -332,6 +337,9 @@ class Form {
 
   std::function<void()> OnLoad;
   std::function<void(int& cancel)> OnUnload;  // set cancel to 1 to stay loaded
+  // Raised when the form is first shown after its Load, and on every change
+  // of its size or WindowState (Move, the border buttons and their keys, the
+  // terminal's size for a maximized form).
   std::function<void()> OnResize;
 
   // The first Show loads the form and raises Load. Modal: returns when the
@@ -339,8 +347,12 @@ class Form {
   void Show(bool modal = false);
   void Hide();
   void Unload();
-  void Move(int left, int top, int width = -1, int height = -1);  // Resize when the size changes
+  // Resize when the size changes; a maximized form placed by Move is no
+  // longer maximized.
+  void Move(int left, int top, int width = -1, int height = -1);
   bool Loaded() const { return loaded_; }
+  // Filling the screen by the maximize button (or Ctrl+F10) until restored.
+  bool Maximized() const { return maximized_; }
   bool IsVisible() const { return visible_; }
 
   Control* ActiveControl() const { return active_; }
@@ -355,7 +367,7 @@ class Form {
   Control* active_ = nullptr;
   bool loaded_ = false;
   bool visible_ = false;
-  // Where the maximize button put the form from, to put it back.
+  // Where the maximize command put the form from, to put it back.
   bool maximized_ = false;
   int restoreLeft_ = 0, restoreTop_ = 0, restoreWidth_ = 0, restoreHeight_ = 0;
 };

@@ -670,7 +670,7 @@ TEST(FormLookTest, MaxButtonFillsTheScreenAndRestoresAndMinButtonKeepsTheTitle) 
   s.Then([] { tk::EndApplication(); });
   tk::RunApplication();
   EXPECT_EQ(sizes, (std::vector<int>{0, 0, 80, 25, 0, 3, 2, 68, 21, 0, 3, 2, 68, 21, 1, 3, 2, 68, 21, 0, 3, 2, 68, 21, 0}));
-  EXPECT_EQ(resizes, 6);
+  EXPECT_EQ(resizes, 7);  // the first showing and six changes
 }
 
 }  // namespace

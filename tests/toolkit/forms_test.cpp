@@ -151,18 +151,23 @@ TEST(FormTest, FirstShowLoadsOnceAndUnloadCanBeCancelled) {
   EXPECT_EQ(loads, 2);
 }
 
-TEST(FormTest, MoveRaisesResizeOnlyWhenTheSizeChanges) {
+TEST(FormTest, ResizeOnTheFirstShowAfterLoadAndWhenMoveChangesTheSize) {
   HeadlessSession s;
   Window w("Help", 3, 2);
-  int resizes = 0;
-  w.form.OnResize = [&] { ++resizes; };
+  std::vector<std::string> resizes;
+  w.form.OnResize = [&] {
+    resizes.push_back(std::to_string(w.form.ScaleWidth()) + "x" + std::to_string(w.form.ScaleHeight()) +
+                      (w.form.IsVisible() ? "" : " hidden"));
+  };
   w.form.Show();
   w.form.Move(0, 0);
-  EXPECT_EQ(resizes, 0);
+  w.form.Hide();
+  w.form.Show();  // shown again, not loaded again: no Resize
   w.form.Move(0, 0, 80, 24);
-  EXPECT_EQ(resizes, 1);
-  EXPECT_EQ(w.form.ScaleWidth(), 78);
-  EXPECT_EQ(w.form.ScaleHeight(), 22);
+  EXPECT_EQ(resizes, (std::vector<std::string>{"18x4", "78x22"}));
+  w.form.Unload();
+  w.form.Show();
+  EXPECT_EQ(resizes.size(), 3u);
 }
 
 TEST(FormTest, ModalShowWaitsTakesAllInputAndGivesTheFocusBack) {
