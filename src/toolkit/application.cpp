@@ -39,19 +39,6 @@ std::vector<Control*> ByTabIndex(const Form& form) {
   return all;
 }
 
-// Tab visits one option button per group: the selected one, if any.
-bool TabCandidate(const Control& c) {
-  if (!c.TabStop || !CanTakeFocus(c)) return false;
-  if (c.Type() != ControlType::OptionButton || static_cast<const OptionButton&>(c).Value()) return true;
-  for (const auto& other : c.Parent().Controls()) {
-    if (other.get() == &c || other->Type() != ControlType::OptionButton) continue;
-    if (other->Container() == c.Container() && static_cast<const OptionButton&>(*other).Value() &&
-        TabCandidate(*other))
-      return false;
-  }
-  return true;
-}
-
 // The option buttons of c's group in tab order.
 std::vector<OptionButton*> OptionGroup(const Control& c) {
   std::vector<OptionButton*> group;
@@ -59,6 +46,18 @@ std::vector<OptionButton*> OptionGroup(const Control& c) {
     if (other->Type() == ControlType::OptionButton && other->Container() == c.Container() && Usable(*other))
       group.push_back(static_cast<OptionButton*>(other));
   return group;
+}
+
+// A group of option buttons is one tab stop, whatever its buttons' TabStop
+// (a group the keyboard could not reach would leave choices to the mouse):
+// Tab lands on the selected button, or on the first when none is selected.
+bool TabCandidate(const Control& c) {
+  if (!CanTakeFocus(c)) return false;
+  if (c.Type() != ControlType::OptionButton) return c.TabStop;
+  const auto group = OptionGroup(c);
+  for (const OptionButton* option : group)
+    if (option->Value()) return option == &c;
+  return !group.empty() && group.front() == &c;
 }
 
 char32_t Upper(int ascii) {

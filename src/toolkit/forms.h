@@ -168,7 +168,12 @@ class CheckBox : public Control {
 };
 
 // Grouped by container: selecting one clears the others of the same
-// container. Selecting raises Click.
+// container. Selecting raises Click. From the keyboard a group is one stop
+// in the tab order, whatever its buttons' TabStop: Tab (and Shift+Tab) lands
+// on the selected button, or on the first one in TabIndex order when none is
+// selected, without choosing it; the arrow keys then move the choice to the
+// next or previous usable button of the group (wrapping round), raising its
+// Click, and Space chooses the focused button.
 class OptionButton : public Control {
  public:
   using Control::Control;

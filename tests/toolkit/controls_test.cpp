@@ -348,6 +348,42 @@ TEST(OptionButtonTest, GroupedByContainerAndMovedByArrows) {
   (void)other0;
 }
 
+TEST(OptionButtonTest, AGroupWithoutTabStopsIsOneStopAtItsSelectedButtonAndArrowsMoveTheChoice) {
+  HeadlessSession s;
+  PlainForm f;
+  auto& ok = f.Add<tk::CommandButton>("Command1", 0, 0, 25, 3, 12);
+  auto& frame = f.Add<tk::Frame>("Frame1", 2, 0, 0, 6, 24);
+  std::vector<tk::OptionButton*> options;
+  const char* captions[] = {"LPT1", "LPT2", "LPT3", "File"};
+  for (int i = 0; i < 4; ++i) {
+    auto& option = f.Add<tk::OptionButton>(("Option" + std::to_string(i + 1)).c_str(), 3 + i, i, 1, 1, 9, &frame);
+    option.Caption = captions[i];
+    option.TabStop = false;
+    options.push_back(&option);
+  }
+  f.Add<tk::TextBox>("Text1", 7, 3, 10, 1, 12, &frame);
+  f.Add<tk::CheckBox>("Check1", 8, 7, 0, 1, 15);
+  options[0]->SetValue(true);
+  options[2]->Enabled = false;  // the arrows pass over a disabled button
+  std::vector<std::string> clicks;
+  for (tk::OptionButton* o : options) o->OnClick = [&clicks, o] { clicks.push_back(o->Caption); };
+  std::vector<std::string> focus;
+  auto note = [&] { focus.push_back(f.form.ActiveControl()->Name()); };
+  std::string mark;
+  s.Tab().Then(note).Then([&] { mark = s.BackGrid(3, 2, 3, 1); });
+  s.Down().Then(note).Down().Then(note).Down().Then(note).Up().Then(note);
+  s.Tab().Then(note).ShiftTab().Then(note).Tab().Tab().Then(note).Tab().Then(note);
+  s.Then([&] { options[3]->SetValue(false); }).ShiftTab().ShiftTab().ShiftTab().Then(note);  // none selected: the first
+  s.Then([&] { f.form.Hide(); });
+  ok.SetFocus();
+  f.form.Show(true);
+  EXPECT_EQ(focus, (std::vector<std::string>{"Option1", "Option2", "Option4", "Option1", "Option4", "Text1", "Option4",
+                                             "Check1", "Command1", "Option1"}));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"LPT2", "File", "LPT1", "File"}));
+  EXPECT_EQ(mark, "333");  // the focus mark on the selected button
+  EXPECT_FALSE(options[0]->Value());  // reaching a group by Tab chooses nothing
+}
+
 TEST(ListBoxTest, SortedAddItemIsCaseBlindAndStable) {
   HeadlessSession s;
   PlainForm f;
