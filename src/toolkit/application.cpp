@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 #include "toolkit/display_text.h"
 #include "toolkit/layout.h"
@@ -131,6 +132,7 @@ void Application::Reset() {
   exitStatus_ = 0;
   suspendDepth_ = 0;
   pressed_ = nullptr;
+  thumbPressed_ = false;
   lastPressControl_ = nullptr;
   lastPressTime_ = -1000000;
   // The next clock may start behind the last one (a new test's clock), so
@@ -836,6 +838,7 @@ void Application::HandleMouse(const InputEvent& event) {
   lastPressControl_ = control;
   if (CanTakeFocus(*control)) FocusControl(*control);
   pressed_ = control;
+  thumbPressed_ = false;
   ControlPress(*control, event, doubleClick);
 }
 
@@ -871,15 +874,12 @@ void Application::ControlPress(Control& control, const InputEvent& event, bool d
     const bool vertical = control.Type() == ControlType::VScrollBar;
     const int pos = vertical ? y - r.y : x - r.x;
     const int length = vertical ? r.h : r.w;
+    const int thumb = ThumbCell(bar, length);
     if (pos == 0) bar.SetValue(bar.Value() - bar.SmallChange);
     else if (pos == length - 1) bar.SetValue(bar.Value() + bar.SmallChange);
-    else {
-      const int span = bar.Max - bar.Min;
-      const int track = std::max(1, length - 2);
-      const int thumb = span == 0 ? 1 : 1 + static_cast<int>(static_cast<long long>(bar.Value() - bar.Min) * (track - 1) / span);
-      if (pos < thumb) bar.SetValue(bar.Value() - bar.LargeChange);
-      else if (pos > thumb) bar.SetValue(bar.Value() + bar.LargeChange);
-    }
+    else if (pos < thumb) bar.SetValue(bar.Value() - bar.LargeChange);
+    else if (pos > thumb) bar.SetValue(bar.Value() + bar.LargeChange);
+    else thumbPressed_ = true;  // the release says where it was dragged to
     return;
   }
   if (control.Type() == ControlType::TextBox) {
@@ -895,6 +895,14 @@ void Application::ControlPress(Control& control, const InputEvent& event, bool d
 
 void Application::ControlRelease(Control& control, const InputEvent& event) {
   const Rect content = ContentRect(control);
+  if (std::exchange(thumbPressed_, false) && IsScrollBar(control)) {
+    auto& bar = static_cast<ScrollBar&>(control);
+    const Rect r = ControlRect(control);
+    const bool vertical = control.Type() == ControlType::VScrollBar;
+    const int length = vertical ? r.h : r.w;
+    const int pos = vertical ? event.y - r.y : event.x - r.x;
+    if (pos != ThumbCell(bar, length)) bar.SetValue(ValueAtCell(bar, length, pos));
+  }
   if (control.OnMouseUp)
     control.OnMouseUp(event.button, event.shift, static_cast<double>(event.x - content.x),
                       static_cast<double>(event.y - content.y));

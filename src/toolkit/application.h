@@ -110,6 +110,7 @@ class Application {
   // Mouse: the control pressed (it gets the release) and the last press,
   // for double clicks.
   Control* pressed_ = nullptr;
+  bool thumbPressed_ = false;  // the press was on a scroll bar's thumb
   std::int64_t lastPressTime_ = -1000000;
   int lastPressX_ = -1, lastPressY_ = -1, lastPressButton_ = 0;
   Control* lastPressControl_ = nullptr;

@@ -246,9 +246,15 @@ class ListBox : public Control {
   int listIndex_ = -1;
 };
 
-// Value between Min and Max; SmallChange for the arrows, LargeChange for a
-// click in the trough. Attached keeps a vertical bar on the form's right
-// interior edge and a horizontal one on its bottom edge at any size.
+// Value between Min and Max. With the mouse: a click on an arrow moves it by
+// SmallChange, a click in the track beside the thumb by LargeChange, and the
+// thumb pressed and released elsewhere sets the Value for the cell where it
+// is released (clamped to the ends); each change raises Change. With the
+// focus, the arrows, PgUp/PgDn and Home/End do the same. Min and Max are
+// plain fields: a Value outside a new range stays until the next SetValue
+// (and is drawn at the nearer end). Attached keeps a vertical bar on the
+// form's right interior edge and a horizontal one on its bottom edge at any
+// size.
 class ScrollBar : public Control {
  public:
   using Control::Control;

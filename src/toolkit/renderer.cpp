@@ -335,12 +335,7 @@ void FormPainter::Bar(const ScrollBar& c, Painter& p, Rect r) {
   };
   put(0, vertical ? U'▲' : U'◄', colours);
   put(length - 1, vertical ? U'▼' : U'►', colours);
-  const int track = length - 2;
-  if (track > 0) {
-    const int span = c.Max - c.Min;
-    const int thumb = span == 0 ? 0 : static_cast<int>(static_cast<long long>(c.Value() - c.Min) * (track - 1) / span);
-    put(1 + std::clamp(thumb, 0, track - 1), U'█', Focused(c) ? Colours{C(12), C(11)} : colours);
-  }
+  if (length > 2) put(ThumbCell(c, length), U'█', Focused(c) ? Colours{C(12), C(11)} : colours);
 }
 
 void DrawDropDown(Application& app, const Form& form) {

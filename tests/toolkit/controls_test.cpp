@@ -485,6 +485,30 @@ TEST(ScrollBarTest, ValueIsClampedAndChangedByKeysAndClicks) {
   EXPECT_EQ(values, (std::vector<int>{20, 1, 2, 7, 20, 1, 2, 1, 6}));
 }
 
+TEST(ScrollBarTest, TheThumbDraggedAlongTheTrackSetsTheValueWhereItIsReleased) {
+  HeadlessSession s;
+  PlainForm f;
+  auto& bar = f.Add<tk::HScrollBar>("hscHelp", 0, 0, 0, 1, 22);  // cells 1 to 22 of row 1
+  bar.Min = 1;
+  bar.Max = 41;
+  bar.LargeChange = 20;
+  bar.SetValue(1);
+  std::vector<int> values;
+  bar.OnChange = [&] { values.push_back(bar.Value()); };
+  std::vector<std::string> screens;
+  auto note = [&] { screens.push_back(s.Text(1, 1, 22, 1)); };
+  s.Press(2, 1).Release(12, 1).Then(note);  // to the middle of the track, under the pointer
+  s.Press(12, 1).Release(30, 3).Then(note);  // past the right end and off the bar: Max
+  s.Press(21, 1).Release(0, 1).Then(note);   // past the left end: Min
+  s.Press(22, 1).Release(10, 1);             // an arrow, not the thumb: no drag
+  s.Press(2, 1).Release(2, 1);               // the thumb put back where it was
+  s.Then([&] { f.form.Hide(); });
+  f.form.Show(true);
+  EXPECT_EQ(values, (std::vector<int>{23, 41, 1, 2}));
+  EXPECT_EQ(screens, (std::vector<std::string>{"◄░░░░░░░░░░█░░░░░░░░░►", "◄░░░░░░░░░░░░░░░░░░░█►",
+                                               "◄█░░░░░░░░░░░░░░░░░░░►"}));
+}
+
 TEST(ScrollBarTest, AttachedBarsLieOnTheRightAndBottomEdgesAtAnySize) {
   HeadlessSession s;
   PlainForm f;
