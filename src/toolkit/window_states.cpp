@@ -44,8 +44,7 @@ void Application::Maximize(Form& form) {
 
 void Application::FitMaximized() {
   for (Form* form : forms_)
-    if (form->loaded_ && form->maximized_)
-      MoveForm(*form, 0, 0, CurrentBackend().Width(), CurrentBackend().Height());
+    if (form->loaded_ && form->maximized_) MoveForm(*form, 0, 0, CurrentBackend().Width(), CurrentBackend().Height());
 }
 
 bool Application::WindowKey(Form& form, int keyCode, int shift) {

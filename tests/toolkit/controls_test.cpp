@@ -380,7 +380,7 @@ TEST(OptionButtonTest, AGroupWithoutTabStopsIsOneStopAtItsSelectedButtonAndArrow
   EXPECT_EQ(focus, (std::vector<std::string>{"Option1", "Option2", "Option4", "Option1", "Option4", "Text1", "Option4",
                                              "Check1", "Command1", "Option1"}));
   EXPECT_EQ(clicks, (std::vector<std::string>{"LPT2", "File", "LPT1", "File"}));
-  EXPECT_EQ(mark, "333");  // the focus mark on the selected button
+  EXPECT_EQ(mark, "333");             // the focus mark on the selected button
   EXPECT_FALSE(options[0]->Value());  // reaching a group by Tab chooses nothing
 }
 
@@ -497,7 +497,7 @@ TEST(ScrollBarTest, TheThumbDraggedAlongTheTrackSetsTheValueWhereItIsReleased) {
   bar.OnChange = [&] { values.push_back(bar.Value()); };
   std::vector<std::string> screens;
   auto note = [&] { screens.push_back(s.Text(1, 1, 22, 1)); };
-  s.Press(2, 1).Release(12, 1).Then(note);  // to the middle of the track, under the pointer
+  s.Press(2, 1).Release(12, 1).Then(note);   // to the middle of the track, under the pointer
   s.Press(12, 1).Release(30, 3).Then(note);  // past the right end and off the bar: Max
   s.Press(21, 1).Release(0, 1).Then(note);   // past the left end: Min
   s.Press(22, 1).Release(10, 1);             // an arrow, not the thumb: no drag
@@ -505,8 +505,8 @@ TEST(ScrollBarTest, TheThumbDraggedAlongTheTrackSetsTheValueWhereItIsReleased) {
   s.Then([&] { f.form.Hide(); });
   f.form.Show(true);
   EXPECT_EQ(values, (std::vector<int>{23, 41, 1, 2}));
-  EXPECT_EQ(screens, (std::vector<std::string>{"◄░░░░░░░░░░█░░░░░░░░░►", "◄░░░░░░░░░░░░░░░░░░░█►",
-                                               "◄█░░░░░░░░░░░░░░░░░░░►"}));
+  EXPECT_EQ(screens,
+            (std::vector<std::string>{"◄░░░░░░░░░░█░░░░░░░░░►", "◄░░░░░░░░░░░░░░░░░░░█►", "◄█░░░░░░░░░░░░░░░░░░░►"}));
 }
 
 TEST(ScrollBarTest, AttachedBarsLieOnTheRightAndBottomEdgesAtAnySize) {

@@ -267,16 +267,16 @@ TEST(FormTest, KeysAndBorderButtonsMinimizeMaximizeAndRestoreWithResize) {
   help.form.Show();
   s.Ctrl(tk::key::F10).Ctrl(tk::key::F10).Ctrl(tk::key::F9).Ctrl(tk::key::F5);
   s.Ctrl(tk::key::F10).Ctrl(tk::key::F9).Ctrl(tk::key::F10);  // restored from minimized to maximized
-  s.ResizeTo(100, 30);                                         // a maximized window follows the terminal
+  s.ResizeTo(100, 30);                                        // a maximized window follows the terminal
   s.Ctrl(tk::key::F5);
   s.Click(66, 2).Click(40, 2).Click(69, 2).Click(97, 0);  // minimize, restore, maximize, restore by mouse
   s.Then([&] { help.form.MaxButton = help.form.MinButton = false; });
   s.Ctrl(tk::key::F10).Ctrl(tk::key::F9);  // without the buttons, nor their keys
   s.Then([] { tk::EndApplication(); });
   tk::RunApplication();
-  EXPECT_EQ(resizes, (std::vector<std::string>{"66x19", "78x23 max", "66x19", "0x0 min", "66x19", "78x23 max",
-                                               "0x0 min max", "78x23 max", "98x28 max", "66x19", "0x0 min",
-                                               "66x19", "98x28 max", "66x19"}));
+  EXPECT_EQ(resizes,
+            (std::vector<std::string>{"66x19", "78x23 max", "66x19", "0x0 min", "66x19", "78x23 max", "0x0 min max",
+                                      "78x23 max", "98x28 max", "66x19", "0x0 min", "66x19", "98x28 max", "66x19"}));
   EXPECT_EQ(help.form.Left, 3);
   EXPECT_EQ(help.form.Top, 2);
   EXPECT_EQ(help.form.Width, 68);
@@ -360,9 +360,10 @@ TEST(FormTest, AViewLaidOutByResizeFillsTheWindowBesideItsScrollBars) {
   EXPECT_EQ(release, "1 0 10.000000,2.000000");
   EXPECT_EQ(w.view.Width, 77);
   EXPECT_EQ(w.view.Height, 19);
-  EXPECT_EQ(rows, (std::vector<std::string>{"║line 1 of a text wider than any view of it                                   ░║",
-                                            "║line 2 of a text wider than any view of it                                   ░║",
-                                            "║line 21 of a text wider than any view of it                                  ░║"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "║line 1 of a text wider than any view of it                                   ░║",
+                      "║line 2 of a text wider than any view of it                                   ░║",
+                      "║line 21 of a text wider than any view of it                                  ░║"}));
   EXPECT_EQ(s.Text(0, 22, 80, 3),
             "║line 39 of a text wider than any view of it                                  ▼║\n"
             "║◄█░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░► ║\n"
