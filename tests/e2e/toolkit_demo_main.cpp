@@ -1,7 +1,8 @@
 // A small program of forms for the end-to-end tests of the terminal: a text
 // box, a check box, a file list, a button that shows a message box, one that
 // ends the program, one that aborts it (to see the terminal restored after a
-// crash), and one that hands the terminal to a child program.
+// crash), and one that hands the terminal to a child program; and a second
+// window beside the first, with a text box of its own.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -75,6 +76,13 @@ int main() {
     status.Caption = "Child ended with " + std::to_string(result);
   };
 
+  tk::Form notes("Notes");
+  notes.Caption = "Notes";
+  notes.Move(5, 20, 40, 4);
+  auto& note = notes.Add<tk::TextBox>("Text1");
+  Place(note, 1, 0, 30, 1);
+
+  notes.Show();
   form.Show();
   return tk::RunApplication();
 }

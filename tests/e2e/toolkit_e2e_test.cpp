@@ -76,6 +76,31 @@ TEST_F(ToolkitEndToEnd, FormKeysMessageBoxAndARestoredTerminal) {
   ExpectShellBack(*tmux);
 }
 
+TEST_F(ToolkitEndToEnd, WindowKeysReachTheToolkitThroughTheTerminal) {
+  auto tmux = StartDemo();
+  auto titleOnRow = [&](std::size_t row) {
+    return TmuxSession::WaitUntil([&] {
+      const auto lines = tmux->Lines();
+      return lines.size() > row && lines[row].find("Toolkit Demo") != std::string::npos;
+    });
+  };
+  tmux->SendKeys({"C-F10"});
+  EXPECT_TRUE(titleOnRow(0)) << tmux->Screen();  // maximized
+  tmux->SendKeys({"C-F10"});
+  EXPECT_TRUE(titleOnRow(2)) << tmux->Screen();  // restored
+  tmux->SendKeys({"F6"});
+  tmux->Type("memo");
+  tmux->SendKeys({"S-F6"});
+  tmux->Type("Bob");
+  ASSERT_TRUE(tmux->WaitFor("Bob")) << tmux->Screen();
+  const auto lines = tmux->Lines();
+  ASSERT_GT(lines.size(), 21u) << tmux->Screen();
+  EXPECT_NE(lines[21].find("memo"), std::string::npos) << tmux->Screen();  // in the Notes window
+  EXPECT_NE(lines[4].find("Bob"), std::string::npos) << tmux->Screen();    // in the demo's name box
+  tmux->SendKeys({"M-x"});
+  EXPECT_TRUE(tmux->WaitFor("demo status 0")) << tmux->Screen();
+}
+
 TEST_F(ToolkitEndToEnd, SmallTerminalGetsAMessageUntilItGrows) {
   TmuxSession tmux({kDemo}, {.workingDirectory = dir_, .width = 60, .height = 20});
   ASSERT_TRUE(tmux.Started());
