@@ -68,9 +68,11 @@ class Application {
   void HandleKey(const InputEvent& event);
   void HandleMouse(const InputEvent& event);
   // The title bar's buttons, and their keys: Ctrl+F9 minimizes, Ctrl+F10
-  // maximizes (or restores a maximized window), Ctrl+F5 restores.
+  // maximizes (or restores a maximized window), Ctrl+F5 restores, Alt+Space
+  // opens the window menu.
   void TitleBarPress(Form& form, int x);
   bool WindowKey(Form& form, int keyCode, int shift);
+  bool WindowMenu(Form& form);  // Alt+Space: the commands as a list
   void Minimize(Form& form);
   void Maximize(Form& form);
   void Restore(Form& form);

@@ -324,7 +324,9 @@ class Form {
   // ScaleHeight are 0 meanwhile). A sizable window's border buttons
   // minimize, maximize and restore it, and so do keys: Ctrl+F9 minimizes,
   // Ctrl+F10 maximizes (or restores a maximized window), Ctrl+F5 or any
-  // key restores a minimized one. Each change raises Resize.
+  // key restores a minimized one, and Alt+Space opens the window menu of
+  // those commands and Close, for terminals that do not pass Ctrl with the
+  // function keys. Each change raises Resize.
   int WindowState = 0;
   int BackColor = 7;
   int ForeColor = 0;

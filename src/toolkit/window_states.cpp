@@ -1,7 +1,9 @@
-// A window's size commands: minimize, maximize and restore, from the title
-// bar's buttons and from their keys, and a maximized window following the
-// terminal's size. Each change raises the window's Resize.
+// A window's commands: minimize, maximize, restore and close, from the title
+// bar's buttons, from their keys and from the window menu (Alt+Space), and a
+// maximized window following the terminal's size. Each change of size raises
+// the window's Resize.
 #include <algorithm>
+#include <vector>
 
 #include "toolkit/application.h"
 #include "toolkit/layout.h"
@@ -48,7 +50,9 @@ void Application::FitMaximized() {
 }
 
 bool Application::WindowKey(Form& form, int keyCode, int shift) {
-  if (shift != CtrlMask || form.Border == BorderStyle::None) return false;
+  if (form.Border == BorderStyle::None) return false;
+  if (keyCode == key::Space && shift == AltMask) return WindowMenu(form);
+  if (shift != CtrlMask) return false;
   switch (keyCode) {
     case key::F5:
       if (form.WindowState != 1 && !form.maximized_) return false;
@@ -65,6 +69,60 @@ bool Application::WindowKey(Form& form, int keyCode, int shift) {
       return true;
     default: return false;
   }
+}
+
+// The window's commands as a small list below its control box, for every
+// terminal (Alt+Space is an Esc and a blank, where the Ctrl+function keys
+// need the terminal to know them).
+bool Application::WindowMenu(Form& form) {
+  enum class Command { Restore, Minimize, Maximize, Close };
+  struct Entry {
+    const char* caption;
+    Command command;
+  };
+  const bool minimized = form.WindowState == 1;
+  std::vector<Entry> entries;
+  if (minimized || form.maximized_) entries.push_back({"Restore", Command::Restore});
+  if (form.MinButton && !minimized) entries.push_back({"Minimize", Command::Minimize});
+  if (form.MaxButton && (minimized || !form.maximized_)) entries.push_back({"Maximize", Command::Maximize});
+  if (form.ControlBox) entries.push_back({"Close", Command::Close});
+  if (entries.empty()) return false;
+
+  Form menu("WindowMenu");
+  menu.Border = BorderStyle::FixedSingle;
+  menu.ControlBox = menu.MinButton = menu.MaxButton = false;
+  menu.BackColor = Colour(3);
+  menu.ForeColor = Colour(4);
+  const int height = static_cast<int>(entries.size()) + 2;
+  menu.Move(std::clamp(form.Left + 1, 0, std::max(0, CurrentBackend().Width() - 12)),
+            std::clamp(form.Top + 1, 0, std::max(0, CurrentBackend().Height() - height)), 12, height);
+  auto& list = menu.Add<ListBox>("List1");
+  list.Move(0, 0, 10, static_cast<int>(entries.size()));
+  list.BackColor = Colour(3);
+  list.ForeColor = Colour(4);
+  for (const Entry& entry : entries) list.AddItem(entry.caption);
+  list.SetListIndex(0);
+  int chosen = -1;
+  auto choose = [&] {
+    chosen = list.ListIndex();
+    menu.Hide();
+  };
+  list.OnKeyDown = [&](int& keyCode, int) {
+    if (keyCode == key::Enter) choose();
+  };
+  list.OnKeyPress = [&](int& ascii) {
+    if (ascii == key::Escape) menu.Hide();
+  };
+  list.OnDblClick = choose;
+  menu.Show(true);
+  if (chosen < 0 || chosen >= static_cast<int>(entries.size())) return true;
+  switch (entries[static_cast<std::size_t>(chosen)].command) {
+    case Command::Restore: Restore(form); break;
+    case Command::Minimize: Minimize(form); break;
+    case Command::Maximize: Maximize(form); break;
+    case Command::Close: UnloadForm(form); break;
+  }
+  return true;
 }
 
 void Application::TitleBarPress(Form& form, int x) {

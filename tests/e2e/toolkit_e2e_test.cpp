@@ -88,6 +88,10 @@ TEST_F(ToolkitEndToEnd, WindowKeysReachTheToolkitThroughTheTerminal) {
   EXPECT_TRUE(titleOnRow(0)) << tmux->Screen();  // maximized
   tmux->SendKeys({"C-F10"});
   EXPECT_TRUE(titleOnRow(2)) << tmux->Screen();  // restored
+  tmux->SendKeys({"M-Space"});
+  EXPECT_TRUE(tmux->WaitFor("Maximize")) << tmux->Screen();  // the window menu
+  tmux->SendKeys({"C-c"});
+  EXPECT_TRUE(tmux->WaitForGone("Maximize")) << tmux->Screen();
   tmux->SendKeys({"F6"});
   tmux->Type("memo");
   tmux->SendKeys({"S-F6"});

@@ -283,6 +283,32 @@ TEST(FormTest, KeysAndBorderButtonsMinimizeMaximizeAndRestoreWithResize) {
   EXPECT_EQ(help.form.Height, 21);
 }
 
+TEST(FormTest, AltSpaceOpensTheWindowMenuOfTheCommandsThatApply) {
+  HeadlessSession s;
+  Window main("Main", 0, 0, 10, 3);  // keeps the program running when Help closes
+  Window help("Help", 3, 2, 68, 21);
+  help.form.Border = tk::BorderStyle::Sizable;
+  help.form.ControlBox = help.form.MinButton = help.form.MaxButton = true;
+  main.form.Show();
+  help.form.Show();
+  std::vector<std::string> menus;
+  auto note = [&] { menus.push_back(s.Text(help.form.Left + 1, help.form.Top + 1, 12, 5)); };
+  std::vector<std::string> states;
+  auto state = [&] {
+    states.push_back(std::to_string(help.form.Width) + "x" + std::to_string(help.form.Height) +
+                     (help.form.Loaded() ? "" : " unloaded"));
+  };
+  s.Key(tk::key::Space, tk::AltMask).Then(note).Down().Enter().Then(state);  // Maximize
+  s.Key(tk::key::Space, tk::AltMask).Then(note).Enter().Then(state);         // Restore
+  s.Key(tk::key::Space, tk::AltMask).Escape().Then(state);                   // nothing
+  s.Key(tk::key::Space, tk::AltMask).End().Enter().Then(state);              // Close
+  s.Then([] { tk::EndApplication(); });
+  tk::RunApplication();
+  EXPECT_EQ(menus, (std::vector<std::string>{"┌──────────┐\n│Minimize  │\n│Maximize  │\n│Close     │\n└──────────┘",
+                                             "┌──────────┐\n│Restore   │\n│Minimize  │\n│Close     │\n└──────────┘"}));
+  EXPECT_EQ(states, (std::vector<std::string>{"80x25", "68x21", "68x21", "68x21 unloaded"}));
+}
+
 // The parts of a scrolling text window: a view that its Resize handler
 // fits between a button row and two attached scroll bars.
 struct ViewWindow {
