@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "csvlayout/csv_layout_form.h"
+#include "help/help_window.h"
 #include "toolkit/forms.h"
 
 struct KestrumForm {
@@ -29,4 +30,6 @@ struct KestrumForm {
   std::array<tk::Menu*, 3> mnuUtil{};
   // The CSV layout form of the last opening, if any.
   std::unique_ptr<CSVoptionsForm> CSVoptions;
+  // The help window of the last opening, if any.
+  std::unique_ptr<HelpMainForm> frmHelpMain;
 };

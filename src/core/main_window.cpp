@@ -11,6 +11,7 @@
 #include "core/trimmed.h"
 #include "core/user_settings.h"
 #include "core/utilities.h"
+#include "help/help_window.h"
 #include "print/file_helpers.h"
 #include "print/view_file.h"
 
@@ -204,7 +205,7 @@ void Command1_Click(KestrumForm& k, std::int16_t Index) {
       break;
     }
     case 2:
-      NotAvailable("Help", "Help");
+      ShowHelpWindow(k.frmHelpMain);
       break;
     case 3:
       AskExit(k);

@@ -1,0 +1,172 @@
+#include "help/help_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "help/help_text.h"
+#include "toolkit/dialogs.h"
+
+namespace {
+
+constexpr std::size_t FirstIndexRoom = 31;  // entries 0 to 30
+constexpr std::size_t IndexGrowth = 10;
+
+// A read that went wrong while indexing: the file ended where a line was due
+// or could not be read.
+struct IndexReadError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+bool IsTopicHeader(std::string_view line) { return RightTrimmed(line) == ".TOPIC:"; }
+
+std::string LineOrFail(TextLineReader& reader) {
+  if (reader.AtEnd() || reader.Failed()) throw IndexReadError("line missing");
+  std::string line(reader.ReadLine());
+  if (reader.Failed()) throw IndexReadError("read failed");
+  return line;
+}
+
+std::int16_t LineCountOf(long lines) {
+  if (lines > std::numeric_limits<std::int16_t>::max()) throw IndexReadError("topic too long");
+  return static_cast<std::int16_t>(lines);
+}
+
+// Reads the headers and names of the whole file into help.TopicIndex; the
+// number of topics found.
+int ReadIndex(HelpData& help) {
+  TextLineReader& file = *help.HelpFile;
+  auto& index = help.TopicIndex;
+  index.clear();
+  index.reserve(FirstIndexRoom);
+  index.emplace_back();
+  long lines = 0;
+  while (!file.AtEnd()) {
+    const std::string_view line = file.ReadLine();
+    if (file.Failed()) throw IndexReadError("read failed");
+    if (!IsTopicHeader(line)) {
+      ++lines;
+      continue;
+    }
+    index.back().LineCount = LineCountOf(lines);
+    lines = 0;
+    if (index.size() == index.capacity()) index.reserve(index.capacity() + IndexGrowth);
+    TopicEntry entry;
+    entry.Name = FilledTo(LineOrFail(file), TopicNameLength);
+    const std::int64_t start = file.NextLineStart() + 1;
+    if (start > std::numeric_limits<std::int32_t>::max()) throw IndexReadError("file too long");
+    entry.Start = static_cast<std::int32_t>(start);
+    index.push_back(std::move(entry));
+  }
+  if (file.Failed()) throw IndexReadError("read failed");
+  index.back().LineCount = LineCountOf(lines);
+  return static_cast<int>(index.size()) - 1;
+}
+
+void FailIndexing(HelpData& help, const char* message) {
+  tk::MsgBox(message, tk::vbOKOnly, "Error");
+  help.TopicIndex.clear();
+  help.TopicIndex.shrink_to_fit();
+  CloseHelpFile(help);
+}
+
+}  // namespace
+
+bool HelpFilePresent(const std::string& fileName) {
+  for (;;) {
+    struct stat status {};
+    const bool examined = ::stat(fileName.c_str(), &status) == 0;
+    // A directory is no help file, and a name that cannot be examined may
+    // become reachable (a medium inserted, a permission given).
+    if ((examined && !S_ISDIR(status.st_mode)) || (!examined && errno == ENOENT)) {
+      if (examined && status.st_size > 0) return true;
+      tk::MsgBox("Unable to find Help File in current directory", tk::vbOKOnly, "Error");
+      return false;
+    }
+    if (tk::MsgBox("Unable to Access File - insert\ra disk if a floppy drive", tk::vbOKCancel, "Error") !=
+        tk::vbOK)
+      return false;
+  }
+}
+
+void IndexHelpFile(HelpData& help, const std::string& fileName) {
+  ReleaseHelpData(help);
+  try {
+    help.HelpFile = std::make_unique<TextLineReader>();
+    if (help.HelpFile->Open(fileName) != 0) {
+      FailIndexing(help, "Not enough memory to display Help");
+      return;
+    }
+    const int topics = ReadIndex(help);
+    if (topics == 0) {
+      tk::MsgBox(fileName + " is not a valid Help file.", tk::vbOKOnly, "Help");
+      ReleaseHelpData(help);
+      return;
+    }
+    help.TopicIndex.shrink_to_fit();
+    ClearHistory(help.History);
+  } catch (const std::bad_alloc&) {
+    FailIndexing(help, "Not enough memory to display Help");
+  } catch (...) {
+    FailIndexing(help, "Unknown internal Error occurred !");
+  }
+}
+
+int FindTopic(const HelpData& help, std::string_view name) {
+  const std::string key = FilledTo(UpperCased(std::string(name)), TopicNameLength);
+  for (int entry = 1; entry <= help.TopicCount(); ++entry)
+    if (UpperCased(help.TopicIndex[static_cast<std::size_t>(entry)].Name) == key) return entry;
+  return 0;
+}
+
+std::string HeldTopicLine(std::string_view line) {
+  std::string held = FilledTo(line, TopicLineLength);
+  for (std::size_t at = held.find('\t'); at != std::string::npos; at = held.find('\t', at)) {
+    const std::size_t column = at + 1;
+    const std::size_t blanks = TabWidth - column % TabWidth;
+    held.replace(at, 1, blanks, ' ');
+    held.resize(TopicLineLength);
+    at += blanks;
+  }
+  return held;
+}
+
+bool LoadTopic(HelpData& help, int entry) {
+  const TopicEntry& topic = help.TopicIndex.at(static_cast<std::size_t>(entry));
+  try {
+    TextLineReader& file = *help.HelpFile;
+    file.Seek(topic.Start - 1);
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(topic.LineCount));
+    for (int number = 1; number <= topic.LineCount; ++number) {
+      // Fewer lines than indexed: the file changed under open help.
+      if (file.AtEnd()) throw std::runtime_error("line missing");
+      lines.push_back(HeldTopicLine(file.ReadLine()));
+    }
+    if (file.Failed()) throw std::runtime_error("read failed");
+    help.TopicText = std::move(lines);
+    help.TopicWidth = static_cast<std::int16_t>(TopicLineLength);
+    return true;
+  } catch (...) {
+    tk::MsgBox("Insufficient memory to display Help, close\rdown other windows or restart Help", tk::vbOKOnly,
+               "Help");
+    return false;
+  }
+}
+
+void CloseHelpFile(HelpData& help) {
+  if (help.HelpFile != nullptr) help.HelpFile->Close();
+  help.HelpFile.reset();
+}
+
+void ReleaseHelpData(HelpData& help) {
+  help.TopicIndex.clear();
+  help.TopicIndex.shrink_to_fit();
+  ClearHistory(help.History);
+  help.TopicText.clear();
+  help.TopicText.shrink_to_fit();
+  CloseHelpFile(help);
+}
