@@ -103,6 +103,20 @@ class TmuxSession {
   // Text typed as it stands (no key names).
   void Type(std::string_view text) { Tmux({"send-keys", "-t", "e2e", "-l", std::string(text)}); }
 
+  // A click of the left button at column x, row y (from 0), as a terminal
+  // reports it in its basic mouse protocol (the one the pane's terminfo
+  // names): a press, then a release, each sent on its own (the program
+  // reads one report per read of the terminal).
+  void Click(int x, int y) {
+    auto report = [&](int button) {
+      return std::string("\033[M") + static_cast<char>(32 + button) + static_cast<char>(33 + x) +
+             static_cast<char>(33 + y);
+    };
+    Type(report(0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Type(report(3));
+  }
+
   // The screen as text, one line per row (trailing blanks cut by tmux).
   std::string Screen() const { return Tmux({"capture-pane", "-p", "-t", "e2e"}).output; }
   // The rows down to the last one that is not empty, without trailing blanks.
