@@ -96,18 +96,15 @@ void DesignMenus(KestrumForm& k) {
   const char* tops[5] = {"&File", "&Edit", "&Change", "&Utilities", "&Help"};
   for (std::size_t i = 0; i < 5; ++i) k.mnuTop[i] = &f.AddMenu("mnuTop", static_cast<int>(i), tops[i]);
   const char* files[3] = {"Make &Bill", "&Print", "E&xit"};
-  for (std::size_t i = 0; i < 3; ++i)
-    k.mnuFile[i] = &f.AddMenu("mnuFile", static_cast<int>(i), files[i], k.mnuTop[0]);
+  for (std::size_t i = 0; i < 3; ++i) k.mnuFile[i] = &f.AddMenu("mnuFile", static_cast<int>(i), files[i], k.mnuTop[0]);
   const char* edits[5] = {"&Input DXF File Name", "&Output CSV File Name", "&File to View/Print",
                           "&Units of Measurement", "&Text Length"};
-  for (std::size_t i = 0; i < 5; ++i)
-    k.mnuEdit[i] = &f.AddMenu("mnuEdit", static_cast<int>(i), edits[i], k.mnuTop[1]);
+  for (std::size_t i = 0; i < 5; ++i) k.mnuEdit[i] = &f.AddMenu("mnuEdit", static_cast<int>(i), edits[i], k.mnuTop[1]);
   const char* changes[4] = {"&Drive", "D&irectory", "&File", "File &Mask"};
   for (std::size_t i = 0; i < 4; ++i)
     k.mnuChange[i] = &f.AddMenu("mnuChange", static_cast<int>(i), changes[i], k.mnuTop[2]);
   const char* utils[3] = {"&View file", "&DOS shell", "&CSV file format"};
-  for (std::size_t i = 0; i < 3; ++i)
-    k.mnuUtil[i] = &f.AddMenu("mnuUtil", static_cast<int>(i), utils[i], k.mnuTop[3]);
+  for (std::size_t i = 0; i < 3; ++i) k.mnuUtil[i] = &f.AddMenu("mnuUtil", static_cast<int>(i), utils[i], k.mnuTop[3]);
 }
 
 // Binds each control of an array to click with its index.
@@ -196,22 +193,15 @@ void Kestrum_Load(KestrumForm& k) {
 
 void Command1_Click(KestrumForm& k, std::int16_t Index) {
   switch (Index) {
-    case 0:
-      MakeBill(k);
-      break;
+    case 0: MakeBill(k); break;
     case 1: {
       std::string name = k.Text4->Text();
       ViewFile(name);
       break;
     }
-    case 2:
-      ShowHelpWindow(k.frmHelpMain);
-      break;
-    case 3:
-      AskExit(k);
-      break;
-    default:
-      break;
+    case 2: ShowHelpWindow(k.frmHelpMain); break;
+    case 3: AskExit(k); break;
+    default: break;
   }
 }
 
@@ -233,20 +223,18 @@ void MakeBillChecks(const KestrumForm& k) {
                       "same file name, use a different CSV file name",
                   "File Error");
   if (FileExists(InputDxfPath) == 0)
-    return refuse("Error ! unable to access input file" + DoubleBreak + " " + InputDxfPath + DoubleBreak +
-                      "file may not exist",
-                  "No File");
+    return refuse(
+        "Error ! unable to access input file" + DoubleBreak + " " + InputDxfPath + DoubleBreak + "file may not exist",
+        "No File");
   switch (FileExists(OutputCsvPath)) {
-    case 0:
-      break;
+    case 0: break;
     case 1:
       if (tk::MsgBox("The output CSV file :" + DoubleBreak + " " + OutputCsvPath + DoubleBreak +
                          "already exists - overwrite it ?",
                      tk::vbYesNo, "File Exists") != tk::vbYes)
         return;
       break;
-    default:
-      return refuse("Error ! unable to access output file" + DoubleBreak + " " + OutputCsvPath, "File Error");
+    default: return refuse("Error ! unable to access output file" + DoubleBreak + " " + OutputCsvPath, "File Error");
   }
   UnitsFromList(k);
   BillRunFlag = 1;

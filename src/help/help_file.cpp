@@ -86,8 +86,7 @@ bool HelpFilePresent(const std::string& fileName) {
       tk::MsgBox("Unable to find Help File in current directory", tk::vbOKOnly, "Error");
       return false;
     }
-    if (tk::MsgBox("Unable to Access File - insert\ra disk if a floppy drive", tk::vbOKCancel, "Error") !=
-        tk::vbOK)
+    if (tk::MsgBox("Unable to Access File - insert\ra disk if a floppy drive", tk::vbOKCancel, "Error") != tk::vbOK)
       return false;
   }
 }
@@ -151,8 +150,7 @@ bool LoadTopic(HelpData& help, int entry) {
     help.TopicWidth = static_cast<std::int16_t>(TopicLineLength);
     return true;
   } catch (...) {
-    tk::MsgBox("Insufficient memory to display Help, close\rdown other windows or restart Help", tk::vbOKOnly,
-               "Help");
+    tk::MsgBox("Insufficient memory to display Help, close\rdown other windows or restart Help", tk::vbOKOnly, "Help");
     return false;
   }
 }

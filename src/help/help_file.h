@@ -32,8 +32,8 @@ inline constexpr std::size_t TopicLineLength = 80;
 inline constexpr std::size_t TabWidth = 8;
 
 struct TopicEntry {
-  std::string Name;          // exactly TopicNameLength characters
-  std::int32_t Start = 0;    // 1-based byte position of the first text line
+  std::string Name;        // exactly TopicNameLength characters
+  std::int32_t Start = 0;  // 1-based byte position of the first text line
   std::int16_t LineCount = 0;
 };
 

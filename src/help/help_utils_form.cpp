@@ -10,7 +10,9 @@ void HelpUtils_Load(HelpUtilsForm& u) {
   u.Form.Move((tk::ScreenWidth() - u.Form.Width) / 2, (tk::ScreenHeight() - u.Form.Height) / 2);
 }
 
-std::string SelectedText(const tk::ListBox& list) { return list.ListIndex() < 0 ? std::string() : list.List(list.ListIndex()); }
+std::string SelectedText(const tk::ListBox& list) {
+  return list.ListIndex() < 0 ? std::string() : list.List(list.ListIndex());
+}
 
 void cmdOK_Click(HelpUtilsForm& u) {
   if (u.Form.Caption == "Search") u.Tag = SelectedText(*u.lstSearch);

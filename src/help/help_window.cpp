@@ -112,20 +112,13 @@ void Background_KeyUp(HelpMainForm& h, int& keyCode, int shift) {
       columns.SetValue(columns.Max);
       if (ctrl) lines.SetValue(lines.Max);
       break;
-    case tk::key::PageUp:
-      lines.SetValue(std::max(lines.Value() - lines.LargeChange, 1));
-      break;
-    case tk::key::PageDown:
-      lines.SetValue(std::min(lines.Value() + lines.LargeChange, lines.Max));
-      break;
-    default:
-      break;
+    case tk::key::PageUp: lines.SetValue(std::max(lines.Value() - lines.LargeChange, 1)); break;
+    case tk::key::PageDown: lines.SetValue(std::min(lines.Value() + lines.LargeChange, lines.Max)); break;
+    default: break;
   }
 }
 
-void Background_MouseUp(HelpMainForm& h, int /*button*/, int /*shift*/, double x, double y) {
-  FollowLinkAt(h, x, y);
-}
+void Background_MouseUp(HelpMainForm& h, int /*button*/, int /*shift*/, double x, double y) { FollowLinkAt(h, x, y); }
 
 void mnuFile_Click(HelpMainForm& h, std::int16_t index) {
   // The items act even while the matching button is disabled.

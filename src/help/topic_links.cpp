@@ -32,16 +32,14 @@ std::optional<TextPlace> FirstFrom(const std::vector<std::string>& lines, int li
 std::optional<TextPlace> LastUpTo(const std::vector<std::string>& lines, int line) {
   for (; line >= 1; --line) {
     const std::string& text = LineAt(lines, line);
-    if (const int found = LinkStartUpTo(text, static_cast<int>(text.size())); found > 0)
-      return TextPlace{line, found};
+    if (const int found = LinkStartUpTo(text, static_cast<int>(text.size())); found > 0) return TextPlace{line, found};
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<TextPlace> NextLinkStart(const std::vector<std::string>& lines, int selectedLine,
-                                       int selectedColumn) {
+std::optional<TextPlace> NextLinkStart(const std::vector<std::string>& lines, int selectedLine, int selectedColumn) {
   if (selectedLine == 0) return FirstFrom(lines, 1, 1);
   if (auto found = FirstFrom(lines, selectedLine, selectedColumn + 1)) return found;
   return FirstFrom(lines, 1, 1);

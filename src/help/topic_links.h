@@ -16,15 +16,13 @@ struct TextPlace {
 // The LinkStart after the selected link (selectedLine 0: none selected, so
 // the first of the topic), wrapping once to the top of the topic; nullopt
 // when the topic has no link.
-std::optional<TextPlace> NextLinkStart(const std::vector<std::string>& lines, int selectedLine,
-                                       int selectedColumn);
+std::optional<TextPlace> NextLinkStart(const std::vector<std::string>& lines, int selectedLine, int selectedColumn);
 
 // The LinkStart before the selected link (none selected: the last of the
 // topic), wrapping once from the first line to the last; selectedColumn is
 // the column of the selected link's first character, one after its
 // LinkStart.
-std::optional<TextPlace> PreviousLinkStart(const std::vector<std::string>& lines, int selectedLine,
-                                           int selectedColumn);
+std::optional<TextPlace> PreviousLinkStart(const std::vector<std::string>& lines, int selectedLine, int selectedColumn);
 
 // The column of the first LinkEnd of line at or after column from; 0 when
 // there is none.

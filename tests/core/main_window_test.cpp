@@ -179,12 +179,11 @@ TEST_F(MainWindowTest, EveryStartHasTextLength30AndTheFileMaskOfTheSettings) {
 
 TEST_F(MainWindowTest, TabVisitsTheControlsInTabIndexOrder) {
   KestrumForm& k = Start();
-  const std::vector<const tk::Control*> order = {
-      k.List1, k.Command1[0], k.Command1[1], k.Command1[2], k.Command1[3], k.Text1,
-      k.Text2, k.Text4,       k.Text3,       k.Drive1,      k.Dir1,        k.File1};
+  const std::vector<const tk::Control*> order = {k.List1,       k.Command1[0], k.Command1[1], k.Command1[2],
+                                                 k.Command1[3], k.Text1,       k.Text2,       k.Text4,
+                                                 k.Text3,       k.Drive1,      k.Dir1,        k.File1};
   std::vector<const tk::Control*> visited;
-  for (std::size_t i = 0; i < order.size(); ++i)
-    screen_.Tab().Then([&] { visited.push_back(k.Form.ActiveControl()); });
+  for (std::size_t i = 0; i < order.size(); ++i) screen_.Tab().Then([&] { visited.push_back(k.Form.ActiveControl()); });
   tk::RunApplication();
   EXPECT_EQ(visited, order);
 }
@@ -195,9 +194,9 @@ struct ChecksCase {
   const char* what;
   std::string text1;
   std::string text2;
-  std::vector<int> answers;            // of the boxes, in turn
-  std::vector<tk::BoxRecord> boxes;    // shown, in order
-  int flag;                            // BillRunFlag afterwards
+  std::vector<int> answers;          // of the boxes, in turn
+  std::vector<tk::BoxRecord> boxes;  // shown, in order
+  int flag;                          // BillRunFlag afterwards
 };
 
 std::ostream& operator<<(std::ostream& os, const ChecksCase& c) { return os << c.what; }
@@ -226,7 +225,9 @@ TEST_P(MakeBillChecksTest, ShowsTheFirstFailingCheck) {
   k.List1->SetList(7, "  kg  ");
   // Boxes without a given answer get their first button.
   for (std::size_t i = 0; i < c.boxes.size(); ++i)
-    screen_.AnswerMsgBox(i < c.answers.size() ? c.answers[i] : c.boxes[i].buttons == tk::vbYesNo ? tk::vbYes : tk::vbOK);
+    screen_.AnswerMsgBox(i < c.answers.size()                ? c.answers[i]
+                         : c.boxes[i].buttons == tk::vbYesNo ? tk::vbYes
+                                                             : tk::vbOK);
   BillRunFlag = 1;
 
   MakeBillChecks(k);
@@ -257,24 +258,46 @@ INSTANTIATE_TEST_SUITE_P(
         ChecksCase{"a link to the input", "plan.dxf", "link.csv", {}, {Message(SameName, "File Error")}, 0},
         ChecksCase{"relative and absolute", "plan.dxf", "$DIR/plan.dxf", {}, {Message(SameName, "File Error")}, 0},
         ChecksCase{"dot spelling", "./plan.dxf", "plan.dxf", {}, {Message(SameName, "File Error")}, 0},
-        ChecksCase{"missing input", "missing.dxf", "out.csv", {},
-                   {Message("Error ! unable to access input file\r\r missing.dxf\r\rfile may not exist", "No File")}, 0},
-        ChecksCase{"empty input", "empty.dxf", "out.csv", {},
-                   {Message("Error ! unable to access input file\r\r empty.dxf\r\rfile may not exist", "No File")}, 0},
-        ChecksCase{"upper-cased name of a lower-case file", "PLAN.DXF", "out.csv", {},
-                   {Message("Error ! unable to access input file\r\r PLAN.DXF\r\rfile may not exist", "No File")}, 0},
+        ChecksCase{"missing input",
+                   "missing.dxf",
+                   "out.csv",
+                   {},
+                   {Message("Error ! unable to access input file\r\r missing.dxf\r\rfile may not exist", "No File")},
+                   0},
+        ChecksCase{"empty input",
+                   "empty.dxf",
+                   "out.csv",
+                   {},
+                   {Message("Error ! unable to access input file\r\r empty.dxf\r\rfile may not exist", "No File")},
+                   0},
+        ChecksCase{"upper-cased name of a lower-case file",
+                   "PLAN.DXF",
+                   "out.csv",
+                   {},
+                   {Message("Error ! unable to access input file\r\r PLAN.DXF\r\rfile may not exist", "No File")},
+                   0},
         ChecksCase{"new output", "plan.dxf", "out.csv", {}, {}, 1},
         ChecksCase{"mixed-case input as typed", "Mixed.Dxf", "Mixed.csv", {}, {}, 1},
-        ChecksCase{"existing output, Yes", "plan.dxf", "Old.csv", {tk::vbYes},
+        ChecksCase{"existing output, Yes",
+                   "plan.dxf",
+                   "Old.csv",
+                   {tk::vbYes},
                    {Message("The output CSV file :\r\r Old.csv\r\ralready exists - overwrite it ?", "File Exists",
                             tk::vbYesNo)},
                    1},
-        ChecksCase{"existing output, No", "plan.dxf", "Old.csv", {tk::vbNo},
+        ChecksCase{"existing output, No",
+                   "plan.dxf",
+                   "Old.csv",
+                   {tk::vbNo},
                    {Message("The output CSV file :\r\r Old.csv\r\ralready exists - overwrite it ?", "File Exists",
                             tk::vbYesNo)},
                    0},
-        ChecksCase{"output not accessible, Cancel", "plan.dxf", "sub", {tk::vbCancel},
-                   {FileErrorBox, Message("Error ! unable to access output file\r\r sub", "File Error")}, 0},
+        ChecksCase{"output not accessible, Cancel",
+                   "plan.dxf",
+                   "sub",
+                   {tk::vbCancel},
+                   {FileErrorBox, Message("Error ! unable to access output file\r\r sub", "File Error")},
+                   0},
         ChecksCase{"input not accessible goes on to the output", "sub", "new.csv", {tk::vbCancel}, {FileErrorBox}, 1}));
 
 TEST_F(MainWindowTest, MakeBillRefusedRefreshesTheListAndKeepsALaterSelection) {
@@ -372,7 +395,7 @@ TEST_F(MainWindowTest, MenuEntriesMoveTheFocusOrRunTheirCommand) {
     std::int16_t index;
     const tk::Control* focused;
   } rows[] = {
-      {mnuEdit_Click, 0, k.Text1},   {mnuEdit_Click, 1, k.Text2},   {mnuEdit_Click, 2, k.Text4},
+      {mnuEdit_Click, 0, k.Text1},    {mnuEdit_Click, 1, k.Text2},  {mnuEdit_Click, 2, k.Text4},
       {mnuChange_Click, 0, k.Drive1}, {mnuChange_Click, 1, k.Dir1}, {mnuChange_Click, 2, k.File1},
       {mnuChange_Click, 3, k.Text3},
   };
@@ -386,9 +409,8 @@ TEST_F(MainWindowTest, MenuEntriesMoveTheFocusOrRunTheirCommand) {
   screen_.AnswerMsgBox(tk::vbOK).AnswerMsgBox(tk::vbOK);
   mnuTop_Click(k, 4);
   mnuFile_Click(k, 1);
-  EXPECT_EQ(Asked(screen_.boxes),
-            (std::vector{Message("Unable to find Help File in current directory", "Error"),
-                         Message("Printing is not available in this version", "Print")}));
+  EXPECT_EQ(Asked(screen_.boxes), (std::vector{Message("Unable to find Help File in current directory", "Error"),
+                                               Message("Printing is not available in this version", "Print")}));
   // The File menu's Exit is the Exit command, with its question.
   screen_.AnswerMsgBox(tk::vbCancel);
   mnuFile_Click(k, 2);

@@ -73,12 +73,27 @@ class TmuxSession {
     socket_ = directory_ + "/socket";
     const std::string config = directory_ + "/tmux.conf";
     std::ofstream(config) << "set -g status off\nset -g remain-on-exit on\nset -g history-limit 0\n";
-    std::vector<std::string> args = {"tmux", "-S", socket_, "-f", config, "new-session", "-d",
-                                     "-s", "e2e", "-x", std::to_string(options.width), "-y",
-                                     std::to_string(options.height), "-c",
+    std::vector<std::string> args = {"tmux",
+                                     "-S",
+                                     socket_,
+                                     "-f",
+                                     config,
+                                     "new-session",
+                                     "-d",
+                                     "-s",
+                                     "e2e",
+                                     "-x",
+                                     std::to_string(options.width),
+                                     "-y",
+                                     std::to_string(options.height),
+                                     "-c",
                                      std::filesystem::absolute(options.workingDirectory).string(),
-                                     "env", "TERM=" + options.term, "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                                     "PS1=" + std::string(kPrompt), "HISTFILE=/dev/null"};
+                                     "env",
+                                     "TERM=" + options.term,
+                                     "LANG=C.UTF-8",
+                                     "LC_ALL=C.UTF-8",
+                                     "PS1=" + std::string(kPrompt),
+                                     "HISTFILE=/dev/null"};
     args.insert(args.end(), options.environment.begin(), options.environment.end());
     args.insert(args.end(), command.begin(), command.end());
     started_ = Run(args).status == 0;
@@ -201,7 +216,8 @@ class TmuxSession {
     close(out[1]);
     Result result;
     char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+      result.output.append(buffer, static_cast<std::size_t>(n));
     close(out[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

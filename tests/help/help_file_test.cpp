@@ -63,12 +63,13 @@ class HelpFileTest : public ::testing::Test {
 };
 
 TEST_F(HelpFileTest, HeadersNamesAndLineCountsOfTheIndex) {
-  Index(CrLf({"before the first topic", "", ".TOPIC:   ", "Contents", "one", "", " .TOPIC:", ".topic:",
-              ".TOPIC", ".TOPIC:", "A name that is longer than thirty characters", ".TOPIC:", "Contents",
+  Index(CrLf({"before the first topic", "", ".TOPIC:   ", "Contents", "one", "", " .TOPIC:", ".topic:", ".TOPIC",
+              ".TOPIC:", "A name that is longer than thirty characters", ".TOPIC:", "Contents",
               "second of the same name"}));
   ASSERT_TRUE(help_.IsOpen());
   EXPECT_TRUE(ui_.shown.empty());
-  EXPECT_EQ(Names(), (std::vector<std::string>{Name30("Contents"), "A name that is longer than thi", Name30("Contents")}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{Name30("Contents"), "A name that is longer than thi", Name30("Contents")}));
   const auto& index = help_.TopicIndex;
   EXPECT_EQ(index[0].LineCount, 2);  // before the first header
   EXPECT_EQ(index[1].LineCount, 5);  // blank, leading blank, lower case and no colon are text
@@ -169,9 +170,9 @@ TEST(HeldTopicLineTest, TabsMoveToTheNextMultipleOfEight) {
     const char* line;
     const char* held;  // the start of the held line
   } rows[] = {
-      {"\tx", "       x"},          // column 1: 7 blanks, x at column 8
+      {"\tx", "       x"},                 // column 1: 7 blanks, x at column 8
       {"abcdefg\tx", "abcdefg        x"},  // column 8: a whole 8 blanks
-      {"ab\t\tx", "ab             x"},  // the second tab, at column 8, is 8 blanks
+      {"ab\t\tx", "ab             x"},     // the second tab, at column 8, is 8 blanks
       {"a\tb\tc", "a      b       c"},
   };
   for (const auto& row : rows) {

@@ -304,8 +304,7 @@ TEST_F(HelpWindowTest, TabAndShiftTabMoveTheHighlightAroundTheLinks) {
     std::vector<int> place;
     const char* name;
   } steps[] = {
-      {false, {3, 4}, "Main window"},
-      {false, {3, 30}, "Menus"},
+      {false, {3, 4}, "Main window"},   {false, {3, 30}, "Menus"},
       {false, {2, 4}, "Making a bill"},  // from the last to the first
       {true, {3, 30}, "Menus"},          // from the first back to the last
       {true, {3, 4}, "Main window"},
@@ -463,14 +462,13 @@ TEST_F(HelpWindowTest, TheHistoryListOpensOnTheTopicBefore) {
 TEST_F(HelpWindowTest, SearchListsTheTopicsSorted) {
   WriteHelp(".TOPIC:\nZeta\nz\n.TOPIC:\nAlpha\na\n.TOPIC:\nContents\nc\n");
   HelpMainForm& h = Open();
-  screen_.Key('S', 0, 's')
-      .Then([&] {
-        EXPECT_EQ(DialogList(), (std::vector<std::string>{"Alpha", "Contents", "Zeta"}));
-        EXPECT_EQ(DialogSelectedRow(), 0);
-        const auto zeta = screen_.Find("Zeta");
-        ASSERT_TRUE(zeta);
-        screen_.DoubleClick(zeta->first, zeta->second);
-      });
+  screen_.Key('S', 0, 's').Then([&] {
+    EXPECT_EQ(DialogList(), (std::vector<std::string>{"Alpha", "Contents", "Zeta"}));
+    EXPECT_EQ(DialogSelectedRow(), 0);
+    const auto zeta = screen_.Find("Zeta");
+    ASSERT_TRUE(zeta);
+    screen_.DoubleClick(zeta->first, zeta->second);
+  });
   Run();
   EXPECT_EQ(Caption(), "Help : Zeta");
   EXPECT_EQ(ViewRow(0), "z");

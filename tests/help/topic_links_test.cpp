@@ -31,10 +31,10 @@ TEST(TopicLinksTest, NextAndPreviousWrapAroundTheTopic) {
     int line, column;
     std::optional<TextPlace> next, previous;
   } rows[] = {
-      {0, 0, At(1, 1), At(3, 4)},    // none selected: the first, or the last
-      {1, 2, At(1, 11), At(3, 4)},   // the first: Shift+Tab wraps to the last
+      {0, 0, At(1, 1), At(3, 4)},   // none selected: the first, or the last
+      {1, 2, At(1, 11), At(3, 4)},  // the first: Shift+Tab wraps to the last
       {1, 12, At(3, 4), At(1, 1)},
-      {3, 5, At(1, 1), At(1, 11)},   // the last: Tab wraps to the first
+      {3, 5, At(1, 1), At(1, 11)},  // the last: Tab wraps to the first
   };
   for (const auto& row : rows) {
     EXPECT_EQ(NextLinkStart(lines, row.line, row.column), row.next) << row.line << "," << row.column;
@@ -56,14 +56,12 @@ TEST(TopicLinksTest, TheLinkUnderAColumn) {
     int column;
     std::optional<std::string> link;
   } rows[] = {
-      {4, "Making a bill"},   // on its LinkStart
-      {10, "Making a bill"},  // on its text
-      {18, "Making a bill"},  // on its LinkEnd
-      {19, std::nullopt},     // between the links
-      {2, std::nullopt},
-      {23, "Main window"},
-      {36, std::nullopt},     // after the last link
-      {90, std::nullopt},     // beyond the line
+      {4, "Making a bill"},                                            // on its LinkStart
+      {10, "Making a bill"},                                           // on its text
+      {18, "Making a bill"},                                           // on its LinkEnd
+      {19, std::nullopt},                                              // between the links
+      {2, std::nullopt},     {23, "Main window"}, {36, std::nullopt},  // after the last link
+      {90, std::nullopt},                                              // beyond the line
   };
   for (const auto& row : rows) EXPECT_EQ(LinkAtColumn(line, row.column), row.link) << row.column;
   EXPECT_EQ(LinkEndFrom(line, 1), 18);
