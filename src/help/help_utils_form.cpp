@@ -6,7 +6,7 @@
 
 namespace {
 
-void HelpUtils_Load(HelpUtilsForm& u) {
+void frmHelpUtils_Load(HelpUtilsForm& u) {
   u.Form.Move((tk::ScreenWidth() - u.Form.Width) / 2, (tk::ScreenHeight() - u.Form.Height) / 2);
 }
 
@@ -26,7 +26,7 @@ void cmdCancel_Click(HelpUtilsForm& u) {
 }
 
 // Closing by the control box chooses nothing, as Cancel does.
-void HelpUtils_Unload(HelpUtilsForm& u, int& /*cancel*/) {
+void frmHelpUtils_Unload(HelpUtilsForm& u, int& /*cancel*/) {
   if (u.Form.IsVisible()) u.Tag.clear();
 }
 
@@ -82,8 +82,8 @@ void DesignHelpUtils(HelpUtilsForm& u) {
   u.cmdCancel->Cancel = true;
   u.cmdCancel->TabIndex = 4;
 
-  f.OnLoad = Handler(u, HelpUtils_Load);
-  f.OnUnload = Handler(u, HelpUtils_Unload);
+  f.OnLoad = Handler(u, frmHelpUtils_Load);
+  f.OnUnload = Handler(u, frmHelpUtils_Unload);
   u.cmdOK->OnClick = Handler(u, cmdOK_Click);
   u.cmdCancel->OnClick = Handler(u, cmdCancel_Click);
   u.lstSearch->OnDblClick = Handler(u, cmdOK_Click);

@@ -23,7 +23,7 @@ int ViewHeight(const HelpMainForm& h) { return h.pctBackground->ScaleHeight(); }
 int LastViewTop(const HelpMainForm& h) { return std::max(TopicLines(h) - ViewHeight(h) + 1, 1); }
 int LastViewLeft(const HelpMainForm& h) { return std::max(h.Help.TopicWidth - ViewWidth(h) + 1, 1); }
 
-void HelpMain_Load(HelpMainForm& h) {
+void frmHelpMain_Load(HelpMainForm& h) {
   h.Help.HelpFileName = DefaultHelpFileName;
   OpenHelp(h);
   if (!h.Help.IsOpen()) {
@@ -37,7 +37,7 @@ void HelpMain_Load(HelpMainForm& h) {
   h.Form.Move(0, 0, 80, 24);
 }
 
-void HelpMain_Resize(HelpMainForm& h) {
+void frmHelpMain_Resize(HelpMainForm& h) {
   const int interiorHeight = h.Form.ScaleHeight();
   if (interiorHeight > ButtonBarRows) {
     h.pctBackground->Move(0, ButtonBarRows, h.Form.ScaleWidth(), interiorHeight - ButtonBarRows);
@@ -51,21 +51,24 @@ void HelpMain_Resize(HelpMainForm& h) {
 
 // The toolkit's close command ends help as Exit does, rather than leaving
 // the file open behind a window that is gone.
-void HelpMain_Unload(HelpMainForm& h, int& /*cancel*/) { ReleaseHelpData(h.Help); }
+void frmHelpMain_Unload(HelpMainForm& h, int& /*cancel*/) { ReleaseHelpData(h.Help); }
 
-void ScrollBar_Change(HelpMainForm& h, bool vertical) {
-  if (vertical) DrawView(h, h.vscHelp->Value(), h.ViewLeft);
-  else DrawView(h, h.ViewTop, h.hscHelp->Value());
+// A bar's new Value: the view moves there and keeps the focus.
+void DrawFromBar(HelpMainForm& h, int top, int left) {
+  DrawView(h, top, left);
   h.pctBackground->Refresh();
   h.pctBackground->SetFocus();
 }
+
+void vscHelp_Change(HelpMainForm& h) { DrawFromBar(h, h.vscHelp->Value(), h.ViewLeft); }
+void hscHelp_Change(HelpMainForm& h) { DrawFromBar(h, h.ViewTop, h.hscHelp->Value()); }
 
 bool ButtonUsable(const HelpMainForm& h, std::size_t index) {
   const tk::CommandButton& button = *h.cmdButtonBar[index];
   return button.Visible && button.Enabled;
 }
 
-void Background_KeyPress(HelpMainForm& h, int& keyAscii) {
+void pctBackground_KeyPress(HelpMainForm& h, int& keyAscii) {
   const int key = keyAscii;
   keyAscii = 0;  // the view uses every character itself
   if (key == 13) {
@@ -77,13 +80,13 @@ void Background_KeyPress(HelpMainForm& h, int& keyAscii) {
     return;
   }
   // P ends help, although the Exit button's access key is X.
-  static constexpr std::array<char, 5> letters{'C', 'S', 'B', 'T', 'P'};
+  static constexpr std::array<char, 5> CommandLetters{'C', 'S', 'B', 'T', 'P'};
   const char upper = static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key);
-  for (std::size_t index = 0; index < letters.size(); ++index)
-    if (upper == letters[index] && ButtonUsable(h, index)) HelpCommand(h, static_cast<std::int16_t>(index));
+  for (std::size_t index = 0; index < CommandLetters.size(); ++index)
+    if (upper == CommandLetters[index] && ButtonUsable(h, index)) HelpCommand(h, static_cast<std::int16_t>(index));
 }
 
-void Background_KeyUp(HelpMainForm& h, int& keyCode, int shift) {
+void pctBackground_KeyUp(HelpMainForm& h, int& keyCode, int shift) {
   tk::VScrollBar& lines = *h.vscHelp;
   tk::HScrollBar& columns = *h.hscHelp;
   const bool ctrl = (shift & tk::CtrlMask) != 0;
@@ -118,12 +121,14 @@ void Background_KeyUp(HelpMainForm& h, int& keyCode, int shift) {
   }
 }
 
-void Background_MouseUp(HelpMainForm& h, int /*button*/, int /*shift*/, double x, double y) { FollowLinkAt(h, x, y); }
+void pctBackground_MouseUp(HelpMainForm& h, int /*button*/, int /*shift*/, double x, double y) {
+  FollowLinkAt(h, x, y);
+}
 
 void mnuFile_Click(HelpMainForm& h, std::int16_t index) {
   // The items act even while the matching button is disabled.
-  static constexpr std::array<std::int16_t, 3> commands{0, 1, 4};
-  HelpCommand(h, commands.at(static_cast<std::size_t>(index)));
+  static constexpr std::array<std::int16_t, 3> FileCommands{0, 1, 4};
+  HelpCommand(h, FileCommands.at(static_cast<std::size_t>(index)));
 }
 
 // Makes the link that starts at place the selected one and brings it into
@@ -220,12 +225,12 @@ void DesignHelpMain(HelpMainForm& h) {
     int left;
     int tabIndex;
   };
-  static constexpr std::array<ButtonDesign, 5> buttons{{{0, "&Contents", 0, 1},
-                                                        {2, "&Back", 12, 3},
-                                                        {3, "His&tory", 24, 4},
-                                                        {1, "&Search", 36, 2},
-                                                        {4, "E&xit", 48, 7}}};
-  for (const ButtonDesign& design : buttons) {
+  static constexpr std::array<ButtonDesign, 5> ButtonDesigns{{{0, "&Contents", 0, 1},
+                                                              {2, "&Back", 12, 3},
+                                                              {3, "His&tory", 24, 4},
+                                                              {1, "&Search", 36, 2},
+                                                              {4, "E&xit", 48, 7}}};
+  for (const ButtonDesign& design : ButtonDesigns) {
     auto& button = f.Add<tk::CommandButton>("cmdButtonBar", design.index);
     button.Caption = design.caption;
     button.Move(design.left, 0, 12, 3);
@@ -245,9 +250,9 @@ void DesignHelpMain(HelpMainForm& h) {
   for (std::size_t i = 0; i < prints.size(); ++i)
     h.mnuPrint[i] = &f.AddMenu("mnuPrint", static_cast<int>(i), prints[i], h.mnuTop[1]);
 
-  f.OnLoad = Handler(h, HelpMain_Load);
-  f.OnResize = Handler(h, HelpMain_Resize);
-  f.OnUnload = Handler(h, HelpMain_Unload);
+  f.OnLoad = Handler(h, frmHelpMain_Load);
+  f.OnResize = Handler(h, frmHelpMain_Resize);
+  f.OnUnload = Handler(h, frmHelpMain_Unload);
   for (std::size_t i = 0; i < h.cmdButtonBar.size(); ++i) {
     const auto index = static_cast<std::int16_t>(i);
     h.cmdButtonBar[i]->OnClick = Handler(h, [index](HelpMainForm& form) { HelpCommand(form, index); });
@@ -260,11 +265,11 @@ void DesignHelpMain(HelpMainForm& h) {
     const auto index = static_cast<std::int16_t>(i);
     h.mnuPrint[i]->OnClick = Handler(h, [index](HelpMainForm& form) { PrintHelp(form, index); });
   }
-  h.vscHelp->OnChange = Handler(h, [](HelpMainForm& form) { ScrollBar_Change(form, true); });
-  h.hscHelp->OnChange = Handler(h, [](HelpMainForm& form) { ScrollBar_Change(form, false); });
-  view.OnKeyPress = Handler(h, Background_KeyPress);
-  view.OnKeyUp = Handler(h, Background_KeyUp);
-  view.OnMouseUp = Handler(h, Background_MouseUp);
+  h.vscHelp->OnChange = Handler(h, vscHelp_Change);
+  h.hscHelp->OnChange = Handler(h, hscHelp_Change);
+  view.OnKeyPress = Handler(h, pctBackground_KeyPress);
+  view.OnKeyUp = Handler(h, pctBackground_KeyUp);
+  view.OnMouseUp = Handler(h, pctBackground_MouseUp);
 }
 
 void ShowHelpWindow(std::unique_ptr<HelpMainForm>& form) { ShowModeless(form, DesignHelpMain); }
@@ -314,7 +319,7 @@ void ShowTopic(HelpMainForm& h, std::string_view name) {
     SetHistoryButtons(h);
     if (h.Form.WindowState == 1) {
       h.Form.WindowState = 0;
-      HelpMain_Resize(h);
+      frmHelpMain_Resize(h);
     }
     h.SelectedLinkLine = 0;
     h.SelectedLinkColumn = 0;
