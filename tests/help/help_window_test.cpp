@@ -273,9 +273,16 @@ TEST_F(HelpWindowTest, KeysScrollThroughTheBars) {
     const std::string first = "Long line " + std::to_string(step.top);
     EXPECT_EQ(ViewRow(0), first.substr(static_cast<std::size_t>(step.left - 1))) << "step " << number;
   }
+  // The bars' arrows by mouse move the view by a line and a column.
+  screen_.ClickControl(*h.vscHelp, 0, h.Form.ScaleHeight() - 1).ClickControl(*h.hscHelp, h.Form.ScaleWidth() - 1, 0);
+  Run();
+  EXPECT_EQ(h.ViewTop, 2);
+  EXPECT_EQ(h.ViewLeft, 2);
+  EXPECT_EQ(ViewRow(0), "ong line 2");
+  EXPECT_TRUE(h.pctBackground->HasFocus());
   // The last page shows the topic's last lines.
   h.vscHelp->SetValue(h.vscHelp->Max);
-  EXPECT_EQ(ViewRow(rows - 1), "Long line 40");
+  EXPECT_EQ(ViewRow(rows - 1), "ong line 40");
 
   // A smaller window: the view follows it and the ranges grow.
   h.Form.Move(0, 0, 60, 14);
