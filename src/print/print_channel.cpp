@@ -1,0 +1,143 @@
+#include "print/print_channel.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <optional>
+
+#include "print/file_helpers.h"
+#include "toolkit/platform/error_numbers.h"
+#include "toolkit/platform/printer_ports.h"
+
+std::int16_t PrintChannel = 0;
+std::string PrintDestination;
+std::int16_t PrintDestinationKind = 0;
+std::int32_t PrintLineCount = 0;
+PrintToSettingsRecord PrintToSettings;
+std::chrono::milliseconds PortWriteTimeout{30000};
+
+namespace {
+
+// The open channel's descriptor and what it is, for the error numbers.
+struct ChannelFile {
+  int fd = -1;
+  bool port = false;
+  std::string name;
+};
+ChannelFile Channel;
+
+std::int16_t Failed(int err) {
+  const std::int16_t number =
+      Channel.port ? PortErrorNumberFromErrno(err) : ErrorNumberFromErrno(err, Channel.name);
+  SetError(number, Channel.port ? Channel.name : std::string());
+  return number;
+}
+
+// A write to a FIFO whose reader has gone raises SIGPIPE, which would end
+// the program: while a write is under way the signal is held, and one that
+// the write raised is taken off again before it is let through, so the
+// write reports EPIPE instead.
+class SigpipeHeld {
+ public:
+  SigpipeHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+  }
+  ~SigpipeHeld() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!wasPending_ && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec none{};
+      sigtimedwait(&pipe_, nullptr, &none);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  SigpipeHeld(const SigpipeHeld&) = delete;
+  SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+ private:
+  sigset_t pipe_{};
+  sigset_t previous_{};
+  bool wasPending_ = false;
+};
+
+// Waits until fd takes bytes again; false after PortWriteTimeout.
+bool WaitUntilWritable(int fd, int& err) {
+  pollfd wanted{fd, POLLOUT, 0};
+  for (;;) {
+    const int ready = poll(&wanted, 1, static_cast<int>(PortWriteTimeout.count()));
+    if (ready > 0) return true;
+    if (ready == 0) {
+      err = ETIMEDOUT;
+      return false;
+    }
+    if (errno != EINTR) {
+      err = errno;
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+std::int16_t OpenPrintChannel(bool port) {
+  ClosePrintChannel();
+  Channel.port = port;
+  Channel.name = PrintDestination;
+  std::string path = PrintDestination;
+  if (port) {
+    const std::optional<std::string> portPath = PrinterPortPath(PrintDestination);
+    if (!portPath) return Failed(ENODEV);
+    path = *portPath;
+  }
+  // Never O_TRUNC: a port gets every open's bytes after the last ones. A
+  // port is not created (a missing device is unavailable); O_NONBLOCK lets
+  // a FIFO without a reader fail at once instead of waiting for ever.
+  const int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | (port ? O_NONBLOCK : O_CREAT);
+  const int fd = open(path.c_str(), flags, 0666);
+  if (fd < 0) return Failed(errno);
+  struct stat st {};
+  int refused = 0;
+  if (fstat(fd, &st) != 0) refused = errno;
+  // A terminal never gets printed bytes, and an output file is a file.
+  else if (isatty(fd) == 1 || (!port && !S_ISREG(st.st_mode))) refused = ENODEV;
+  if (refused != 0) {
+    close(fd);
+    return Failed(refused);
+  }
+  Channel.fd = fd;
+  PrintChannel = PrintChannelNumber;
+  return 0;
+}
+
+std::int16_t WriteToPrintChannel(std::string_view bytes, std::size_t& written) {
+  if (Channel.fd < 0) return Failed(EBADF);
+  const SigpipeHeld held;
+  while (written < bytes.size()) {
+    const ssize_t n = write(Channel.fd, bytes.data() + written, bytes.size() - written);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+      continue;
+    }
+    int err = n == 0 ? EIO : errno;
+    if (err == EINTR) continue;
+    if (err == EAGAIN && WaitUntilWritable(Channel.fd, err)) continue;
+    return Failed(err);
+  }
+  return 0;
+}
+
+void ClosePrintChannel() {
+  if (Channel.fd >= 0) close(Channel.fd);
+  Channel.fd = -1;
+  PrintChannel = 0;
+}

@@ -1,0 +1,69 @@
+#include "print/printer_helpers.h"
+
+#include <string>
+
+#include "core/globals.h"
+#include "print/file_helpers.h"
+#include "print/guarded_step.h"
+#include "print/print_channel.h"
+#include "toolkit/dialogs.h"
+
+namespace {
+
+constexpr std::int16_t ErrOutOfPaper = 27;
+
+// Letter quality is ESC "x" with its argument 1: the command without it
+// would take the next byte sent as its argument.
+constexpr std::array<std::string_view, PrinterCodeCount> PrinterCodes{
+    std::string_view("\x1bx\x01", 3), "\x0f", "\x12", "\x1bM", "\x1bP"};
+
+// Sends bytes to the channel until they are out or the user cancels.
+bool SendGuarded(std::string_view bytes) {
+  std::size_t written = 0;
+  return RunGuarded(PrinterErrorBox, [&] { return WriteToPrintChannel(bytes, written); });
+}
+
+}  // namespace
+
+int PrinterErrorBox() {
+  std::string text = std::string("Unknown Printer Error") + LineBreak;
+  if (CurrentError.number == ErrOutOfPaper) text.clear();
+  text += "Please insert paper into printer and put";
+  text += LineBreak;
+  text += "printer on-line or press Cancel to stop";
+  return tk::MsgBox(text, tk::vbRetryCancel, "Printer Error");
+}
+
+bool PrintLine(std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  if (SendGuarded(line)) return true;
+  ClosePrintChannel();
+  return false;
+}
+
+int PrinterPageCheck() {
+  if (PrintDestinationKind != PrinterPortKind) return 0;
+  ++PrintLineCount;
+  if (PrintToSettings.LinesPerPage > 0 && static_cast<float>(PrintLineCount) > PrintToSettings.LinesPerPage) {
+    PrintLineCount = 0;
+    if (!PrintLine("\f")) return 2;
+    return tk::MsgBox("Insert Paper into printer and press OK", tk::vbOKCancel, "Printer Paused") == tk::vbOK ? 1
+                                                                                                           : 2;
+  }
+  return 0;
+}
+
+std::string_view PrinterCodeBytes(std::size_t index) { return PrinterCodes.at(index); }
+
+void SendPrinterOptions(const PrinterCodeChoice& chosen) {
+  PrintChannel = PrintChannelNumber;
+  for (std::size_t index = 0; index < PrinterCodeCount; ++index) {
+    if (!chosen[index]) continue;
+    const bool sent = RunGuarded(PrinterErrorBox, [] { return OpenPrintChannel(true); }) &&
+                      SendGuarded(PrinterCodes[index]);
+    ClosePrintChannel();
+    if (!sent) return;
+    PrintChannel = PrintChannelNumber;
+  }
+}

@@ -1,0 +1,39 @@
+// What every printing command shares: the printer error box, writing a line
+// to the print channel, the page check, and the printer codes of the print
+// dialog's options.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+// The "Printer Error" box for CurrentError, Retry and Cancel: error 27 (out
+// of paper) asks for paper and the printer on-line; any other number says
+// "Unknown Printer Error" first. Returns tk::vbRetry or tk::vbCancel.
+int PrinterErrorBox();
+
+// Writes text and CR LF to the print channel. A failed write shows
+// PrinterErrorBox: Retry goes on with the bytes that did not go out, Cancel
+// closes the channel (PrintChannel 0) and returns false.
+bool PrintLine(std::string_view text);
+
+// After each line of a file printed to a printer port: counts the line, and
+// after more than LinesPerPage lines (when it is above 0) writes a form feed
+// and asks for paper in the "Printer Paused" box. Returns 0 when no page
+// ended, 1 after OK, 2 after Cancel (the caller stops; also when writing the
+// page break was cancelled). Printing to a file never counts or pauses.
+int PrinterPageCheck();
+
+// The printer codes of the print dialog's check boxes, in the order they
+// are sent: "Letter Quality", "Condensed On", "Condensed Off", "Elite 12
+// cpi", "Pica 10 cpi".
+inline constexpr std::size_t PrinterCodeCount = 5;
+using PrinterCodeChoice = std::array<bool, PrinterCodeCount>;
+std::string_view PrinterCodeBytes(std::size_t index);
+
+// Sends the bytes of each chosen code to the port PrintDestination, each by
+// an open, a write and a close of its own. A failure shows PrinterErrorBox:
+// Retry repeats the step that failed, Cancel stops sending. On return
+// PrintChannel is PrintChannelNumber (closed) when all went out, 0 after a
+// Cancel.
+void SendPrinterOptions(const PrinterCodeChoice& chosen);

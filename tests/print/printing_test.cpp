@@ -1,0 +1,254 @@
+// The printing engine on real ports (files and FIFOs given by KESTRUM_LPT1 to
+// KESTRUM_LPT3) and output files: line output, paging and the pause box, the
+// printer codes, the error boxes and their Retry and Cancel.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "print/file_helpers.h"
+#include "print/print_channel.h"
+#include "print/print_text_file.h"
+#include "print/printer_helpers.h"
+#include "support/print_ports.h"
+#include "support/scoped_temp_dir.h"
+#include "support/scripted_ui.h"
+
+namespace {
+
+using testing_support::Lines;
+using testing_support::ReadFileBytes;
+using testing_support::ScopedPrinterPorts;
+using testing_support::ScopedTempDir;
+using testing_support::ScriptedUi;
+using testing_support::ShownBox;
+using testing_support::WriteFileBytes;
+
+const std::string OutOfPaperText = Lines("Please insert paper into printer and put|printer on-line or press Cancel to stop");
+const std::string UnknownErrorText = Lines("Unknown Printer Error|") + OutOfPaperText;
+const ShownBox PausedBox{ShownBox::Kind::Message, "Insert Paper into printer and press OK", "Printer Paused",
+                         tk::vbOKCancel, {}};
+
+ShownBox PrinterErrorShown(const std::string& text) {
+  return {ShownBox::Kind::Message, text, "Printer Error", tk::vbRetryCancel, {}};
+}
+
+// A box answerer that can act while a box is up (as a user who fixes the
+// printer before pressing Retry).
+class ActingUi : public ScriptedUi {
+ public:
+  int MessageBox(std::string_view text, int buttons, std::string_view title) override {
+    if (onBox) onBox();
+    return ScriptedUi::MessageBox(text, buttons, title);
+  }
+  std::function<void()> onBox;
+};
+
+// "LINE 1" CR LF ... "LINE count" CR LF, as a bill has them.
+std::string NumberedLines(int count, const std::string& end = "\r\n") {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "LINE " + std::to_string(i) + end;
+  return text;
+}
+
+class PrintingTest : public ::testing::Test {
+ protected:
+  // Opens LPT<number> as the channel, as the print dialog leaves it.
+  void OpenPort(int number) {
+    PrintDestination = "LPT" + std::to_string(number);
+    ASSERT_EQ(OpenPrintChannel(true), 0);
+    PrintDestinationKind = PrinterPortKind;
+  }
+  void OpenFile(const std::string& name) {
+    PrintDestination = name;
+    ASSERT_EQ(OpenPrintChannel(false), 0);
+    PrintDestinationKind = PrintFileKind;
+  }
+  std::string Source(const std::string& text) {
+    const std::string name = dir_ / "SOURCE.TXT";
+    WriteFileBytes(name, text);
+    return name;
+  }
+
+  ScopedTempDir dir_;
+  ScopedPrinterPorts ports_{dir_};
+  ActingUi ui_;
+  tk::ScopedUserInterface installed_{ui_};
+};
+
+TEST_F(PrintingTest, PortPagesAfterEveryLinesPerPagePlusOneLinesAndPausesThere) {
+  PrintToSettings.LinesPerPage = 10;
+  OpenPort(1);
+  PrintTextFile(Source("kestrum\r\n" + NumberedLines(24)));
+  // 25 lines: a form feed after lines 11 and 22, none after the last page.
+  std::string expected = "kestrum\r\n";
+  for (int i = 1; i <= 24; ++i) {
+    expected += "LINE " + std::to_string(i) + "\r\n";
+    if (i == 10 || i == 21) expected += "\f\r\n";
+  }
+  EXPECT_EQ(ports_.Received(1), expected);
+  EXPECT_EQ(ui_.shown, (std::vector{PausedBox, PausedBox}));
+  EXPECT_EQ(PrintChannel, 0);
+  EXPECT_EQ(PrintLineCount, 3);
+}
+
+TEST_F(PrintingTest, CancelInThePauseBoxStopsAfterThePageBreakAndClosesTheChannel) {
+  PrintToSettings.LinesPerPage = 10;
+  OpenPort(2);
+  ui_.Answer(tk::vbCancel);
+  PrintTextFile(Source("Kestrum bill\r\n" + NumberedLines(24)));
+  EXPECT_EQ(ports_.Received(2), "Kestrum bill\r\n" + NumberedLines(10) + "\f\r\n");
+  EXPECT_EQ(ui_.shown, (std::vector{PausedBox}));
+  EXPECT_EQ(PrintChannel, 0);
+}
+
+TEST_F(PrintingTest, NoPageBreaksOnAFileOrOnContinuousFeed) {
+  const std::string text = "kestrum\r\n" + NumberedLines(30);
+  const struct {
+    bool port;
+    float linesPerPage;
+  } cases[] = {{false, 10}, {false, 0}, {true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "port " << c.port << ", lines per page " << c.linesPerPage);
+    PrintToSettings.LinesPerPage = c.linesPerPage;
+    const std::string output = dir_ / "OUT.DOC";
+    WriteFileBytes(output, "");
+    WriteFileBytes(ports_.Path(1), "");
+    if (c.port) OpenPort(1);
+    else OpenFile(output);
+    PrintTextFile(Source(text));
+    EXPECT_EQ(ReadFileBytes(c.port ? ports_.Path(1) : output), text);
+    EXPECT_TRUE(ui_.shown.empty());
+    ui_.shown.clear();
+  }
+  EXPECT_EQ(PrintLineCount, 31);  // the port counted its lines; the file did not
+}
+
+TEST_F(PrintingTest, LinesAreWrittenAsReadWithCrLfAlsoTheLastOneWithoutALineEnd) {
+  // LF-only files are read by their line ends; blanks, commas and empty lines stay.
+  const struct {
+    const char* text;
+    const char* printed;
+  } cases[] = {
+      {"\"Kestrum\", 0 ,\"\"\r\n\r\n  a, b  \r\nlast", "\"Kestrum\", 0 ,\"\"\r\n\r\n  a, b  \r\nlast\r\n"},
+      {"kestrum\nsecond\n", "kestrum\r\nsecond\r\n"},
+      {"kestrum\r\nsecond\x1a" "after the end", "kestrum\r\nsecond\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteFileBytes(ports_.Path(1), "");
+    OpenPort(1);
+    PrintTextFile(Source(c.text));
+    EXPECT_EQ(ports_.Received(1), c.printed);
+  }
+  EXPECT_TRUE(ui_.shown.empty());
+}
+
+TEST_F(PrintingTest, WarningsForAForeignFileAndALongFirstLineAreShownAndPrintingGoesOn) {
+  const ShownBox foreign{ShownBox::Kind::Message,
+                         Lines("Warning ! file was not created by Kestrum.|If it is a plain ASCii file then it "
+                               "may|still print out correctly"),
+                         "Invalid File", tk::vbOKOnly, {}};
+  const ShownBox longLines{ShownBox::Kind::Message,
+                           Lines("Warning ! file may not be a plain ASCii file|and it may not print out correctly"),
+                           "Invalid File", tk::vbOKOnly, {}};
+  const std::string kestrum80 = "KESTRUM" + std::string(73, '-');
+  const struct {
+    std::string firstLine;
+    std::vector<ShownBox> boxes;
+  } cases[] = {
+      {kestrum80, {}},
+      {kestrum80 + "-", {longLines}},
+      {"a plain note", {foreign}},
+      {std::string(81, 'x'), {foreign, longLines}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firstLine);
+    WriteFileBytes(ports_.Path(1), "");
+    ui_.shown.clear();
+    OpenPort(1);
+    PrintTextFile(Source(c.firstLine + "\r\nsecond\r\n"));
+    EXPECT_EQ(ui_.shown, c.boxes);
+    EXPECT_EQ(ports_.Received(1), c.firstLine + "\r\nsecond\r\n");
+  }
+}
+
+TEST_F(PrintingTest, OutOfPaperAndOtherFailuresShowTheirTextsAndCancelClosesTheChannel) {
+  // /dev/full refuses every write with ENOSPC: out of paper, error 27.
+  ports_.PointAt(1, "/dev/full");
+  OpenPort(1);
+  ui_.Answer(tk::vbRetry).Answer(tk::vbCancel);
+  PrintTextFile(Source("kestrum\r\nsecond\r\n"));
+  EXPECT_EQ(ui_.shown, (std::vector{PrinterErrorShown(OutOfPaperText), PrinterErrorShown(OutOfPaperText)}));
+  EXPECT_EQ(PrintChannel, 0);
+
+  // A port that cannot be opened: a device that is not there, error 68.
+  ports_.PointAt(2, dir_ / "no-such-device");
+  ui_.shown.clear();
+  ui_.Answer(tk::vbCancel);
+  PrintDestination = "LPT2";
+  EXPECT_EQ(OpenPrintChannel(true), 68);
+  EXPECT_EQ(CurrentError.device, "LPT2");
+  EXPECT_EQ(PrinterErrorBox(), tk::vbCancel);
+  EXPECT_EQ(ui_.shown, (std::vector{PrinterErrorShown(UnknownErrorText)}));
+}
+
+// A FIFO whose reader stops reading: the port times out (error 24, the
+// three-line text); Retry once the reader takes the bytes again goes on
+// with the line whose writing failed, and nothing is lost or sent twice.
+TEST(PrintingFifoTest, TimeoutThenRetryContinuesWithTheLineThatFailed) {
+  ScopedTempDir dir;
+  ScopedPrinterPorts ports(dir, true);
+  ActingUi ui;
+  const tk::ScopedUserInterface installed(ui);
+  const int reader = open(ports.Path(3).c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  fcntl(reader, F_SETPIPE_SZ, 4096);
+  const auto timeout = PortWriteTimeout;
+  PortWriteTimeout = std::chrono::milliseconds(50);
+  std::string received;
+  auto drain = [&] {
+    char buffer[8192];
+    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+  };
+  ui.onBox = drain;
+  std::string text = "kestrum\r\n";
+  for (int i = 0; i < 200; ++i) text += std::string(70, static_cast<char>('a' + i % 26)) + "\r\n";
+  const std::string source = dir / "BIG.TXT";
+  WriteFileBytes(source, text);
+
+  PrintDestination = "LPT3";
+  ASSERT_EQ(OpenPrintChannel(true), 0);
+  PrintDestinationKind = PrinterPortKind;
+  PrintTextFile(source);
+  drain();
+  PortWriteTimeout = timeout;
+  close(reader);
+
+  ASSERT_FALSE(ui.shown.empty());
+  EXPECT_EQ(ui.shown.front(), PrinterErrorShown(UnknownErrorText));
+  EXPECT_EQ(received, text);
+  EXPECT_EQ(PrintChannel, 0);
+}
+
+TEST_F(PrintingTest, PrinterCodesGoOutInTheirOrderEachByItsOwnOpening) {
+  PrintDestination = "LPT2";
+  WriteFileBytes(ports_.Path(2), "before ");
+  SendPrinterOptions({true, true, true, true, true});
+  EXPECT_EQ(PrintChannel, PrintChannelNumber);
+  // Letter quality takes its argument: 1, letter quality.
+  EXPECT_EQ(ports_.Received(2), std::string("before \x1bx\x01\x0f\x12\x1bM\x1bP", 16));
+
+  // Cancel in the error box stops the codes and leaves nothing open.
+  ports_.PointAt(2, "/dev/full");
+  ui_.Answer(tk::vbCancel);
+  SendPrinterOptions({false, true, false, true, false});
+  EXPECT_EQ(PrintChannel, 0);
+  EXPECT_EQ(ui_.shown, (std::vector{PrinterErrorShown(OutOfPaperText)}));
+}
+
+}  // namespace
