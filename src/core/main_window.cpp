@@ -13,6 +13,7 @@
 #include "core/utilities.h"
 #include "help/help_window.h"
 #include "print/file_helpers.h"
+#include "print/print_selected_file.h"
 #include "print/view_file.h"
 
 namespace {
@@ -270,7 +271,7 @@ void mnuTop_Click(KestrumForm& k, std::int16_t Index) {
 void mnuFile_Click(KestrumForm& k, std::int16_t Index) {
   switch (Index) {
     case 0: Command1_Click(k, 0); break;
-    case 1: NotAvailable("Printing", "Print"); break;
+    case 1: PrintSelectedFile(k.Text4->Text(), k.Form); break;
     case 2: Command1_Click(k, 3); break;
     default: break;
   }

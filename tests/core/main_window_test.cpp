@@ -404,13 +404,13 @@ TEST_F(MainWindowTest, MenuEntriesMoveTheFocusOrRunTheirCommand) {
     EXPECT_EQ(k.Form.ActiveControl(), row.focused) << row.focused->Name();
   }
   EXPECT_TRUE(screen_.boxes.empty());
-  // Help finds no help file in this directory; Print is not there yet. Each
-  // says so and the window goes on.
+  // Help finds no help file in this directory, and Print no file named.
+  // Each says so and the window goes on.
   screen_.AnswerMsgBox(tk::vbOK).AnswerMsgBox(tk::vbOK);
   mnuTop_Click(k, 4);
   mnuFile_Click(k, 1);
   EXPECT_EQ(Asked(screen_.boxes), (std::vector{Message("Unable to find Help File in current directory", "Error"),
-                                               Message("Printing is not available in this version", "Print")}));
+                                               Message("No file selected !", "No File")}));
   // The File menu's Exit is the Exit command, with its question.
   screen_.AnswerMsgBox(tk::vbCancel);
   mnuFile_Click(k, 2);
