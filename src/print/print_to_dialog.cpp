@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "bill/leading_number.h"
-#include "bill/number_text.h"
-#include "core/file_panel.h"
+#include "core/leading_number.h"
+#include "core/number_text.h"
 #include "core/form_pattern.h"
 #include "core/globals.h"
 #include "core/trimmed.h"
