@@ -1,0 +1,78 @@
+// File > Print in the main window: the checks before the print dialog, and
+// the file printed to the destination chosen in it.
+#include "print/print_selected_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/main_window.h"
+#include "core/main_window_fixture.h"
+#include "print/print_channel.h"
+#include "support/print_ports.h"
+
+namespace {
+
+using testing_support::Asked;
+using testing_support::MainWindowTest;
+using testing_support::Message;
+using testing_support::ReadFileBytes;
+using testing_support::ScopedPrinterPorts;
+using testing_support::WriteFileBytes;
+
+constexpr std::int16_t PrintEntry = 1;
+
+class PrintSelectedFileTest : public MainWindowTest {
+ protected:
+  ScopedPrinterPorts ports_{dir_};
+};
+
+TEST_F(PrintSelectedFileTest, NoNameOrAMissingOrEmptyFileEndsBeforeTheDialog) {
+  KestrumForm& k = Start();
+  WriteFileBytes(dir_ / "EMPTY.CSV", "");
+  const struct {
+    const char* typed;
+    tk::BoxRecord box;
+  } cases[] = {
+      {"", Message("No file selected !", "No File")},
+      {"   ", Message("No file selected !", "No File")},
+      {" gone.csv ", Message("Error ! unable to access selected file :\r\r gone.csv", "File Error")},
+      {"EMPTY.CSV", Message("Error ! unable to access selected file :\r\r EMPTY.CSV", "File Error")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    screen_.boxes.clear();
+    k.Text4->SetText(c.typed);
+    screen_.AnswerMsgBox(tk::vbOK);
+    mnuFile_Click(k, PrintEntry);
+    EXPECT_EQ(Asked(screen_.boxes), (std::vector{c.box}));
+  }
+  EXPECT_EQ(ports_.Received(1), "");
+}
+
+TEST_F(PrintSelectedFileTest, TheNamedBillGoesToTheChosenFileOrPort) {
+  KestrumForm& k = Start();
+  const std::string bill = "\"Kestrum\", 0        ,\"\",,,,,\r\n\"PUMP\", 2        ,\"No.\",,,,,";
+  WriteFileBytes(dir_ / "PLAN.CSV", bill);
+  k.Text4->SetText(" PLAN.CSV ");
+
+  // Cancel in the dialog prints nothing and shows nothing more.
+  screen_.ClickText("Cancel");
+  mnuFile_Click(k, PrintEntry);
+  EXPECT_EQ(ports_.Received(1), "");
+
+  screen_.ClickText("File OUT.DOC").ClickText("OK");
+  mnuFile_Click(k, PrintEntry);
+  EXPECT_EQ(ReadFileBytes(dir_ / "OUT.DOC"), bill + "\r\n");
+
+  screen_.ClickText("LPT1").ClickText("OK");
+  mnuFile_Click(k, PrintEntry);
+  EXPECT_EQ(ports_.Received(1), bill + "\r\n");
+  EXPECT_TRUE(screen_.boxes.empty());
+  EXPECT_EQ(PrintChannel, 0);
+  EXPECT_TRUE(k.Form.IsVisible());
+  EXPECT_EQ(k.Text4->Text(), " PLAN.CSV ");
+}
+
+}  // namespace
