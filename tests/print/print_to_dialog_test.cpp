@@ -211,6 +211,14 @@ TEST_F(PrintToTest, SettingsShownAreKeptAfterOkAndAfterCancel) {
   EXPECT_EQ(PrintToSettings, (PrintToSettingsRecord{60, 1, 1, 1, 1}));
 }
 
+TEST_F(PrintToTest, KeyboardReachesTheDestinationGroupAndMovesTheChoice) {
+  // OK has the focus; Tab: Cancel, then the group at its chosen button.
+  screen_.Tab().Tab().Down().Down().ShiftTab().ShiftTab().Enter();
+  ShowPrintTo();
+  EXPECT_EQ(PrintDestination, "LPT3");
+  EXPECT_NE(PrintChannel, 0);
+}
+
 TEST_F(PrintToTest, FailuresKeepTheDialogOpenOrCloseItWithNothingOpen) {
   const std::string printerError =
       Lines("Unknown Printer Error|Please insert paper into printer and put|printer on-line or press Cancel to stop");
