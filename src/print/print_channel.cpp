@@ -32,8 +32,7 @@ struct ChannelFile {
 ChannelFile Channel;
 
 std::int16_t Failed(int err) {
-  const std::int16_t number =
-      Channel.port ? PortErrorNumberFromErrno(err) : ErrorNumberFromErrno(err, Channel.name);
+  const std::int16_t number = Channel.port ? PortErrorNumberFromErrno(err) : ErrorNumberFromErrno(err, Channel.name);
   SetError(number, Channel.port ? Channel.name : std::string());
   return number;
 }

@@ -78,9 +78,9 @@ bool PrintLines(PrintedFile& file) {
                    "If it is a plain ASCii file then it may" + LineBreak + "still print out correctly",
                tk::vbOKOnly, "Invalid File");
   if (line.size() > LongestPlainLine)
-    tk::MsgBox(std::string("Warning ! file may not be a plain ASCii file") + LineBreak +
-                   "and it may not print out correctly",
-               tk::vbOKOnly, "Invalid File");
+    tk::MsgBox(
+        std::string("Warning ! file may not be a plain ASCii file") + LineBreak + "and it may not print out correctly",
+        tk::vbOKOnly, "Invalid File");
   file.Rewind();
   for (;;) {
     if (!RunGuarded(PrinterErrorBox, [&] { return file.ReadLine(line, atEnd); })) return false;

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "core/leading_number.h"
-#include "core/number_text.h"
 #include "core/form_pattern.h"
 #include "core/globals.h"
+#include "core/leading_number.h"
+#include "core/number_text.h"
 #include "core/trimmed.h"
 #include "print/file_helpers.h"
 #include "print/guarded_step.h"
@@ -177,10 +177,8 @@ bool OpenOutputFile(PrintToForm& p) {
         return false;
       }
       break;
-    case 2:
-      return false;
-    default:
-      break;
+    case 2: return false;
+    default: break;
   }
   if (!RunGuarded(ErrorDetailsBox, [] { return OpenPrintChannel(false); })) {
     ClosePrintChannel();

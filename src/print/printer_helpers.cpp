@@ -14,8 +14,8 @@ constexpr std::int16_t ErrOutOfPaper = 27;
 
 // Letter quality is ESC "x" with its argument 1: the command without it
 // would take the next byte sent as its argument.
-constexpr std::array<std::string_view, PrinterCodeCount> PrinterCodes{
-    std::string_view("\x1bx\x01", 3), "\x0f", "\x12", "\x1bM", "\x1bP"};
+constexpr std::array<std::string_view, PrinterCodeCount> PrinterCodes{std::string_view("\x1bx\x01", 3), "\x0f", "\x12",
+                                                                      "\x1bM", "\x1bP"};
 
 // Sends bytes to the channel until they are out or the user cancels.
 bool SendGuarded(std::string_view bytes) {
@@ -48,8 +48,7 @@ int PrinterPageCheck() {
   if (PrintToSettings.LinesPerPage > 0 && static_cast<float>(PrintLineCount) > PrintToSettings.LinesPerPage) {
     PrintLineCount = 0;
     if (!PrintLine("\f")) return 2;
-    return tk::MsgBox("Insert Paper into printer and press OK", tk::vbOKCancel, "Printer Paused") == tk::vbOK ? 1
-                                                                                                           : 2;
+    return tk::MsgBox("Insert Paper into printer and press OK", tk::vbOKCancel, "Printer Paused") == tk::vbOK ? 1 : 2;
   }
   return 0;
 }
@@ -60,8 +59,8 @@ void SendPrinterOptions(const PrinterCodeChoice& chosen) {
   PrintChannel = PrintChannelNumber;
   for (std::size_t index = 0; index < PrinterCodeCount; ++index) {
     if (!chosen[index]) continue;
-    const bool sent = RunGuarded(PrinterErrorBox, [] { return OpenPrintChannel(true); }) &&
-                      SendGuarded(PrinterCodes[index]);
+    const bool sent =
+        RunGuarded(PrinterErrorBox, [] { return OpenPrintChannel(true); }) && SendGuarded(PrinterCodes[index]);
     ClosePrintChannel();
     if (!sent) return;
     PrintChannel = PrintChannelNumber;

@@ -111,7 +111,9 @@ TEST_F(PrintToTest, FileWithAnEmptyNamePrintsToLpt1WithThePrinterCodes) {
   EXPECT_EQ(PrintDestinationKind, PrinterPortKind);
   ASSERT_TRUE(PrintLine("first"));
   ClosePrintChannel();
-  EXPECT_EQ(ports_.Received(1), "\x0f" "first\r\n");
+  EXPECT_EQ(ports_.Received(1),
+            "\x0f"
+            "first\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "OUT.DOC"));
 }
 
@@ -120,7 +122,9 @@ TEST_F(PrintToTest, CodesGoToTheChosenPortInTheirOrderBeforeAnyLine) {
   ShowPrintTo();
   ASSERT_TRUE(PrintLine("first"));
   ClosePrintChannel();
-  EXPECT_EQ(ports_.Received(2), "\x0f\x1bM" "first\r\n");
+  EXPECT_EQ(ports_.Received(2),
+            "\x0f\x1bM"
+            "first\r\n");
   EXPECT_EQ(ports_.Received(1), "");
   EXPECT_TRUE(screen_.boxes.empty());
 }
@@ -141,8 +145,7 @@ TEST_F(PrintToTest, AnExistingOutputFileIsOverwrittenAppendedToOrLeftAlone) {
   } cases[] = {
       {"overwrite", {tk::vbYes}, true, "new\r\n", {overwrite}},
       {"append", {tk::vbNo, tk::vbYes}, true, "old\r\nnew\r\n", {answered(overwrite, tk::vbNo), append}},
-      {"neither", {tk::vbNo, tk::vbNo}, false, "old\r\n",
-       {answered(overwrite, tk::vbNo), answered(append, tk::vbNo)}},
+      {"neither", {tk::vbNo, tk::vbNo}, false, "old\r\n", {answered(overwrite, tk::vbNo), answered(append, tk::vbNo)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

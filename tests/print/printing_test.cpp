@@ -28,10 +28,11 @@ using testing_support::ScriptedUi;
 using testing_support::ShownBox;
 using testing_support::WriteFileBytes;
 
-const std::string OutOfPaperText = Lines("Please insert paper into printer and put|printer on-line or press Cancel to stop");
+const std::string OutOfPaperText =
+    Lines("Please insert paper into printer and put|printer on-line or press Cancel to stop");
 const std::string UnknownErrorText = Lines("Unknown Printer Error|") + OutOfPaperText;
-const ShownBox PausedBox{ShownBox::Kind::Message, "Insert Paper into printer and press OK", "Printer Paused",
-                         tk::vbOKCancel, {}};
+const ShownBox PausedBox{
+    ShownBox::Kind::Message, "Insert Paper into printer and press OK", "Printer Paused", tk::vbOKCancel, {}};
 
 ShownBox PrinterErrorShown(const std::string& text) {
   return {ShownBox::Kind::Message, text, "Printer Error", tk::vbRetryCancel, {}};
@@ -136,7 +137,9 @@ TEST_F(PrintingTest, LinesAreWrittenAsReadWithCrLfAlsoTheLastOneWithoutALineEnd)
   } cases[] = {
       {"\"Kestrum\", 0 ,\"\"\r\n\r\n  a, b  \r\nlast", "\"Kestrum\", 0 ,\"\"\r\n\r\n  a, b  \r\nlast\r\n"},
       {"kestrum\nsecond\n", "kestrum\r\nsecond\r\n"},
-      {"kestrum\r\nsecond\x1a" "after the end", "kestrum\r\nsecond\r\n"},
+      {"kestrum\r\nsecond\x1a"
+       "after the end",
+       "kestrum\r\nsecond\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -152,10 +155,14 @@ TEST_F(PrintingTest, WarningsForAForeignFileAndALongFirstLineAreShownAndPrinting
   const ShownBox foreign{ShownBox::Kind::Message,
                          Lines("Warning ! file was not created by Kestrum.|If it is a plain ASCii file then it "
                                "may|still print out correctly"),
-                         "Invalid File", tk::vbOKOnly, {}};
+                         "Invalid File",
+                         tk::vbOKOnly,
+                         {}};
   const ShownBox longLines{ShownBox::Kind::Message,
                            Lines("Warning ! file may not be a plain ASCii file|and it may not print out correctly"),
-                           "Invalid File", tk::vbOKOnly, {}};
+                           "Invalid File",
+                           tk::vbOKOnly,
+                           {}};
   const std::string kestrum80 = "KESTRUM" + std::string(73, '-');
   const struct {
     std::string firstLine;
@@ -213,7 +220,8 @@ TEST(PrintingFifoTest, TimeoutThenRetryContinuesWithTheLineThatFailed) {
   std::string received;
   auto drain = [&] {
     char buffer[8192];
-    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;)
+      received.append(buffer, static_cast<std::size_t>(n));
   };
   ui.onBox = drain;
   std::string text = "kestrum\r\n";
