@@ -12,6 +12,7 @@
 
 #include "print/file_helpers.h"
 #include "print/print_channel.h"
+#include "print/print_input.h"
 #include "print/print_text_file.h"
 #include "print/printer_helpers.h"
 #include "support/print_ports.h"
@@ -241,6 +242,42 @@ TEST(PrintingFifoTest, TimeoutThenRetryContinuesWithTheLineThatFailed) {
   EXPECT_EQ(ui.shown.front(), PrinterErrorShown(UnknownErrorText));
   EXPECT_EQ(received, text);
   EXPECT_EQ(PrintChannel, 0);
+}
+
+// Reads like pread, but the first read from byte 20 on fails with EIO.
+ssize_t FailOnceAtTwenty(int fd, void* buffer, std::size_t count, off_t offset) {
+  static bool failed = false;
+  if (offset >= 20 && !failed) {
+    failed = true;
+    errno = EIO;
+    return -1;
+  }
+  return pread(fd, buffer, count, offset);
+}
+
+TEST_F(PrintingTest, InputReadAgainAfterAFailureAndOnlyAsLongAsItWasAtTheStart) {
+  const std::string name = Source(NumberedLines(9));
+  TextLineReader reader(TextLineReader::Limits{.lineBound = 1024, .blockBytes = 16}, FailOnceAtTwenty);
+  PrintInput input(reader, name);
+  ASSERT_EQ(input.Open(), 0);
+  // The file grows while it is printed, as when it is its own destination.
+  WriteFileBytes(name, NumberedLines(12));
+  std::vector<std::string> lines;
+  std::vector<int> failures;
+  for (;;) {
+    std::string line;
+    bool atEnd = false;
+    const int failure = input.ReadLine(line, atEnd);
+    if (failure != 0) {
+      failures.push_back(failure);
+      continue;
+    }
+    if (atEnd) break;
+    lines.push_back(line);
+  }
+  EXPECT_EQ(failures, std::vector{57});
+  EXPECT_EQ(lines, (std::vector<std::string>{"LINE 1", "LINE 2", "LINE 3", "LINE 4", "LINE 5", "LINE 6", "LINE 7",
+                                             "LINE 8", "LINE 9"}));
 }
 
 TEST_F(PrintingTest, PrinterCodesGoOutInTheirOrderEachByItsOwnOpening) {

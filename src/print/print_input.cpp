@@ -1,0 +1,43 @@
+#include "print/print_input.h"
+
+#include <utility>
+
+#include "print/file_helpers.h"
+#include "toolkit/platform/error_numbers.h"
+
+PrintInput::PrintInput(TextLineReader& reader, std::string name)
+    : reader_(reader), name_(std::move(name)), length_(reader.FileSize()) {}
+
+std::int16_t PrintInput::Open() {
+  const int err = reader_.Open(name_);
+  length_ = reader_.FileSize();
+  next_ = 0;
+  return Failure(err);
+}
+
+std::int16_t PrintInput::ReadLine(std::string& line, bool& atEnd) {
+  if (reader_.Failed()) {
+    if (const int err = reader_.Open(name_); err != 0) return Failure(err);
+    reader_.Seek(next_);
+  }
+  atEnd = next_ >= length_ || reader_.AtEnd();
+  if (reader_.Failed()) return Failure(reader_.ErrorNumber());
+  if (atEnd) return 0;
+  line = reader_.ReadLine();
+  const std::int64_t after = reader_.NextLineStart();
+  if (reader_.Failed()) return Failure(reader_.ErrorNumber());
+  next_ = after;
+  return 0;
+}
+
+void PrintInput::Rewind() {
+  next_ = 0;
+  reader_.Seek(0);
+}
+
+std::int16_t PrintInput::Failure(int err) {
+  if (err == 0) return 0;
+  const std::int16_t number = ErrorNumberFromErrno(err, name_);
+  SetError(number);
+  return number;
+}
