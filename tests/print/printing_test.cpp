@@ -280,6 +280,27 @@ TEST_F(PrintingTest, InputReadAgainAfterAFailureAndOnlyAsLongAsItWasAtTheStart) 
                                              "LINE 8", "LINE 9"}));
 }
 
+// A spooler that goes away must not end the program (SIGPIPE): the write
+// fails and the error box offers Retry and Cancel.
+TEST(PrintingFifoTest, AReaderThatHasGoneIsAPrinterError) {
+  ScopedTempDir dir;
+  ScopedPrinterPorts ports(dir, true);
+  ScriptedUi ui;
+  const tk::ScopedUserInterface installed(ui);
+  const int reader = open(ports.Path(1).c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  PrintDestination = "LPT1";
+  ASSERT_EQ(OpenPrintChannel(true), 0);
+  close(reader);
+  ui.Answer(tk::vbCancel);
+  EXPECT_FALSE(PrintLine("lost"));
+  EXPECT_EQ(ui.shown, (std::vector{PrinterErrorShown(UnknownErrorText)}));
+  EXPECT_EQ(PrintChannel, 0);
+
+  // Without a reader the port cannot be opened at all.
+  EXPECT_EQ(OpenPrintChannel(true), 68);
+}
+
 TEST_F(PrintingTest, PrinterCodesGoOutInTheirOrderEachByItsOwnOpening) {
   PrintDestination = "LPT2";
   WriteFileBytes(ports_.Path(2), "before ");
