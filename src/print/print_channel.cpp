@@ -100,8 +100,9 @@ std::int16_t OpenPrintChannel(bool port) {
   }
   // Never O_TRUNC: a port gets every open's bytes after the last ones. A
   // port is not created (a missing device is unavailable); O_NONBLOCK lets
-  // a FIFO without a reader fail at once instead of waiting for ever.
-  const int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | (port ? O_NONBLOCK : O_CREAT);
+  // a FIFO without a reader fail at once instead of waiting for ever, also
+  // one that an output file's name turns out to be.
+  const int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (port ? 0 : O_CREAT);
   const int fd = open(path.c_str(), flags, 0666);
   if (fd < 0) return Failed(errno);
   struct stat st {};
