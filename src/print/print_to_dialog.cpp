@@ -1,6 +1,7 @@
 #include "print/print_to_dialog.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -153,7 +154,7 @@ void Command2_Click(PrintToForm& p) {
   p.Form.Unload();
 }
 
-std::int16_t DeleteFile(const std::string& name) {
+std::int16_t RemoveOutputFile(const std::string& name) {
   if (std::remove(name.c_str()) == 0) return 0;
   const std::int16_t number = ErrorNumberFromErrno(errno, name);
   SetError(number);
@@ -162,7 +163,7 @@ std::int16_t DeleteFile(const std::string& name) {
 
 // OK with File chosen and a name typed: true when the file is open as the
 // channel; false leaves the dialog open.
-bool OpenOutputFile(PrintToForm& p) {
+bool OpenOutputFile(const PrintToForm& p) {
   if (UpperCased(p.Text1->Text()).find("LPT") != std::string::npos) {
     tk::MsgBox(std::string("LPT must not be used in a file name") + LineBreak + "Please select a different name",
                tk::vbOKOnly, "Bad File Name");
@@ -172,7 +173,7 @@ bool OpenOutputFile(PrintToForm& p) {
   switch (FileExists(PrintDestination)) {
     case 1:
       if (tk::MsgBox("File already Exists - overwrite it", tk::vbYesNo, "File Exists") == tk::vbYes) {
-        if (!RunGuarded(ErrorDetailsBox, [] { return DeleteFile(PrintDestination); })) return false;
+        if (!RunGuarded(ErrorDetailsBox, [] { return RemoveOutputFile(PrintDestination); })) return false;
       } else if (tk::MsgBox("Append new data to end of existing file", tk::vbYesNo, "Append to File") != tk::vbYes) {
         return false;
       }
