@@ -138,11 +138,6 @@ void AttachHandlers(KestrumForm& k) {
   AttachArray(k, k.mnuUtil, mnuUtil_Click);
 }
 
-// Features that are not built yet say so rather than doing nothing.
-void NotAvailable(const char* what, const char* title) {
-  tk::MsgBox(std::string(what) + " is not available in this version", tk::vbOKOnly, title);
-}
-
 void MakeBill(KestrumForm& k) {
   MakeBillChecks(k);
   if (BillRunFlag == 1) {

@@ -1,8 +1,11 @@
 #include "help/help_print.h"
 
-#include "toolkit/dialogs.h"
+#include "help/help_window.h"
+#include "print/help_printing.h"
+#include "print/print_to_dialog.h"
 
-void PrintHelp(HelpMainForm& /*h*/, std::int16_t /*what*/) {
-  // Printing is not built yet; the menu says so rather than doing nothing.
-  tk::MsgBox("Printing is not available in this version", tk::vbOKOnly, "Print");
+void PrintHelp(HelpMainForm& h, std::int16_t what) {
+  ShowPrintTo();
+  h.Form.Show(false);
+  PrintHelpText(h.Help, what);
 }

@@ -209,17 +209,25 @@ TEST_F(HelpWindowTest, EveryWayOutEndsHelpAndTheNextHelpStartsAfresh) {
   EXPECT_TRUE(screen_.boxes.empty());
 }
 
-TEST_F(HelpWindowTest, PrintItemsSayPrintingIsNotThereYet) {
+TEST_F(HelpWindowTest, PrintItemsPrintThroughThePrintDialog) {
   WriteHelp(SampleHelp);
   HelpMainForm& h = Open();
   EXPECT_EQ(h.mnuPrint[0]->Caption, "&Current Topic");
   EXPECT_EQ(h.mnuPrint[1]->Caption, "&All of Manual");
-  screen_.AnswerMsgBox(tk::vbOK).AnswerMsgBox(tk::vbOK);
-  screen_.Alt('p').Key('C', 0, 'c').Alt('p').Key('A', 0, 'a');
+  // The topic on show to a file; then the manual, cancelled in the dialog.
+  screen_.Alt('p').Key('C', 0, 'c').ClickText("File OUT.DOC").ClickText("OK");
+  screen_.Alt('p').Key('A', 0, 'a').ClickText("Cancel");
   Run();
-  const auto box = Message("Printing is not available in this version", "Print");
-  EXPECT_EQ(Asked(screen_.boxes), (std::vector{box, box}));
+  const auto held = [](std::string line) {
+    line.resize(80, ' ');
+    return line + "\r\n";
+  };
+  EXPECT_EQ(testing_support::ReadFileBytes("OUT.DOC"),
+            held("Welcome to help.") + held("   Making a bill    step by step") +
+                held("   Main window      and its " + HelpBytes("<Menus>")));
+  EXPECT_TRUE(screen_.boxes.empty());
   EXPECT_TRUE(h.Form.IsVisible());
+  EXPECT_EQ(ViewRow(0), "Welcome to help.");
 }
 
 // ---- Scrolling
