@@ -222,9 +222,9 @@ TEST_F(HelpWindowTest, PrintItemsPrintThroughThePrintDialog) {
     line.resize(80, ' ');
     return line + "\r\n";
   };
-  EXPECT_EQ(testing_support::ReadFileBytes("OUT.DOC"),
-            held("Welcome to help.") + held("   Making a bill    step by step") +
-                held("   Main window      and its " + HelpBytes("<Menus>")));
+  EXPECT_EQ(testing_support::ReadFileBytes("OUT.DOC"), held("Welcome to help.") +
+                                                           held("   Making a bill    step by step") +
+                                                           held("   Main window      and its " + HelpBytes("<Menus>")));
   EXPECT_TRUE(screen_.boxes.empty());
   EXPECT_TRUE(h.Form.IsVisible());
   EXPECT_EQ(ViewRow(0), "Welcome to help.");
