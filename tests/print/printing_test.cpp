@@ -3,6 +3,7 @@
 // printer codes, the error boxes and their Retry and Cancel.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -299,6 +300,21 @@ TEST(PrintingFifoTest, AReaderThatHasGoneIsAPrinterError) {
 
   // Without a reader the port cannot be opened at all.
   EXPECT_EQ(OpenPrintChannel(true), 68);
+}
+
+TEST_F(PrintingTest, ATerminalIsNeverOpenedAsAPortOrAnOutputFile) {
+  int master = -1;
+  int slave = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  ports_.PointAt(1, name);
+  PrintDestination = "LPT1";
+  EXPECT_EQ(OpenPrintChannel(true), 68);
+  PrintDestination = name;
+  EXPECT_EQ(OpenPrintChannel(false), 68);
+  EXPECT_EQ(PrintChannel, 0);
+  close(slave);
+  close(master);
 }
 
 TEST_F(PrintingTest, PrinterCodesGoOutInTheirOrderEachByItsOwnOpening) {
