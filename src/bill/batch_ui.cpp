@@ -5,10 +5,35 @@
 
 namespace {
 
-volatile std::sig_atomic_t interruptRequested = 0;
-void (*previousHandler)(int) = SIG_DFL;
+// Ctrl-C, a hang-up and a terminate request all stop the run, so that what
+// is left behind is reported; a second one ends the command at once.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::size_t kStopSignalCount = sizeof kStopSignals / sizeof kStopSignals[0];
 
-extern "C" void OnInterrupt(int /*signal*/) { interruptRequested = 1; }
+volatile std::sig_atomic_t interruptRequested = 0;
+struct sigaction previousActions[kStopSignalCount];
+
+extern "C" void OnInterrupt(int signal) {
+  if (interruptRequested != 0) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return;
+  }
+  interruptRequested = 1;
+}
+
+// Without SA_RESTART, so that a write waiting for a reader returns and the
+// run sees the stop request.
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
+}
+
+void RestoreStopSignals() {
+  for (std::size_t i = 0; i < kStopSignalCount; ++i) sigaction(kStopSignals[i], &previousActions[i], nullptr);
+}
 
 std::string ReadAnswerLine(std::FILE* in) {
   std::string line;
@@ -51,13 +76,14 @@ BatchUi::BatchUi(std::FILE* err, std::FILE* answers) : err_(err), answers_(answe
 }
 
 BatchUi::~BatchUi() {
-  if (catching_) std::signal(SIGINT, previousHandler);
+  if (catching_) RestoreStopSignals();
 }
 
 void BatchUi::CatchInterrupt() {
   if (catching_) return;
   interruptRequested = 0;
-  previousHandler = std::signal(SIGINT, OnInterrupt);
+  for (std::size_t i = 0; i < kStopSignalCount; ++i) sigaction(kStopSignals[i], nullptr, &previousActions[i]);
+  CatchStopSignals();
   catching_ = true;
 }
 
@@ -77,14 +103,15 @@ RunAnswer BatchUi::ShowBox(const RunBox& box) {
 }
 
 RunAnswer BatchUi::Ask(std::string_view prompt, RunButtons buttons) {
-  // Ctrl-C at a question ends the command, as at any prompt: nothing has
-  // been written yet, and a stop request could not be seen while waiting.
+  // Ctrl-C at a question ends the command, as at any prompt (and so do a
+  // hang-up and a terminate request): nothing has been written yet, and a
+  // stop request could not be seen while waiting.
   struct DefaultInterrupt {
     explicit DefaultInterrupt(bool catching) : catching_(catching) {
-      if (catching_) std::signal(SIGINT, previousHandler);
+      if (catching_) RestoreStopSignals();
     }
     ~DefaultInterrupt() {
-      if (catching_) std::signal(SIGINT, OnInterrupt);
+      if (catching_) CatchStopSignals();
     }
     DefaultInterrupt(const DefaultInterrupt&) = delete;
     DefaultInterrupt& operator=(const DefaultInterrupt&) = delete;

@@ -1,6 +1,7 @@
 // What the batch command's run shows and asks: its boxes become text on
 // standard error, questions are asked on the terminal, a progress bar shows
-// how far the run has got, and Ctrl-C is its stop request.
+// how far the run has got, and Ctrl-C (or SIGTERM, SIGHUP) is its stop
+// request.
 #pragma once
 
 #include <chrono>
@@ -34,8 +35,9 @@ class BatchUi final : public BillRunReporter {
   bool StopRequested() override;
   void RunEnded(bool /*viewBill*/) override {}
 
-  // Installs the SIGINT handler that turns Ctrl-C into a stop request; the
-  // previous handler comes back with the object's end.
+  // Installs the handlers that turn Ctrl-C, SIGTERM and SIGHUP into a stop
+  // request (a second one ends the command at once); the previous handlers
+  // come back with the object's end.
   void CatchInterrupt();
 
   // The progress bar on err (a terminal), drawn by LinesRead at most ten

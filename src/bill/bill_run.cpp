@@ -1,5 +1,6 @@
 #include "bill/bill_run.h"
 
+#include <cerrno>
 #include <cstring>
 #include <ostream>
 
@@ -184,6 +185,19 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
     return BillRunResult{BillRunEnd::MakingError, billOpened, std::move(reason)};
   };
   auto readError = [&] { return makingError("reading the drawing: " + ErrnoText(scanner.FileErrorNumber())); };
+  // A stop request also ends a write that waits for a reader that does not
+  // read (a FIFO as the output).
+  sink.GiveUpWritingWhen([&] {
+    if (reporter.StopRequested()) state.StopRequested = 1;
+    return state.StopRequested == 1;
+  });
+  auto endPhase = [&](BillRunEnd end) {
+    scanner.CloseDrawing();
+    if (state.StopRequested == 1) reporter.ShowBox({"User Cancelled", UserCancelledText(), RunButtons::OK});
+    reporter.ShowBox({"Statistics", RunStatisticsText(state, TimeOfDayText()), RunButtons::OK});
+    reporter.RunEnded(settings.ViewBillAfter == 1);
+    return BillRunResult{end, billOpened, {}};
+  };
 
   BillRunEnd end = BillRunEnd::Finished;
   ScanResult step = scanner.ScanHeader(progress);
@@ -205,12 +219,19 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
       return makingError("the output " + request.OutputPath + " is the input drawing");
     }
     if (!sink.OpenFile(request.OutputPath)) {
-      return makingError("opening " + request.OutputPath + ": " + ErrnoText(sink.ErrorNumber()));
+      std::string why = ErrnoText(sink.ErrorNumber());
+      if (sink.ErrorNumber() == ENXIO) why += " (nothing reads it)";  // a FIFO without a reader
+      return makingError("opening " + request.OutputPath + ": " + why);
     }
     billOpened = true;
     BillWriter writer(settings, request.TextualField, sink);
     auto written = [&](BillWriteStatus status) { return status == BillWriteStatus::Ok; };
     auto writeError = [&] {
+      if (sink.ErrorNumber() == EINTR && state.StopRequested == 1) {
+        takeFigures();
+        (void)sink.Close();
+        return endPhase(BillRunEnd::Stopped);
+      }
       if (sink.Failed()) {
         return makingError("writing " + request.OutputPath + ": " + ErrnoText(sink.ErrorNumber()));
       }
@@ -249,12 +270,7 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
     if (!sink.Close()) return writeError();
   }
 
-  // End phase.
-  scanner.CloseDrawing();
-  if (state.StopRequested == 1) reporter.ShowBox({"User Cancelled", UserCancelledText(), RunButtons::OK});
-  reporter.ShowBox({"Statistics", RunStatisticsText(state, TimeOfDayText()), RunButtons::OK});
-  reporter.RunEnded(settings.ViewBillAfter == 1);
-  return {end, billOpened, {}};
+  return endPhase(end);
 }
 
 }  // namespace

@@ -12,9 +12,17 @@ bool BillSink::OpenFile(const std::string& path) {
   if (fd_ >= 0 && !Close()) return false;
   buffer_.clear();
   error_number_ = 0;
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd_ < 0) {
     error_number_ = errno;
+    return false;
+  }
+  // Only the open must not wait; the writes to a reader that is there may.
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    error_number_ = errno;
+    ::close(fd_);
+    fd_ = -1;
     return false;
   }
   buffer_.reserve(FlushSize + 512);
@@ -49,7 +57,7 @@ bool BillSink::WriteAll(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR && !GivingUp()) continue;
       error_number_ = errno;
       return false;
     }
@@ -58,6 +66,13 @@ bool BillSink::WriteAll(std::string_view bytes) {
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
+    // A short write: a signal came while waiting for the reader.
+    if (!bytes.empty() && GivingUp()) {
+      error_number_ = EINTR;
+      return false;
+    }
   }
   return true;
 }
+
+bool BillSink::GivingUp() const { return stopped_ && stopped_(); }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class BillSink {
  public:
@@ -15,8 +17,15 @@ class BillSink {
   BillSink& operator=(const BillSink&) = delete;
 
   // Creates path, or empties it when it exists. False when it cannot be
-  // opened; ErrorNumber() then holds the errno.
+  // opened; ErrorNumber() then holds the errno. The open never waits: a FIFO
+  // that no process reads fails at once (ENXIO); writes to an open FIFO or
+  // pipe wait for its reader as usual.
   [[nodiscard]] bool OpenFile(const std::string& path);
+
+  // Asked when a write has been interrupted by a signal or cut short; when
+  // it answers true the write gives up with EINTR instead of waiting on, so
+  // a stop request ends even a wait for a reader that does not read.
+  void GiveUpWritingWhen(std::function<bool()> stopped) { stopped_ = std::move(stopped); }
 
   // Adds bytes to the buffer; with a file open, a full buffer is written.
   // False once any write has failed (the failure sticks).
@@ -40,8 +49,10 @@ class BillSink {
 
  private:
   bool WriteAll(std::string_view bytes);
+  bool GivingUp() const;
 
   std::string buffer_;
+  std::function<bool()> stopped_;
   int fd_ = -1;
   int error_number_ = 0;
 };

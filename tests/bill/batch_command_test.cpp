@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bill/bill_run.h"
@@ -268,6 +276,124 @@ TEST(BatchProgram, ExitStatusOfTheBuiltBinary) {
   EXPECT_EQ(status(dir / "plan.dxf" + " " + (dir / "plan.csv")), 2);
   EXPECT_EQ(status("--offset 12 " + (dir / "none.dxf") + " " + (dir / "plan.csv")), 1);
   EXPECT_EQ(status("--version"), 0);
+}
+
+// The built program started without a shell, its standard error in a file;
+// waits are bounded, so a command that hangs fails the test instead of
+// holding it up.
+class StartedBatchProgram {
+ public:
+  StartedBatchProgram(const std::vector<std::string>& args, const std::string& errorFile) {
+    std::vector<std::string> argv = {std::string(KESTRUM_BINARY_DIR) + "/src/bill/kestrum-bill"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_ = fork();
+    if (pid_ != 0) return;
+    const int null = open("/dev/null", O_RDONLY);
+    const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(null, STDIN_FILENO);
+    dup2(err, STDERR_FILENO);
+    std::vector<char*> pointers;
+    for (const std::string& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
+    pointers.push_back(nullptr);
+    execv(pointers[0], pointers.data());
+    _exit(127);
+  }
+  ~StartedBatchProgram() {
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  StartedBatchProgram(const StartedBatchProgram&) = delete;
+  StartedBatchProgram& operator=(const StartedBatchProgram&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // The exit status; -1 when it has not ended in time (it is then killed),
+  // 128 + the signal when a signal ended it.
+  int Wait(std::chrono::seconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ended_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+template <class Condition>
+bool WaitUntil(Condition condition, std::chrono::seconds limit = std::chrono::seconds(10)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+class BatchProgramWaits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(std::string(KESTRUM_BINARY_DIR) + "/src/bill/kestrum-bill"))
+      GTEST_SKIP() << "kestrum-bill not built";
+    ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
+  }
+  testing_support::ScopedTempDir dir_;
+  const std::string fifo_ = dir_ / "bill.fifo";
+  const std::string errors_ = dir_ / "errors.txt";
+};
+
+// Settings that are not a regular file are refused at once: a device that
+// never ends, or a FIFO that no one writes, would be read for ever.
+TEST_F(BatchProgramWaits, SettingsFileThatIsNotARegularFile) {
+  WriteFileBytes(dir_ / "plan.dxf", R12Drawing({"PUMP SET 2 No."}));
+  for (const std::string& ini : {std::string("/dev/zero"), std::string("/dev/urandom"), fifo_}) {
+    StartedBatchProgram program({"--ini", ini, "--offset", "12", dir_ / "plan.dxf", dir_ / "plan.csv"}, errors_);
+    EXPECT_EQ(program.Wait(), 2) << ini;
+    EXPECT_NE(ReadFileBytes(errors_).find("settings file " + ini), std::string::npos) << ReadFileBytes(errors_);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "plan.csv")) << ini;
+  }
+}
+
+// A FIFO as the output: without a reader the open fails at once; with a
+// reader that takes nothing the run waits for it, and Ctrl-C, SIGTERM or
+// SIGHUP stop the run there as a stop request does.
+TEST_F(BatchProgramWaits, OutputFifoWithoutAReaderAndStopSignalsWhileWaiting) {
+  WriteFileBytes(dir_ / "plan.dxf", R12Drawing({"PUMP SET 2 No."}));
+  {
+    StartedBatchProgram program({"--offset", "12", dir_ / "plan.dxf", fifo_}, errors_);
+    EXPECT_EQ(program.Wait(), 1);
+    EXPECT_NE(ReadFileBytes(errors_).find("opening " + fifo_ + ": No such device or address (nothing reads it)"),
+              std::string::npos)
+        << ReadFileBytes(errors_);
+  }
+
+  // Far more bill than the FIFO and the bill's own buffer hold.
+  WriteFileBytes(dir_ / "big.dxf", R12Drawing(std::vector<std::string>(6000, "PIPE 25mm 12 m. STEEL GRADE 4")));
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const int reader = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    StartedBatchProgram program({"--offset", "12", dir_ / "big.dxf", fifo_}, errors_);
+    const int capacity = fcntl(reader, F_GETPIPE_SZ);
+    const bool full = WaitUntil([&] {
+      int queued = 0;
+      return ioctl(reader, FIONREAD, &queued) == 0 && queued >= capacity;
+    });
+    EXPECT_TRUE(full) << ReadFileBytes(errors_);
+    ASSERT_EQ(kill(program.Pid(), signal), 0);
+    EXPECT_EQ(program.Wait(), 1);
+    const std::string said = ReadFileBytes(errors_);
+    EXPECT_NE(said.find("User Cancelled\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("kestrum-bill: the bill " + fifo_ + " left behind is incomplete\n"), std::string::npos)
+        << said;
+    close(reader);
+  }
 }
 
 }  // namespace
