@@ -19,9 +19,14 @@ struct ChildProgramResult {
 
 // Starts argv[0] (looked up in PATH when it holds no "/", as execvp does)
 // with argv as its arguments, each passed as one argument exactly as given,
-// and waits until it ends. The child shares the terminal; the caller hands
-// the terminal over first when it owns it. While waiting, Ctrl-C and
-// Ctrl-Backslash reach only the child, as they would under a shell. An empty argv, a
+// and waits until it ends. The child runs in a process group of its own,
+// as a shell runs a job, and gets the terminal (its foreground) when the
+// caller has it; the caller hands its screen over first when it owns it.
+// While waiting, Ctrl-C and Ctrl-Backslash reach only the child, as they
+// would under a shell; a child stopped by Ctrl-Z stops the caller too, and
+// both go on together. SIGTERM and SIGHUP are forwarded to the child's group;
+// once it has ended (killed when it has not after a grace time of two
+// seconds), the caller's own handler gets the signal. An empty argv, a
 // program that cannot be found or executed, and a failed fork are reported
 // with started false.
 ChildProgramResult RunChildProgram(const std::vector<std::string>& argv);
