@@ -256,16 +256,22 @@ class CoptionsReporter final : public BillRunReporter {
     if (displayBill_) c_.Picture1->Print(record.Description);
   }
   RunAnswer ShowBox(const RunBox& box) override {
+    // The program is ending (a hang-up, SIGTERM): no box can be answered,
+    // so the run takes the way out, as after No or Cancel.
+    if (tk::ApplicationEnding()) return box.Buttons == RunButtons::YesNoCancel ? RunAnswer::Cancel
+                                         : box.Buttons == RunButtons::YesNo    ? RunAnswer::No
+                                                                               : RunAnswer::OK;
     return AnswerOf(tk::MsgBox(box.Text, ButtonsOf(box.Buttons), box.Title));
   }
   bool StopRequested() override {
     tk::DoEvents();
+    if (tk::ApplicationEnding()) c_.Run.StopRequested = 1;
     return c_.Run.StopRequested == 1;
   }
   void RunEnded(bool viewBill) override {
     EnableRunControls(c_, true);
     c_.Command1[1]->SetFocus();
-    if (!viewBill) return;
+    if (!viewBill || tk::ApplicationEnding()) return;
     std::string name = c_.OutputPath;
     ViewFile(name);
     c_.UnloadAfterRun = true;

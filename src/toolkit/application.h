@@ -45,6 +45,7 @@ class Application {
 
   int Run();
   void End(int status);
+  bool Ending() const { return ending_; }
   void DoEvents();
   void Dispatch(const InputEvent& event);
   void FlushNow();

@@ -68,5 +68,6 @@ void HideAllForms() { Application::Get().HideAll(); }
 void ShowAllForms() { Application::Get().ShowAll(); }
 int RunApplication() { return Application::Get().Run(); }
 void EndApplication(int status) { Application::Get().End(status); }
+bool ApplicationEnding() { return Application::Get().Ending(); }
 
 }  // namespace tk

@@ -442,6 +442,10 @@ void ShowAllForms();
 // (by a handler) or the terminal hangs up. Returns the exit status.
 int RunApplication();
 void EndApplication(int status = 0);
+// True from EndApplication (or the hang-up of the terminal, or SIGTERM)
+// until the event loop has ended: work that runs inside a handler (a bill
+// run) stops then, and no box can be answered any more.
+bool ApplicationEnding();
 
 // Installs the forms toolkit's message box, input box and DoEvents as the
 // UserInterface of dialogs.h (done by the program at start-up and by tests).

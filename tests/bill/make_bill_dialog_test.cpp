@@ -357,6 +357,42 @@ TEST_F(MakeBillDialogTest, KeyInTheBillPassStops) {
   EXPECT_LT(bill.size(), 52U);
 }
 
+// A hang-up or SIGTERM (the terminal's Hangup event) stops the run as a stop
+// request does, in every stage; with the program ending, no box is shown any
+// more and the bill is not viewed.
+class MakeBillDialogHangupTest : public MakeBillDialogTest {
+ protected:
+  void RunWithHangup(bool inBillPass) {
+    InstallNotingViewer();
+    UserSettings.ViewBillAfter = 1;
+    ui_.answerBox = AcceptLine(DemoFirstText);
+    ui_.afterBox = [this, inBillPass](const Box& b) {
+      if (inBillPass && b.title == "Verify Text" && b.text.find(DemoFirstText) != std::string::npos)
+        session_.Hangup();
+    };
+    session_.Enter();
+    if (!inBillPass) session_.Hangup();
+    RunDialog();
+    EXPECT_FALSE(fs::exists("viewed.txt"));
+    EXPECT_EQ(session_.suspends, 0);
+    EXPECT_EQ(session_.Pending(), 0U);
+  }
+};
+
+TEST_F(MakeBillDialogHangupTest, InTheHeaderScan) {
+  RunWithHangup(false);
+  EXPECT_EQ(ui_.Titles(), (std::vector<std::string>{}));
+  EXPECT_FALSE(fs::exists("Plan.csv"));
+}
+
+TEST_F(MakeBillDialogHangupTest, InTheBillPass) {
+  RunWithHangup(true);
+  EXPECT_EQ(ui_.Titles(), (std::vector<std::string>{"Verify Text", "Verify Text"}));
+  const auto bill = testing_support::TextFileLines("Plan.csv");
+  ASSERT_FALSE(bill.empty());
+  EXPECT_LT(bill.size(), 52U);
+}
+
 TEST_F(MakeBillDialogTest, DuringARunNoRunStartsAndTheDialogStays) {
   struct Row {
     const char* name;
