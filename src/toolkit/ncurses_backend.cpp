@@ -34,6 +34,7 @@ constexpr std::chrono::milliseconds kEventCheckInterval{30};
 std::atomic<bool> g_hangup{false};
 std::atomic<bool> g_resized{false};   // SIGWINCH, or continued after a stop
 std::atomic<bool> g_stopAsked{false};  // SIGTSTP from outside
+std::atomic<bool> g_continued{false};  // SIGCONT: stopped by someone else (SIGSTOP)
 std::atomic<bool> g_onScreen{false};   // curses owns the terminal now
 int g_wakeRead = -1;
 int g_wakeWrite = -1;
@@ -70,6 +71,11 @@ extern "C" void OnResize(int) {
   g_resized = true;
   Wake();
 }
+extern "C" void OnContinue(int) {
+  g_continued = true;
+  g_resized = true;
+  Wake();
+}
 extern "C" void OnStopRequest(int) {
   g_stopAsked = true;
   Wake();
@@ -96,7 +102,7 @@ void InstallHandlers() {
   SetHandler(SIGHUP, OnHangup);
   SetHandler(SIGTERM, OnHangup);
   SetHandler(SIGWINCH, OnResize);
-  SetHandler(SIGCONT, OnResize);
+  SetHandler(SIGCONT, OnContinue);
   SetHandler(SIGTSTP, OnStopRequest);
   // Caught rather than ignored: child programs then get the default back.
   SetHandler(SIGINT, OnIgnored);
@@ -416,6 +422,19 @@ void NcursesBackend::StopForJobControl() {
   Suspend();
   raise(SIGTSTP);  // stops here until continued (not at all in an orphaned job)
   g_resized = false;
+  g_continued = false;
+  Resume();
+}
+
+// After a stop that was not ours (SIGSTOP) the shell has had the terminal
+// and put it back in line mode: the program's modes, keypad and mouse
+// reports and screen are set again, as after a stop of our own. The modes
+// are not taken as they are now (no def_prog_mode), since they are the
+// shell's.
+void NcursesBackend::TakeTerminalBack() {
+  endwin();
+  g_onScreen = false;
+  suspended_ = true;
   Resume();
 }
 
@@ -427,6 +446,8 @@ bool NcursesBackend::TakeSignalEvent(InputEvent& event) {
     return true;
   }
   if (!suspended_ && g_stopAsked.exchange(false)) StopForJobControl();
+  // While a child program has the terminal its modes are the child's.
+  if (g_continued.exchange(false) && !suspended_) TakeTerminalBack();
   if (g_resized.exchange(false)) {
     clearok(curscr, TRUE);
     dirty_ = true;
@@ -524,7 +545,7 @@ bool NcursesBackend::PollEvent(InputEvent& event, int timeoutMs) {
 }
 
 bool NcursesBackend::MaybePending() {
-  return g_hangup || g_resized || g_stopAsked || pushedBack_ || !queued_.empty() ||
+  return g_hangup || g_resized || g_stopAsked || g_continued || pushedBack_ || !queued_.empty() ||
          checkRate_.Due(Clock::now());
 }
 
@@ -596,6 +617,7 @@ TerminalSession::~TerminalSession() {
   g_hangup = false;
   g_resized = false;
   g_stopAsked = false;
+  g_continued = false;
   g_sessionOpen = false;
 }
 

@@ -15,12 +15,17 @@
 //            child program's Ctrl-C does not end Kestrum either).
 //   Ctrl-Z   (as a key, or SIGTSTP) restores the terminal and stops the
 //            program; when it is continued it takes the screen back and
-//            redraws all of it. While a child program has the terminal, the
-//            default stop applies to the whole job.
+//            redraws all of it. While a child program has the terminal, a
+//            Ctrl-Z stops the child's job and the program with it.
+//   SIGCONT  after a stop from outside (kill -STOP), when the shell has put
+//            the terminal in line mode meanwhile: the program's raw mode,
+//            keypad and mouse reports are set again and the screen redrawn.
 //   SIGHUP, SIGTERM  the next PollEvent, and every one after it, returns a
-//            Hangup event, so the toolkit's loops end and the session
-//            restores the terminal; a second such signal restores the
-//            terminal at once and ends the program (status 128 + signal).
+//            Hangup event, so the toolkit's loops end (a bill run stops) and
+//            the session restores the terminal; a second such signal
+//            restores the terminal at once and ends the program (status
+//            128 + signal). While a child program runs, they go to the
+//            child's process group, and come here once it has ended.
 //   SIGWINCH a Resize event when the size really changed.
 //   SIGSEGV, SIGBUS, SIGFPE, SIGABRT  the terminal modes and screen are put
 //            back with async-signal-safe calls, then the signal is raised
@@ -68,6 +73,7 @@ class NcursesBackend final : public Backend {
   bool ReadRaw(RawKey& key);
   bool SyncSize();  // true when the size changed
   void StopForJobControl();
+  void TakeTerminalBack();
   int ColourPair(int fore, int back);
   void DrawCell(int x, int y, const Cell& cell);
 

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -163,6 +164,43 @@ TEST_F(ToolkitEndToEnd, CtrlZStopsAndFgRedraws) {
   EXPECT_TRUE(tmux->WaitFor("alpha.txt")) << tmux->Screen();
   tmux->SendKeys({"M-x"});
   ExpectShellBack(*tmux);
+}
+
+// A stop from outside (kill -STOP, which cannot be caught) leaves the shell
+// with the terminal, and it sets line mode back; after fg (also after a
+// kill -CONT first, which continues the program in the background) the
+// program must be in its own mode again: keys act at once, Esc works.
+TEST_F(ToolkitEndToEnd, OutsideStopThenContinueGivesTheProgramItsModeBack) {
+  for (const bool continuedFirst : {false, true}) {
+    SCOPED_TRACE(continuedFirst ? "kill -CONT, then fg" : "fg");
+    // The shell drops the rest of a command line whose program was stopped.
+    auto tmux = StartDemo("stty -g > modes.before; " + kDemo);
+    const int demo = tmux->ChildPid();
+    ASSERT_GT(demo, 0);
+    ASSERT_EQ(kill(demo, SIGSTOP), 0);
+    ASSERT_TRUE(tmux->WaitFor("Stopped")) << tmux->Screen();
+    ASSERT_TRUE(tmux->WaitFor(TmuxSession::kPromptShown)) << tmux->Screen();
+    if (continuedFirst) {
+      ASSERT_EQ(kill(demo, SIGCONT), 0);
+    }
+    tmux->Type("fg");
+    tmux->SendKeys({"Enter"});
+    ASSERT_TRUE(tmux->WaitForGone("Stopped")) << tmux->Screen();
+    ASSERT_TRUE(tmux->WaitFor("alpha.txt")) << tmux->Screen();
+    tmux->Type("Ann");
+    tmux->SendKeys({"M-m"});
+    ASSERT_TRUE(tmux->WaitFor("Hello, Ann.")) << tmux->Screen();
+    tmux->SendKeys({"Escape"});
+    ASSERT_TRUE(tmux->WaitFor("Said: Hello, Ann.")) << tmux->Screen();
+    tmux->SendKeys({"M-x"});
+    ExpectShellBack(*tmux);
+    tmux->Type("test \"$(stty -g)\" = \"$(cat modes.before)\" && echo MODES-RESTORED");
+    tmux->SendKeys({"Enter"});
+    EXPECT_TRUE(TmuxSession::WaitUntil([&] {
+      const auto lines = tmux->Lines();
+      return std::find(lines.begin(), lines.end(), "MODES-RESTORED") != lines.end();
+    })) << tmux->Screen();
+  }
 }
 
 }  // namespace
