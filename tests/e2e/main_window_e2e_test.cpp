@@ -3,6 +3,11 @@
 // holds what was changed and the terminal is as it was.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -132,6 +137,45 @@ TEST_F(MainWindowEndToEnd, ShellEscapeGivesTheTerminalToTheShellAndComesBack) {
   ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
   tmux.SendKeys({"Enter"});
   EXPECT_TRUE(TmuxSession::WaitUntil([&] { return tmux.PaneDead(); })) << tmux.Screen();
+}
+
+// SIGTERM or SIGHUP while the viewer has the terminal: the viewer and its
+// pager end at once, then Kestrum, with the terminal restored; nothing is
+// left to eat the keys typed at the shell afterwards.
+TEST_F(MainWindowEndToEnd, EndSignalWhileTheViewerRunsEndsBothAndRestoresTheTerminal) {
+  std::string notes;
+  for (int i = 1; i <= 200; ++i) notes += "note line " + std::to_string(i) + "\n";
+  testing_support::WriteFileBytes(dir_ + "/notes.txt", notes);
+  fs::copy_file(fs::path(KESTRUM_BINARY_DIR) / "src" / "print" / "view.exe", dir_ + "/view.exe");
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    TmuxSession tmux(TmuxSession::Shell(), {.workingDirectory = dir_});
+    ASSERT_TRUE(tmux.Started());
+    ASSERT_TRUE(tmux.WaitFor(TmuxSession::kPromptShown)) << tmux.Screen();
+    tmux.Type("stty -g > ../" + fs::path(dir_).filename().string() + ".modes; " + kKestrum +
+              "; echo \"kestrum status $?\"; test \"$(stty -g)\" = \"$(cat ../" +
+              fs::path(dir_).filename().string() + ".modes)\" && echo MODES-RESTORED");
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Kestrum v96.8")) << tmux.Screen();
+    // Edit, File to View/Print; then Utilities, View file.
+    tmux.SendKeys({"M-e", "f"});
+    tmux.Type("notes.txt");
+    tmux.SendKeys({"M-u", "v"});
+    ASSERT_TRUE(tmux.WaitFor("note line 3")) << tmux.Screen();
+    const int kestrum = tmux.ChildPid();
+    ASSERT_GT(kestrum, 0);
+    ASSERT_EQ(kill(kestrum, signal), 0);
+    ASSERT_TRUE(tmux.WaitFor("kestrum status 1", std::chrono::seconds(5))) << tmux.Screen();
+    EXPECT_TRUE(tmux.WaitFor("MODES-RESTORED")) << tmux.Screen();
+    // The shell has the keys again: no pager is left reading them.
+    tmux.Type("echo typed after");
+    tmux.SendKeys({"Enter"});
+    EXPECT_TRUE(TmuxSession::WaitUntil([&] {
+      const auto lines = tmux.Lines();
+      return std::find(lines.begin(), lines.end(), "typed after") != lines.end();
+    })) << tmux.Screen();
+    EXPECT_EQ(tmux.Screen().find("note line"), std::string::npos) << tmux.Screen();
+  }
 }
 
 }  // namespace
