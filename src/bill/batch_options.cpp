@@ -126,8 +126,10 @@ std::string BatchUsageText() {
          "  --help              show this text and exit\n"
          "  --version           show the version and exit\n"
          "\n"
+         "Ctrl-C, SIGTERM and SIGHUP stop the run; a bill begun is left incomplete.\n"
+         "\n"
          "Exit status: 0 when the bill was finished (also when the item limit ended it),\n"
-         "1 when the run ended in an error or was refused, 2 for bad usage.\n";
+         "1 when the run ended in an error, was stopped or was refused, 2 for bad usage.\n";
 }
 
 std::ostream& operator<<(std::ostream& out, const BatchOptions& options) {

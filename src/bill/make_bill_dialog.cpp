@@ -258,9 +258,10 @@ class CoptionsReporter final : public BillRunReporter {
   RunAnswer ShowBox(const RunBox& box) override {
     // The program is ending (a hang-up, SIGTERM): no box can be answered,
     // so the run takes the way out, as after No or Cancel.
-    if (tk::ApplicationEnding()) return box.Buttons == RunButtons::YesNoCancel ? RunAnswer::Cancel
-                                         : box.Buttons == RunButtons::YesNo    ? RunAnswer::No
-                                                                               : RunAnswer::OK;
+    if (tk::ApplicationEnding())
+      return box.Buttons == RunButtons::YesNoCancel ? RunAnswer::Cancel
+             : box.Buttons == RunButtons::YesNo     ? RunAnswer::No
+                                                    : RunAnswer::OK;
     return AnswerOf(tk::MsgBox(box.Text, ButtonsOf(box.Buttons), box.Title));
   }
   bool StopRequested() override {

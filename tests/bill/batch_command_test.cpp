@@ -390,8 +390,7 @@ TEST_F(BatchProgramWaits, OutputFifoWithoutAReaderAndStopSignalsWhileWaiting) {
     EXPECT_EQ(program.Wait(), 1);
     const std::string said = ReadFileBytes(errors_);
     EXPECT_NE(said.find("User Cancelled\n"), std::string::npos) << said;
-    EXPECT_NE(said.find("kestrum-bill: the bill " + fifo_ + " left behind is incomplete\n"), std::string::npos)
-        << said;
+    EXPECT_NE(said.find("kestrum-bill: the bill " + fifo_ + " left behind is incomplete\n"), std::string::npos) << said;
     close(reader);
   }
 }

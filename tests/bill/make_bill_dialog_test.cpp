@@ -367,8 +367,7 @@ class MakeBillDialogHangupTest : public MakeBillDialogTest {
     UserSettings.ViewBillAfter = 1;
     ui_.answerBox = AcceptLine(DemoFirstText);
     ui_.afterBox = [this, inBillPass](const Box& b) {
-      if (inBillPass && b.title == "Verify Text" && b.text.find(DemoFirstText) != std::string::npos)
-        session_.Hangup();
+      if (inBillPass && b.title == "Verify Text" && b.text.find(DemoFirstText) != std::string::npos) session_.Hangup();
     };
     session_.Enter();
     if (!inBillPass) session_.Hangup();

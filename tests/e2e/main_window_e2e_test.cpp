@@ -29,6 +29,14 @@ class MainWindowEndToEnd : public ::testing::Test {
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   }
+  // A shell command line that runs kestrum, then says its status and
+  // whether the terminal modes are as before (saved outside the directory
+  // under test).
+  std::string RunKestrumAndCheckTheModes() const {
+    const std::string modes = "../" + fs::path(dir_).filename().string() + ".modes";
+    return "stty -g > " + modes + "; " + kKestrum + "; echo \"kestrum status $?\"; test \"$(stty -g)\" = \"$(cat " +
+           modes + ")\" && echo MODES-RESTORED";
+  }
   const testing_support::ScopedTempDir temp_;
   const std::string dir_ = temp_.path().string();
 };
@@ -37,10 +45,7 @@ TEST_F(MainWindowEndToEnd, StartUseAndExitSavingTheSettings) {
   TmuxSession tmux(TmuxSession::Shell(), {.workingDirectory = dir_});
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitFor(TmuxSession::kPromptShown)) << tmux.Screen();
-  // The terminal modes are saved outside the directory under test.
-  tmux.Type("stty -g > ../" + fs::path(dir_).filename().string() + ".modes; " + kKestrum +
-            "; echo \"kestrum status $?\"; test \"$(stty -g)\" = \"$(cat ../" +
-            fs::path(dir_).filename().string() + ".modes)\" && echo MODES-RESTORED");
+  tmux.Type(RunKestrumAndCheckTheModes());
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitFor("Kestrum v96.8")) << tmux.Screen();
   EXPECT_TRUE(tmux.WaitFor("Input DXF File")) << tmux.Screen();
@@ -152,9 +157,7 @@ TEST_F(MainWindowEndToEnd, EndSignalWhileTheViewerRunsEndsBothAndRestoresTheTerm
     TmuxSession tmux(TmuxSession::Shell(), {.workingDirectory = dir_});
     ASSERT_TRUE(tmux.Started());
     ASSERT_TRUE(tmux.WaitFor(TmuxSession::kPromptShown)) << tmux.Screen();
-    tmux.Type("stty -g > ../" + fs::path(dir_).filename().string() + ".modes; " + kKestrum +
-              "; echo \"kestrum status $?\"; test \"$(stty -g)\" = \"$(cat ../" +
-              fs::path(dir_).filename().string() + ".modes)\" && echo MODES-RESTORED");
+    tmux.Type(RunKestrumAndCheckTheModes());
     tmux.SendKeys({"Enter"});
     ASSERT_TRUE(tmux.WaitFor("Kestrum v96.8")) << tmux.Screen();
     // Edit, File to View/Print; then Utilities, View file.
