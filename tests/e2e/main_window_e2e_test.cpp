@@ -144,33 +144,45 @@ TEST_F(MainWindowEndToEnd, ShellEscapeGivesTheTerminalToTheShellAndComesBack) {
   EXPECT_TRUE(TmuxSession::WaitUntil([&] { return tmux.PaneDead(); })) << tmux.Screen();
 }
 
-// SIGTERM or SIGHUP while the viewer has the terminal: the viewer and its
-// pager end at once, then Kestrum, with the terminal restored; nothing is
-// left to eat the keys typed at the shell afterwards.
-TEST_F(MainWindowEndToEnd, EndSignalWhileTheViewerRunsEndsBothAndRestoresTheTerminal) {
+// SIGTERM or SIGHUP while a child program has the terminal (the viewer and
+// its pager, or the shell, which takes no notice of SIGTERM): the child ends
+// at once, or is killed after its grace time, then Kestrum, with the
+// terminal restored; nothing is left to eat the keys typed at the shell.
+TEST_F(MainWindowEndToEnd, EndSignalWhileAChildProgramRunsEndsBothAndRestoresTheTerminal) {
   std::string notes;
   for (int i = 1; i <= 200; ++i) notes += "note line " + std::to_string(i) + "\n";
   testing_support::WriteFileBytes(dir_ + "/notes.txt", notes);
   fs::copy_file(fs::path(KESTRUM_BINARY_DIR) / "src" / "print" / "view.exe", dir_ + "/view.exe");
-  for (const int signal : {SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(strsignal(signal));
-    TmuxSession tmux(TmuxSession::Shell(), {.workingDirectory = dir_});
+  struct Case {
+    int signal;
+    bool shell;  // else the viewer
+  };
+  for (const Case c : {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGTERM, true}}) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.shell ? " in the shell" : " in the viewer"));
+    TmuxSession tmux(TmuxSession::Shell(), {.workingDirectory = dir_, .environment = {"SHELL=/bin/bash"}});
     ASSERT_TRUE(tmux.Started());
     ASSERT_TRUE(tmux.WaitFor(TmuxSession::kPromptShown)) << tmux.Screen();
     tmux.Type(RunKestrumAndCheckTheModes());
     tmux.SendKeys({"Enter"});
     ASSERT_TRUE(tmux.WaitFor("Kestrum v96.8")) << tmux.Screen();
-    // Edit, File to View/Print; then Utilities, View file.
-    tmux.SendKeys({"M-e", "f"});
-    tmux.Type("notes.txt");
-    tmux.SendKeys({"M-u", "v"});
-    ASSERT_TRUE(tmux.WaitFor("note line 3")) << tmux.Screen();
+    if (c.shell) {
+      tmux.SendKeys({"M-u", "d"});
+      ASSERT_TRUE(tmux.WaitFor("=== type in EXIT and press return to exit shell ===")) << tmux.Screen();
+      // Its prompt (whatever the start-up files make it) below the hint.
+      ASSERT_TRUE(tmux.WaitUntil([&] { return tmux.Lines().size() >= 2; })) << tmux.Screen();
+    } else {
+      // Edit, File to View/Print; then Utilities, View file.
+      tmux.SendKeys({"M-e", "f"});
+      tmux.Type("notes.txt");
+      tmux.SendKeys({"M-u", "v"});
+      ASSERT_TRUE(tmux.WaitFor("note line 3")) << tmux.Screen();
+    }
     const int kestrum = tmux.ChildPid();
     ASSERT_GT(kestrum, 0);
-    ASSERT_EQ(kill(kestrum, signal), 0);
-    ASSERT_TRUE(tmux.WaitFor("kestrum status 1", std::chrono::seconds(5))) << tmux.Screen();
+    ASSERT_EQ(kill(kestrum, c.signal), 0);
+    ASSERT_TRUE(tmux.WaitFor("kestrum status 1", std::chrono::seconds(6))) << tmux.Screen();
     EXPECT_TRUE(tmux.WaitFor("MODES-RESTORED")) << tmux.Screen();
-    // The shell has the keys again: no pager is left reading them.
+    // The shell has the keys again: no child is left reading them.
     tmux.Type("echo typed after");
     tmux.SendKeys({"Enter"});
     EXPECT_TRUE(TmuxSession::WaitUntil([&] {
