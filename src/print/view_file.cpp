@@ -11,6 +11,7 @@
 #include "toolkit/forms.h"
 #include "toolkit/platform/child_program.h"
 #include "toolkit/platform/free_memory.h"
+#include "toolkit/platform/program_files.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ void ViewFile(std::string& name) {
     ShowOk("No file selected !", "No File");
     return;
   }
-  if (FileExists(ViewerProgram) == 0) {
+  const std::string viewer = ProgramFilePath(ViewerProgram, ProgramFolder::Programs);
+  if (FileExists(viewer) == 0) {
     ShowOk(std::string("Unable to find support program VIEW.EXE") + LineBreak + "in the current directory",
            "File Missing");
     return;
@@ -74,9 +76,9 @@ void ViewFile(std::string& name) {
   ChildProgramResult run;
   {
     const TerminalHandedOver handedOver;
-    // "./" so that the viewer is the one in the current directory, not one
-    // found on PATH.
-    run = RunChildProgram({std::string("./") + ViewerProgram, name});
+    // A bare name gets "./", so that the viewer is the one in the current
+    // directory, not one found on PATH.
+    run = RunChildProgram({viewer.find('/') == std::string::npos ? "./" + viewer : viewer, name});
   }
   if (!run.started) ShowOk(failed, "View File Error");
 }

@@ -3,11 +3,12 @@
 
 #include <string>
 
-// The viewer program, looked for in the current directory.
+// The viewer program: the current directory's, else the installed one in
+// the package's libexec folder (ProgramFilePath).
 inline constexpr const char* ViewerProgram = "view.exe";
 
 // Checks the file and shows it with view.exe; name is trimmed in place.
-// In order: no name ("No File"), no viewer ("File Missing"), the file
+// In order: no name ("No File"), no viewer in either place ("File Missing"), the file
 // missing or empty ("File Error"), less free memory than the file's length
 // plus 25000 bytes ("Low Memory"); a first line of more than 80 characters
 // gives the "Invalid File" warning and the file is still shown. The viewer
