@@ -31,8 +31,8 @@ bool LoadBatchSettings(const BatchOptions& options, UserSettingsRecord& settings
   settings.DisplayBill = 1;
   std::string path = options.IniFile;
   if (path.empty()) {
-    if (!IsRegularFile(SettingsFileName)) return true;
-    path = SettingsFileName;
+    path = SettingsFilePath();
+    if (!IsRegularFile(path)) return true;
   }
   SettingsReadResult read = ReadSettingsFile(path, settings);
   switch (read.status) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -20,6 +21,7 @@
 #include "print/file_helpers.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/platform/error_numbers.h"
+#include "toolkit/platform/program_files.h"
 
 // The defaults live in the record's own initialisers, so they stand in one
 // place.
@@ -295,8 +297,32 @@ std::string SettingsFileText(const UserSettingsRecord& s) {
   return out;
 }
 
+std::string SettingsFilePath() {
+  struct stat st {};
+  if (lstat(SettingsFileName, &st) == 0 || errno != ENOENT) return SettingsFileName;
+  const std::string folder = UserConfigFolder();
+  return folder.empty() ? std::string(SettingsFileName) : folder + "/" + SettingsFileName;
+}
+
+namespace {
+
+std::string FolderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+
+// True when the folder of path is missing: the config folder before the
+// first save, where the file is simply not there yet.
+bool FolderMissing(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  struct stat st {};
+  return !folder.empty() && stat(folder.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+}  // namespace
+
 void SaveSettings() {
-  if (WriteSettingsFile(SettingsFileName, UserSettings) != 0)
+  const std::string path = SettingsFilePath();
+  // A failure to make the folder shows up as the failed write.
+  if (const std::string folder = FolderOf(path); !folder.empty()) MakePrivateFolder(folder);
+  if (WriteSettingsFile(path, UserSettings) != 0)
     tk::MsgBox("Error occured during iNi file save", tk::vbOKOnly, "File Error");
 }
 
@@ -309,14 +335,19 @@ std::string IniLoadErrorText() { return "Error occured during iNi file load"; }
 void LoadSettings() {
   ResetSettings();
   UserSettings.DisplayBill = 1;
-  RemoveSettingsLeftovers(SettingsFileName);
-  if (FileExists(SettingsFileName) != 1) {
+  const std::string path = SettingsFilePath();
+  if (FolderMissing(path)) {
+    SaveSettings();
+    return;
+  }
+  RemoveSettingsLeftovers(path);
+  if (FileExists(path) != 1) {
     SaveSettings();
     return;
   }
   SettingsReadResult result;
   try {
-    result = ReadSettingsFile(SettingsFileName, UserSettings);
+    result = ReadSettingsFile(path, UserSettings);
   } catch (const std::exception&) {
     // Out of memory, or any other failure of the reading: reported like a
     // damaged file, so the user knows before the next Exit saves over it.

@@ -12,8 +12,15 @@
 
 #include "core/user_settings.h"
 
-// The name of the settings file, relative to the current directory.
+// The name of the settings file.
 inline constexpr const char* SettingsFileName = "kestrum.ini";
+
+// The settings file in use: kestrum.ini of the current directory when there
+// is an entry of that name; otherwise kestrum.ini in the user's config
+// folder ($XDG_CONFIG_HOME/kestrum, else $HOME/.config/kestrum), which need
+// not exist yet; the bare name when the user has no home at all. Decided
+// anew at each load and save.
+std::string SettingsFilePath();
 
 // Sets the CSV field layout (the four field arrays and the six field numbers)
 // of UserSettings, or of the record given, to its defaults.
@@ -25,10 +32,10 @@ void ResetFieldLayout(UserSettingsRecord& settings);
 void ResetSettings();
 void ResetSettings(UserSettingsRecord& settings);
 
-// Start-up: leftovers of killed saves removed (RemoveSettingsLeftovers),
-// defaults (DisplayBill 1), then the values of kestrum.ini when the file is
-// current. A missing, empty or unreachable file is written anew with the
-// defaults; an old version is reported ("Old iNi File") and replaced by the
+// Start-up: defaults (DisplayBill 1), leftovers of killed saves beside the
+// settings file (SettingsFilePath) removed (RemoveSettingsLeftovers), then
+// the values of the file when it is current. A missing, empty or
+// unreachable file is written anew with the defaults; an old version is reported ("Old iNi File") and replaced by the
 // defaults; a damaged file is reported ("File Error") and the items read
 // before the damage are kept, the rest stay at their defaults (a field
 // number outside 1 to 10 and a failure to read, such as running out of
@@ -41,8 +48,9 @@ void LoadSettings();
 std::string OldIniFileText();
 std::string IniLoadErrorText();
 
-// Writes UserSettings to kestrum.ini (see WriteSettingsFile); on failure
-// shows "Error occured during iNi file save".
+// Writes UserSettings to the settings file (SettingsFilePath; the config
+// folder is made first, mode 0700, when it is missing; see
+// WriteSettingsFile); on failure shows "Error occured during iNi file save".
 void SaveSettings();
 
 // What reading a settings file came to.

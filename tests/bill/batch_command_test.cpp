@@ -21,6 +21,7 @@
 #include "bill/bill_run.h"
 #include "bill/test_drawing.h"
 #include "core/settings_file.h"
+#include "support/scoped_config_home.h"
 #include "support/scoped_temp_dir.h"
 #include "support/scripted_run.h"
 
@@ -78,6 +79,7 @@ class BatchCommandTest : public ::testing::Test {
     return ReadFileBytes("dialog.csv");
   }
 
+  testing_support::ScopedConfigHome config;
   testing_support::ScopedTempDir dir;
 
  private:
@@ -231,6 +233,44 @@ TEST_F(BatchCommandTest, SettingsFileFlagsAndTheSameBillAsTheDialog) {
     EXPECT_EQ(ReadFileBytes("plan.csv"), InteractiveBill(row.expected)) << row.args[0];
   }
   EXPECT_EQ(ReadFileBytes("kestrum.ini"), SettingsFileText(pravo));
+}
+
+// The settings come from --ini FILE, else kestrum.ini here, else the one in
+// the user's config folder; none of them is written.
+TEST_F(BatchCommandTest, SettingsFileIsTheNamedOneThenTheCurrentDirectorysThenTheConfigFolders) {
+  auto settingsWith = [](auto change) {
+    UserSettingsRecord s;
+    ResetSettings(s);
+    change(s);
+    return s;
+  };
+  const UserSettingsRecord inConfig = settingsWith([](UserSettingsRecord& s) { s.OutputFileType = 1; });
+  const UserSettingsRecord here = settingsWith([](UserSettingsRecord& s) { s.UsePravoFormat = 1; });
+  const UserSettingsRecord named = settingsWith([](UserSettingsRecord& s) { s.UnitsTable[8] = "mm"; });
+  std::filesystem::create_directories(config.path() / "kestrum");
+  WriteFileBytes(config.SettingsPath(), SettingsFileText(inConfig));
+  WriteFileBytes("named.ini", SettingsFileText(named));
+  const std::vector<std::string_view> plain = {"--offset", "12", "plan.dxf", "plan.csv"};
+  const std::vector<std::string_view> withIni = {"--ini", "named.ini", "--offset", "12", "plan.dxf", "plan.csv"};
+  const struct {
+    const char* what;
+    bool fileHere;
+    const std::vector<std::string_view>& args;
+    const UserSettingsRecord& expected;
+  } rows[] = {
+      {"config folder", false, plain, inConfig},
+      {"named over config folder", false, withIni, named},
+      {"current directory over config folder", true, plain, here},
+      {"named over current directory", true, withIni, named},
+  };
+  for (const auto& row : rows) {
+    if (row.fileHere) WriteFileBytes("kestrum.ini", SettingsFileText(here));
+    const Outcome outcome = Run(row.args);
+    ASSERT_EQ(outcome.status, 0) << row.what << "\n" << outcome.err;
+    EXPECT_EQ(ReadFileBytes("plan.csv"), InteractiveBill(row.expected)) << row.what;
+  }
+  EXPECT_EQ(ReadFileBytes(config.SettingsPath()), SettingsFileText(inConfig));
+  EXPECT_EQ(ReadFileBytes("kestrum.ini"), SettingsFileText(here));
 }
 
 // Value fields without removal: the question becomes a message, the run

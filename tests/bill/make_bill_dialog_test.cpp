@@ -26,6 +26,7 @@
 #include "bill/test_drawing.h"
 #include "core/user_settings.h"
 #include "support/box_lines.h"
+#include "support/scoped_config_home.h"
 #include "support/scoped_temp_dir.h"
 #include "support/text_file_lines.h"
 #include "toolkit/dialogs.h"
@@ -102,6 +103,7 @@ class ScopedWorkDir {
   const fs::path& Path() const { return dir_.path(); }
 
  private:
+  testing_support::ScopedConfigHome config_;
   testing_support::ScopedTempDir dir_;
   testing_support::ScopedCurrentDir enter_;
 };

@@ -84,7 +84,7 @@ TEST_F(FilePanelTest, TheFileListFollowsTheMaskAtEveryKeystroke) {
   k.Text3->SetText("");
   k.Text3->SetFocus();
   const std::vector<std::pair<char, std::vector<std::string>>> steps = {
-      {'*', {}},  // "*" lists every file (kestrum.ini too), checked below
+      {'*', {}},  // "*" lists every file (the four above), checked below
       {'.', {"README"}},
       {'C', {"clip.c"}},
       {'S', {}},
@@ -94,7 +94,7 @@ TEST_F(FilePanelTest, TheFileListFollowsTheMaskAtEveryKeystroke) {
   for (const auto& step : steps) screen_.Type(std::string(1, step.first)).Then([&] { seen.push_back(Lines(*k.File1)); });
   tk::RunApplication();
   ASSERT_EQ(seen.size(), steps.size());
-  EXPECT_EQ(seen[0].size(), 5u);
+  EXPECT_EQ(seen[0].size(), 4u);
   for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_EQ(seen[i], steps[i].second) << i;
   EXPECT_EQ(k.File1->Pattern(), "*.CSV");
 }

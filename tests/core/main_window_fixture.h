@@ -13,6 +13,7 @@
 #include "core/main_window.h"
 #include "core/start_up.h"
 #include "core/user_settings.h"
+#include "support/scoped_config_home.h"
 #include "support/scoped_temp_dir.h"
 #include "toolkit/headless_backend.h"
 
@@ -75,6 +76,7 @@ class MainWindowTest : public ::testing::Test {
     return *kestrum_;
   }
 
+  ScopedConfigHome config_;
   ScopedTempDir dir_;
   ScopedCurrentDir cwd_;
   tk::HeadlessSession screen_;

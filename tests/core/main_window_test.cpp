@@ -157,7 +157,9 @@ TEST_F(MainWindowTest, FreshStartShowsTheWindowAndCreatesTheSettingsFile) {
   EXPECT_EQ(k.Text3->Text(), "*.DXF");
   EXPECT_EQ(k.File1->Pattern(), "*.DXF");
   EXPECT_EQ(k.Dir1->Path(), std::filesystem::current_path().string());
-  EXPECT_EQ(ReadFileBytes("kestrum.ini"), SettingsFileText(FreshSettings()));
+  // In the user's config folder: the folder started in gets none.
+  EXPECT_EQ(ReadFileBytes(config_.SettingsPath()), SettingsFileText(FreshSettings()));
+  EXPECT_FALSE(std::filesystem::exists("kestrum.ini"));
   EXPECT_EQ(k.Form.ActiveControl(), k.File1);
 }
 
@@ -333,7 +335,7 @@ TEST_F(MainWindowTest, ViewFileGetsACopyOfText4) {
 
 TEST_F(MainWindowTest, ExitConfirmedSavesTheSettingsAndEndsTheProgram) {
   KestrumForm& k = Start();
-  std::filesystem::remove("kestrum.ini");
+  std::filesystem::remove(config_.SettingsPath());
   k.List1->SetList(0, " cm ");
   k.Text3->SetText("*.CSV");
   screen_.AnswerMsgBox(tk::vbOK).Alt('x').Then([] { ADD_FAILURE() << "the program went on"; });
@@ -344,15 +346,15 @@ TEST_F(MainWindowTest, ExitConfirmedSavesTheSettingsAndEndsTheProgram) {
   UserSettingsRecord expected = FreshSettings();
   expected.FileMask = "*.CSV";
   expected.UnitsTable[1] = "cm";
-  EXPECT_EQ(ReadFileBytes("kestrum.ini"), SettingsFileText(expected));
+  EXPECT_EQ(ReadFileBytes(config_.SettingsPath()), SettingsFileText(expected));
 }
 
 // A save that fails shows its box on the screen, where it can be seen and
 // answered; then the program ends as after a good save.
 TEST_F(MainWindowTest, FailedSaveAtExitIsShownBeforeTheScreenIsHandedBack) {
   Start();
-  std::filesystem::remove("kestrum.ini");
-  std::filesystem::create_directory("kestrum.ini");
+  std::filesystem::remove(config_.SettingsPath());
+  std::filesystem::create_directory(config_.SettingsPath());
   screen_.AnswerMsgBox(tk::vbOK).Alt('x');
   screen_.Then([&] {
     EXPECT_TRUE(screen_.Find("Error occured during iNi file save")) << screen_.Text();
@@ -369,14 +371,14 @@ TEST_F(MainWindowTest, FailedSaveAtExitIsShownBeforeTheScreenIsHandedBack) {
 
 TEST_F(MainWindowTest, ExitCancelledGoesOnAndAsksAgainNextTime) {
   KestrumForm& k = Start();
-  const std::string before = ReadFileBytes("kestrum.ini");
+  const std::string before = ReadFileBytes(config_.SettingsPath());
   k.List1->SetList(1, "kg");
   k.Text3->SetText("*.TXT");
   screen_.AnswerMsgBox(tk::vbCancel).Alt('x').Then([&] {
     EXPECT_TRUE(k.Form.IsVisible());
     EXPECT_EQ(UserSettings.UnitsTable[2], "kg");
     EXPECT_EQ(UserSettings.FileMask, "*.TXT");
-    EXPECT_EQ(ReadFileBytes("kestrum.ini"), before);
+    EXPECT_EQ(ReadFileBytes(config_.SettingsPath()), before);
   });
   screen_.Alt('x').Escape();  // Esc answers Cancel as well
   tk::RunApplication();

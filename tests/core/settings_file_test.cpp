@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scoped_config_home.h"
 #include "support/scoped_temp_dir.h"
 #include "support/scripted_ui.h"
 
@@ -50,6 +51,12 @@ std::string FreshWith(std::size_t line, std::string text) {
   return Join(lines);
 }
 
+struct stat StatOf(const char* path) {
+  struct stat st {};
+  EXPECT_EQ(stat(path, &st), 0) << path;
+  return st;
+}
+
 std::vector<std::string> DirectoryNames(const std::filesystem::path& dir) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
@@ -76,22 +83,52 @@ class SettingsFileTest : public ::testing::Test {
   void WriteIni(std::string_view bytes) { WriteFileBytes("kestrum.ini", bytes); }
   std::string Ini() const { return ReadFileBytes("kestrum.ini"); }
 
+  testing_support::ScopedConfigHome config_;
   ScopedTempDir dir_;
   ScopedCurrentDir cwd_;
   ScriptedUi ui_;
   tk::ScopedUserInterface installed_;
 };
 
+// Without a settings file here, the defaults go to the user's config
+// folder, made for them and private; the current directory gets none. An
+// empty file here is the one written.
 TEST_F(SettingsFileTest, MissingOrEmptyFileIsWrittenFreshWithoutAMessage) {
-  for (const bool empty : {false, true}) {
-    SCOPED_TRACE(empty ? "empty file" : "no file");
-    if (empty) WriteIni("");
-    UserSettings = UserSettingsRecord{};
-    LoadSettings();
-    EXPECT_TRUE(ui_.shown.empty());
-    EXPECT_EQ(Ini(), Join(FreshLines));
-    std::filesystem::remove("kestrum.ini");
-  }
+  LoadSettings();
+  EXPECT_TRUE(ui_.shown.empty());
+  EXPECT_EQ(ReadFileBytes(config_.SettingsPath()), Join(FreshLines));
+  EXPECT_EQ(StatOf((config_.path() / "kestrum").c_str()).st_mode & 0777, 0700u);
+  EXPECT_TRUE(DirectoryNames(dir_.path()).empty());
+
+  std::filesystem::remove(config_.SettingsPath());
+  WriteIni("");
+  UserSettings = UserSettingsRecord{};
+  LoadSettings();
+  EXPECT_TRUE(ui_.shown.empty());
+  EXPECT_EQ(Ini(), Join(FreshLines));
+  EXPECT_FALSE(std::filesystem::exists(config_.SettingsPath()));
+}
+
+// The config folder's file is read and saved when the current directory has
+// none; one here takes its place.
+TEST_F(SettingsFileTest, ConfigFolderFileIsUsedUnlessTheCurrentDirectoryHasOne) {
+  std::filesystem::create_directories(config_.path() / "kestrum");
+  WriteFileBytes(config_.SettingsPath(), FreshWith(2, "45,0,0"));
+  LoadSettings();
+  EXPECT_TRUE(ui_.shown.empty());
+  EXPECT_EQ(UserSettings.TextLength, 45);
+  UserSettings.TextLength = 50;
+  SaveSettings();
+  EXPECT_EQ(ReadFileBytes(config_.SettingsPath()), FreshWith(2, "50,0,0"));
+  EXPECT_TRUE(DirectoryNames(dir_.path()).empty());
+
+  WriteIni(FreshWith(2, "60,0,0"));
+  LoadSettings();
+  EXPECT_EQ(UserSettings.TextLength, 60);
+  UserSettings.TextLength = 70;
+  SaveSettings();
+  EXPECT_EQ(Ini(), FreshWith(2, "70,0,0"));
+  EXPECT_EQ(ReadFileBytes(config_.SettingsPath()), FreshWith(2, "50,0,0"));
 }
 
 TEST_F(SettingsFileTest, ResetSettingsLeavesTheMakeBillOptions) {
@@ -297,7 +334,7 @@ TEST_F(SettingsFileTest, UnitsRoundTripThroughTheFile) {
   UserSettings.UnitsTable[20] = " a b";
   UserSettings.FileMask = "plan*.d?f";
   SaveSettings();
-  const std::string saved = Ini();
+  const std::string saved = ReadFileBytes(config_.SettingsPath());
   UserSettings = UserSettingsRecord{};
   LoadSettings();
   EXPECT_TRUE(ui_.shown.empty());
@@ -444,12 +481,6 @@ TEST_F(SettingsFileTest, WriteProtectedFileIsNotReplaced) {
   EXPECT_EQ(DirectoryNames(dir_.path()), std::vector<std::string>{"kestrum.ini"});
 }
 
-struct stat StatOf(const char* path) {
-  struct stat st {};
-  EXPECT_EQ(stat(path, &st), 0) << path;
-  return st;
-}
-
 // Where no temporary file can be made beside it, the file is written in
 // place (same inode), longer content cut to the new length. A folder of the
 // temporary file's name stands in for a folder that refuses new files, so
@@ -468,8 +499,7 @@ TEST_F(SettingsFileTest, FileIsWrittenInPlaceWhenNoTemporaryFileCanBeMade) {
   EXPECT_TRUE(std::filesystem::is_directory(blocker));
   // Without a file to write in place there is nothing to save into.
   std::filesystem::remove("kestrum.ini");
-  SaveSettings();
-  EXPECT_EQ(ui_.shown, std::vector<ShownBox>{SaveErrorBox});
+  EXPECT_NE(WriteSettingsFile("kestrum.ini", UserSettings), 0);
   EXPECT_FALSE(std::filesystem::exists("kestrum.ini"));
 }
 

@@ -42,7 +42,11 @@ class MainWindowEndToEnd : public ::testing::Test {
 };
 
 TEST_F(MainWindowEndToEnd, StartUseAndExitSavingTheSettings) {
-  TmuxSession tmux(TmuxSession::Shell(), {.workingDirectory = dir_});
+  // The settings go to the user's config folder; the folder started in gets none.
+  const std::string ini = dir_ + "/config/kestrum/kestrum.ini";
+  fs::create_directory(dir_ + "/work");
+  TmuxSession tmux(TmuxSession::Shell(),
+                   {.workingDirectory = dir_ + "/work", .environment = {"XDG_CONFIG_HOME=" + dir_ + "/config"}});
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitFor(TmuxSession::kPromptShown)) << tmux.Screen();
   tmux.Type(RunKestrumAndCheckTheModes());
@@ -51,8 +55,8 @@ TEST_F(MainWindowEndToEnd, StartUseAndExitSavingTheSettings) {
   EXPECT_TRUE(tmux.WaitFor("Input DXF File")) << tmux.Screen();
   EXPECT_TRUE(tmux.WaitFor("ft3")) << tmux.Screen();
   EXPECT_TRUE(tmux.WaitFor("*.DXF")) << tmux.Screen();
-  ASSERT_TRUE(TmuxSession::WaitUntil([&] { return fs::exists(dir_ + "/kestrum.ini"); }));
-  const std::string fresh = ReadFileBytes(dir_ + "/kestrum.ini");
+  ASSERT_TRUE(TmuxSession::WaitUntil([&] { return fs::exists(ini); }));
+  const std::string fresh = ReadFileBytes(ini);
   EXPECT_TRUE(fresh.starts_with("96.8\r\n30,0,0\r\n0,0,1\r\n\"\"\r\n\"*.DXF\"\r\n")) << fresh;
 
   // Tab leads from the file list to the unit list: edit its first unit.
@@ -78,7 +82,7 @@ TEST_F(MainWindowEndToEnd, StartUseAndExitSavingTheSettings) {
   ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForGone("Confirm exit to operating system")) << tmux.Screen();
-  EXPECT_EQ(ReadFileBytes(dir_ + "/kestrum.ini"), fresh);
+  EXPECT_EQ(ReadFileBytes(ini), fresh);
   tmux.SendKeys({"M-x"});
   ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
   tmux.SendKeys({"Enter"});
@@ -89,10 +93,9 @@ TEST_F(MainWindowEndToEnd, StartUseAndExitSavingTheSettings) {
     return lines.size() == 3 && lines[0] == "kestrum status 0" && lines[1] == "MODES-RESTORED" &&
            lines[2] == TmuxSession::kPromptShown;
   })) << tmux.Screen();
-  const std::string saved = ReadFileBytes(dir_ + "/kestrum.ini");
+  const std::string saved = ReadFileBytes(ini);
+  EXPECT_TRUE(fs::is_empty(dir_ + "/work"));
   EXPECT_NE(saved.find("\r\n\"cm\"\r\n\"m2\"\r\n"), std::string::npos) << saved;
-  std::error_code error;
-  fs::remove(dir_ + ".modes", error);
 }
 
 // kestrum.ini is a folder: the boxes about it are seen and answered at the

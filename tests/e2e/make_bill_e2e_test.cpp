@@ -11,6 +11,7 @@
 #include <string>
 
 #include "e2e/tmux_session.h"
+#include "support/scoped_config_home.h"
 #include "support/scoped_temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -43,7 +44,11 @@ class DemoDirectory {
 TEST(MakeBillEndToEnd, SampleDrawingFromFileListToBillAndViewer) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   DemoDirectory demo;
-  TmuxSession tmux({KESTRUM_BINARY_DIR "/src/core/kestrum"}, {.workingDirectory = demo.Path().string()});
+  // One config folder for the program and, later, the batch command.
+  const testing_support::ScopedConfigHome config;
+  TmuxSession tmux({KESTRUM_BINARY_DIR "/src/core/kestrum"},
+                   {.workingDirectory = demo.Path().string(),
+                    .environment = {"XDG_CONFIG_HOME=" + config.path().string()}});
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitFor("PLAN.DXF")) << tmux.Screen();
 

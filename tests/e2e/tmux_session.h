@@ -41,7 +41,8 @@ class TmuxSession {
     int width = 80;
     int height = 25;
     std::string term = DefaultTerm();
-    // Extra NAME=value settings for the program's environment.
+    // Extra NAME=value settings for the program's environment
+    // (XDG_CONFIG_HOME is a private folder unless given here).
     std::vector<std::string> environment = {};
   };
 
@@ -93,7 +94,9 @@ class TmuxSession {
                                      "LANG=C.UTF-8",
                                      "LC_ALL=C.UTF-8",
                                      "PS1=" + std::string(kPrompt),
-                                     "HISTFILE=/dev/null"};
+                                     "HISTFILE=/dev/null",
+                                     // a config folder of the session's own, unless the test names one
+                                     "XDG_CONFIG_HOME=" + directory_ + "/config"};
     args.insert(args.end(), options.environment.begin(), options.environment.end());
     args.insert(args.end(), command.begin(), command.end());
     started_ = Run(args).status == 0;
