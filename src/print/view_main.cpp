@@ -1,9 +1,10 @@
 // view.exe: pages one text file in the terminal.
 //
 // Kestrum starts it with the file name as its one argument, without a shell.
-// It hands the file to the system pager (less, else more), also without a
-// shell, and when neither can be started it pages the file itself: Space
-// shows the next page, Enter the next line, q leaves.
+// It hands the file to the user's pager ($PAGER, split into words, the name
+// as its last argument), else to less, else to more, each without a shell,
+// and when none can be started it pages the file itself: Space shows the
+// next page, Enter the next line, q leaves.
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -21,18 +22,44 @@
 
 namespace {
 
-void TryPager(const char* program, const char* name) {
-  std::vector<const char*> args{program};
-  if (std::string_view(program) == "less") {
+bool IsLess(std::string_view program) {
+  const auto slash = program.rfind('/');
+  return (slash == std::string_view::npos ? program : program.substr(slash + 1)) == "less";
+}
+
+// Runs the pager: its words (the program first), then the file's name as
+// the last argument. Returns only when it cannot be started.
+void TryPager(std::vector<std::string> words, const char* name) {
+  if (words.empty()) return;
+  if (IsLess(words.front())) {
     // Always wait for q, even for a file that fits on one screen, whatever
     // the user's LESS holds: callers rely on q to leave the viewer.
-    args.push_back("-+F");
-    args.push_back("-+E");
+    words.insert(words.begin() + 1, {"-+F", "-+E"});
   }
-  args.push_back("--");  // a name that begins with "-" is still a name
-  args.push_back(name);
+  // A name that begins with "-" is still a name, for any pager.
+  words.push_back(name[0] == '-' ? std::string("./") + name : std::string(name));
+  std::vector<char*> args;
+  for (std::string& word : words) args.push_back(word.data());
   args.push_back(nullptr);
-  execvp(program, const_cast<char* const*>(args.data()));
+  execvp(args[0], args.data());
+}
+
+// $PAGER as words split at blanks and tabs; it is run without a shell, so
+// quotes and $ mean nothing in it. Empty when unset or blank.
+std::vector<std::string> PagerWords(const char* pager) {
+  std::vector<std::string> words;
+  if (pager == nullptr) return words;
+  std::string word;
+  for (const char* c = pager;; ++c) {
+    if (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\0') {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+      if (*c == '\0') break;
+    } else {
+      word += *c;
+    }
+  }
+  return words;
 }
 
 // The terminal's settings before the keys were switched to one at a time;
@@ -156,7 +183,8 @@ int main(int argc, char** argv) {
   unsetenv("LESSOPEN");
   unsetenv("LESSCLOSE");
   setenv("LESSSECURE", "1", 1);
-  TryPager("less", argv[1]);
-  TryPager("more", argv[1]);
+  TryPager(PagerWords(std::getenv("PAGER")), argv[1]);
+  TryPager({"less"}, argv[1]);
+  TryPager({"more"}, argv[1]);
   return PageItself(argv[1]);
 }

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,7 @@ PtyRun RunViewerInPty(const std::string& file, const std::string& path, const st
     setenv("PATH", path.c_str(), 1);
     setenv("TERM", "xterm", 1);
     unsetenv("LESS");
+    unsetenv("PAGER");
     execl(Viewer.c_str(), "view.exe", file.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -117,6 +121,7 @@ TEST(ViewerProgramTest, OwnPagerOutsideATerminalCopiesTheLinesSafely) {
       close(out[1]);
       if (chdir(dir.path().c_str()) != 0) _exit(126);
       setenv("PATH", "/nonexistent", 1);
+      unsetenv("PAGER");
       execl(Viewer.c_str(), "view.exe", "-f.txt", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -129,6 +134,50 @@ TEST(ViewerProgramTest, OwnPagerOutsideATerminalCopiesTheLinesSafely) {
     waitpid(pid, &status, 0);
     EXPECT_EQ(shown, c.shown);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+// $PAGER comes first, split into words without a shell, the name last;
+// without a usable one, less. Stand-ins note the arguments they get.
+TEST(ViewerProgramTest, PagerOfTheEnvironmentComesBeforeLess) {
+  ScopedTempDir dir;
+  std::filesystem::create_directory(dir / "bin");
+  const char* const noting = "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > args.txt\n";
+  for (const char* name : {"bin/pager", "bin/less"}) {
+    WriteFileBytes(dir / name, noting);
+    chmod((dir / name).c_str(), 0755);
+  }
+  WriteFileBytes(dir / "plan.txt", "text\r\n");
+  WriteFileBytes(dir / "-f.txt", "text\r\n");
+  const struct {
+    const char* pager;  // nullptr: unset
+    const char* file;
+    std::string args;
+  } cases[] = {
+      {"pager -a 'b c' $HOME", "plan.txt", "[-a]['b][c'][$HOME][plan.txt]"},
+      {"  pager\t-x  ", "plan.txt", "[-x][plan.txt]"},
+      {"pager", "-f.txt", "[./-f.txt]"},
+      {"less -R", "plan.txt", "[-+F][-+E][-R][plan.txt]"},
+      {"missing-pager", "plan.txt", "[-+F][-+E][plan.txt]"},
+      {"   ", "plan.txt", "[-+F][-+E][plan.txt]"},
+      {nullptr, "-f.txt", "[-+F][-+E][./-f.txt]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pager != nullptr ? c.pager : "unset");
+    std::filesystem::remove(dir / "args.txt");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir.path().c_str()) != 0) _exit(126);
+      setenv("PATH", (dir / "bin").c_str(), 1);
+      if (c.pager != nullptr) setenv("PAGER", c.pager, 1);
+      else unsetenv("PAGER");
+      execl(Viewer.c_str(), "view.exe", c.file, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "args.txt"), c.args);
   }
 }
 
