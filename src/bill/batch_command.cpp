@@ -12,6 +12,10 @@
 #include "core/user_settings.h"
 #include "print/file_helpers.h"
 
+#ifndef KESTRUM_VERSION
+#define KESTRUM_VERSION "unknown"
+#endif
+
 namespace {
 
 constexpr const char* kProgram = "kestrum-bill";
@@ -112,7 +116,7 @@ int RunBatchCommand(std::span<const std::string_view> args, const BatchStreams& 
     return BatchBillFinished;
   }
   if (options.Version) {
-    std::fprintf(streams.Out, "%s %.1f\n", kProgram, static_cast<double>(SettingsVersion));
+    std::fprintf(streams.Out, "%s %s\n", kProgram, KESTRUM_VERSION);
     return BatchBillFinished;
   }
   if (options.Choice == TextLineChoice::Ask && !streams.InIsTerminal) {

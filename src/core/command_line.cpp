@@ -1,0 +1,44 @@
+#include "core/command_line.h"
+
+#include <string>
+
+#ifndef KESTRUM_VERSION
+#define KESTRUM_VERSION "unknown"
+#endif
+
+const char* KestrumUsageText() {
+  return "Usage: kestrum [--help | --version]\n"
+         "Make bills of materials from the TEXT entities of DXF drawings, in a\n"
+         "full-screen program for a terminal of at least 80x25.\n"
+         "\n"
+         "  --help     show this text and exit\n"
+         "  --version  show the version and exit\n"
+         "\n"
+         "Settings: kestrum.ini of the current directory when it exists, else\n"
+         "$XDG_CONFIG_HOME/kestrum/kestrum.ini ($HOME/.config/kestrum/kestrum.ini).\n"
+         "The viewer view.exe and the help file kestrum.hlp are those of the current\n"
+         "directory when it has them, else the installed ones. See kestrum(1).\n";
+}
+
+std::optional<int> HandleCommandLine(std::span<const std::string_view> args, std::FILE* out, std::FILE* err) {
+  if (args.empty()) return std::nullopt;
+  if (args.size() == 1 && args[0] == "--help") {
+    std::fputs(KestrumUsageText(), out);
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::fputs("kestrum " KESTRUM_VERSION "\n", out);
+    return 0;
+  }
+  // The first argument not taken; with only the two flags, the second one.
+  std::string_view refused = args.size() > 1 ? args[1] : args[0];
+  for (const std::string_view arg : args) {
+    if (arg != "--help" && arg != "--version") {
+      refused = arg;
+      break;
+    }
+  }
+  std::fprintf(err, "kestrum: unexpected argument '%s'\nUsage: kestrum [--help | --version]\n",
+               std::string(refused).c_str());
+  return KestrumBadUsage;
+}
