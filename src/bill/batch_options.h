@@ -21,7 +21,7 @@
 using TextLineChoice = TextLineRule::Kind;
 
 struct BatchOptions {
-  std::string IniFile;  // empty: kestrum.ini of the current directory when it exists
+  std::string IniFile;  // empty: the settings file of SettingsFilePath when it exists
   // Flags that override the settings file; unset leaves its value.
   std::optional<std::int16_t> UsePravoFormat;
   std::optional<std::int16_t> OutputFileType;
