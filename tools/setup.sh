@@ -3,8 +3,10 @@
 # when they are missing. Safe to run again.
 set -euo pipefail
 
+# man-db and groff-base check the man pages; dpkg-dev finds the package's
+# library dependencies.
 packages=(g++ cmake ninja-build libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev tmux less)
+          libbenchmark-dev tmux less man-db groff-base dpkg-dev)
 if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-14-dev); fi
 
 missing=()
