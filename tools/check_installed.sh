@@ -2,7 +2,8 @@
 # Checks an installed Kestrum under PREFIX as a new user meets it: the
 # command lines, a bill of the sample drawing, and the full-screen program
 # started from an empty folder (in tmux), which finds the installed viewer and
-# keeps its settings in the user's config folder, none in the folder.
+# help file and keeps its settings in the user's config folder, none in the
+# folder.
 #
 #   tools/check_installed.sh PREFIX VERSION
 set -euo pipefail
@@ -97,6 +98,13 @@ wait_for "--More--"
 tmuxs send-keys -t check q
 wait_for "Kestrum v$version"
 ! screen | grep -q "Unable to find support program" || fail "the viewer was not found"
+
+# Help, from the installed kestrum.hlp; Esc ends it.
+tmuxs send-keys -t check M-h
+wait_for "Help : Contents"
+tmuxs send-keys -t check Escape
+for _ in $(seq 100); do screen | grep -q "Help :" || break; sleep 0.1; done
+! screen | grep -q "Help :" || fail "help did not end with Esc"
 
 tmuxs send-keys -t check M-x
 wait_for "Confirm exit to operating system"

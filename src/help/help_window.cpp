@@ -9,6 +9,7 @@
 #include "help/help_utils_form.h"
 #include "help/topic_links.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/platform/program_files.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ int LastViewTop(const HelpMainForm& h) { return std::max(TopicLines(h) - ViewHei
 int LastViewLeft(const HelpMainForm& h) { return std::max(h.Help.TopicWidth - ViewWidth(h) + 1, 1); }
 
 void frmHelpMain_Load(HelpMainForm& h) {
-  h.Help.HelpFileName = DefaultHelpFileName;
+  h.Help.HelpFileName = ProgramFilePath(DefaultHelpFileName, ProgramFolder::Data);
   OpenHelp(h);
   if (!h.Help.IsOpen()) {
     CloseHelp(h);
