@@ -8,6 +8,7 @@
 #include "bill/batch_ui.h"
 #include "bill/bill_run.h"
 #include "bill/bill_writer.h"
+#include "bill/make_bill_options.h"
 #include "core/settings_file.h"
 #include "core/user_settings.h"
 #include "print/file_helpers.h"
@@ -133,6 +134,9 @@ int RunBatchCommand(std::span<const std::string_view> args, const BatchStreams& 
 
   UserSettingsRecord settings;
   if (!LoadBatchSettings(options, settings, streams.Err)) return BatchBadUsage;
+  // As the main window and the dialog would give them to the run; the
+  // flags then override.
+  TakeSettingsAsTheWindowsDo(settings);
   ApplyFlags(options, settings);
   UserSettings = settings;
 

@@ -8,6 +8,7 @@
 
 #include "bill/bill_run.h"
 #include "bill/bill_writer.h"
+#include "bill/make_bill_options.h"
 #include "core/form_pattern.h"
 #include "core/number_text.h"
 #include "core/user_settings.h"
@@ -146,20 +147,19 @@ void LoadCoptions(CoptionsControls& c) {
   // Shown as typed: the upper-cased names are for comparisons only.
   c.Label4->Caption = c.InputPath;
   c.Label5->Caption = c.OutputPath;
-  c.Check1->SetValue(UserSettings.DisplayBill == 1 ? 1 : 0);
-  c.Check2->SetValue(UserSettings.RemoveValuesAndUnits == 1 ? 1 : 0);
-  c.Check3->SetValue(UserSettings.ViewBillAfter == 1 ? 1 : 0);
-  c.Check4->SetValue(UserSettings.UsePravoFormat == 1 ? 1 : 0);
-  if (UserSettings.OutputFileType == 0) c.Option1[0]->SetValue(true);
+  const MakeBillOptions shown = MakeBillOptionsShown(UserSettings);
+  c.Check1->SetValue(shown.DisplayBill);
+  c.Check2->SetValue(shown.RemoveValuesAndUnits);
+  c.Check3->SetValue(shown.ViewBillAfter);
+  c.Check4->SetValue(shown.UsePravoFormat);
+  if (!shown.Ascii) c.Option1[0]->SetValue(true);
   c.TextualField = SetTextualField(UserSettings);
 }
 
 void StoreDialogOptions(const CoptionsControls& c) {
-  UserSettings.DisplayBill = static_cast<std::int16_t>(c.Check1->Value());
-  UserSettings.RemoveValuesAndUnits = static_cast<std::int16_t>(c.Check2->Value());
-  UserSettings.ViewBillAfter = static_cast<std::int16_t>(c.Check3->Value());
-  UserSettings.UsePravoFormat = static_cast<std::int16_t>(c.Check4->Value());
-  UserSettings.OutputFileType = c.Option1[1]->Value() ? 1 : 0;
+  const auto ticked = [](const tk::CheckBox* box) { return static_cast<std::int16_t>(box->Value()); };
+  StoreMakeBillOptions({ticked(c.Check1), ticked(c.Check2), ticked(c.Check3), ticked(c.Check4), c.Option1[1]->Value()},
+                       UserSettings);
 }
 
 // While a run is going it still looks at the events: nothing that starts a

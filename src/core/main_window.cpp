@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bill/make_bill_dialog.h"
+#include "bill/make_bill_options.h"
 #include "core/file_panel.h"
 #include "core/form_pattern.h"
 #include "core/globals.h"
@@ -244,7 +245,7 @@ void UnitsToList(KestrumForm& k) {
 void UnitsFromList(const KestrumForm& k) {
   const tk::ListBox& list = *k.List1;
   for (int slot = 1; slot <= UnitSlots; ++slot) {
-    UserSettings.UnitsTable[static_cast<std::size_t>(slot)] = std::string(Trimmed(list.List(slot - 1)));
+    UserSettings.UnitsTable[static_cast<std::size_t>(slot)] = UnitFromListLine(list.List(slot - 1));
   }
 }
 

@@ -24,6 +24,10 @@
 
 #include "bill/batch_command.h"
 #include "bill/test_drawing.h"
+#include "core/kestrum_form.h"
+#include "core/main_window.h"
+#include "core/settings_file.h"
+#include "core/start_up.h"
 #include "core/user_settings.h"
 #include "support/box_lines.h"
 #include "support/scoped_config_home.h"
@@ -618,6 +622,86 @@ TEST_F(MakeBillDialogTest, BillEqualsTheBatchCommandsByteForByte) {
     const std::string dialogBill = ReadFile("Plan.csv");
     EXPECT_GT(dialogBill.size(), 1000U);
     EXPECT_EQ(dialogBill, ReadFile("batch.csv"));
+  }
+}
+
+// Whatever a settings file holds, the bill made through the main window and
+// the dialog (start-up, Make Bill, the dialog's Make Bill) is the batch
+// command's, byte for byte, with the same file in the current directory.
+TEST_F(MakeBillDialogTest, EverySettingsFileGivesTheBatchCommandsBill) {
+  const std::vector<std::string> texts = {"PIPE 5 m. LONG", "SLAB 2.5 m2 AREA", "PLATE 1200 x 800 x 10",
+                                          "GAP   3   X",    "PUMP SET 2 No.",   "SAND 4 m3"};
+  WriteFile("draw.dxf", testing_support::R12Drawing(texts));
+  auto file = [](const std::function<void(UserSettingsRecord&)>& change) {
+    UserSettingsRecord settings;
+    change(settings);
+    return SettingsFileText(settings);
+  };
+  auto replaced = [](std::string text, std::string_view from, std::string_view to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  struct Row {
+    const char* name;
+    std::string ini;
+  };
+  const std::string fresh = file([](UserSettingsRecord&) {});
+  const std::vector<Row> rows = {
+      {"units with blanks around them, and a slot of blanks", file([](UserSettingsRecord& s) {
+         s.UnitsTable[1] = " m.";
+         s.UnitsTable[2] = "m2 ";
+         s.UnitsTable[3] = "  m3  ";
+         s.UnitsTable[8] = "   ";
+       })},
+      {"file type 2", file([](UserSettingsRecord& s) { s.OutputFileType = 2; })},
+      {"file type -1 in the Pravo layout", file([](UserSettingsRecord& s) {
+         s.OutputFileType = -1;
+         s.UsePravoFormat = 1;
+       })},
+      {"flags of 2", file([](UserSettingsRecord& s) {
+         s.RemoveValuesAndUnits = 2;
+         s.UsePravoFormat = 2;
+         s.ViewBillAfter = 2;
+         s.DisplayBill = 2;
+       })},
+      {"values taken, removal of 2", file([](UserSettingsRecord& s) {
+         s.RemoveValuesAndUnits = 2;
+         s.FieldBlank[4] = s.FieldBlank[5] = 0;
+       })},
+      {"field numbers and flags out of range", file([](UserSettingsRecord& s) {
+         s.DescriptionField = 11;
+         s.UnitsField = 0;
+         s.FieldActive[2] = 2;
+         s.FieldString[2] = -1;
+       })},
+      {"a text length in the file", replaced(fresh, "30,0,0", "12,1,0")},
+      {"cut after the options", fresh.substr(0, fresh.find("\"\"\r\n"))},
+      {"an old version", replaced(fresh, "96.8", "96.7")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const char* name : {"kestrum.ini", "batch.csv", "dialog.csv"}) fs::remove(name);
+    WriteFile("kestrum.ini", row.ini);
+
+    std::vector<std::string_view> args = {"--accept", texts[0], "--quiet", "draw.dxf", "batch.csv"};
+    std::FILE* devnull = std::fopen("/dev/null", "w+");
+    ASSERT_NE(devnull, nullptr);
+    const int status = RunBatchCommand(args, BatchStreams{devnull, devnull, devnull, false, false});
+    std::fclose(devnull);
+    ASSERT_EQ(status, BatchBillFinished);
+
+    ui_.shown.clear();
+    ui_.answerBox = AcceptLine(texts[0]);
+    ExitAfter("Statistics");
+    tk::ScopedUserInterface scoped(ui_);
+    KestrumForm kestrum;
+    StartKestrum(kestrum);
+    kestrum.Text1->SetText("draw.dxf");
+    kestrum.Text2->SetText("dialog.csv");
+    session_.Enter();
+    Command1_Click(kestrum, 0);
+    ASSERT_NE(ui_.Find("Statistics"), nullptr);
+    EXPECT_EQ(ReadFile("dialog.csv"), ReadFile("batch.csv"));
   }
 }
 
