@@ -250,6 +250,11 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
       }
       InterpretTextItem(next.Item.Text, state.Switches, state.ItemWidth, settings.UnitsTable,
                         settings.RemoveValuesAndUnits, state.Counters, records);
+      // Written, it would read as the largest float: a failed conversion.
+      if (records.NumberTooLarge) {
+        return makingError("a number of text item" + CountText(state.Counters.ValidTextItems) +
+                           " is too large for the bill");
+      }
       reporter.RecordFound({records.Item.Description, true, state.Counters});
       if (!written(writer.WriteItemRecord(records.Item))) return writeError();
       for (const ContinuationRecord& piece : records.Continuations) {

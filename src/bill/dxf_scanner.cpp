@@ -76,7 +76,7 @@ ScanResult DxfScanner::VerifyTextLine(const CandidateRule& chosen) {
   std::string candidate;
   while (!reader_.AtEnd()) {
     const std::string_view line = reader_.ReadLine();
-    const bool offered = LeadingNumber(line) == 0.0F && HoldsLetter(line);
+    const bool offered = LeadingNumberIsZero(line) && HoldsLetter(line);
     if (offered) candidate.assign(line);  // before the end test moves the block
     if (reader_.AtEnd()) break;
     if (TextOffset < std::numeric_limits<std::int32_t>::max()) ++TextOffset;

@@ -32,7 +32,36 @@ std::size_t FindBlankUnit(const std::string& text, const std::string& unit) {
   return at == std::string::npos ? at : at - 1;
 }
 
-void TakeQuantity(std::string& text, ItemRecord& item, const UnitsTableSlots& units, bool remove) {
+// A number of the item in single precision; one beyond its range marks the
+// item.
+float SingleOf(std::string_view digits, bool& tooLarge) {
+  const SingleNumber number = ReadLeadingNumber(digits);
+  if (number.TooLarge) tooLarge = true;
+  return number.Value;
+}
+
+// The run of digits and points from the first digit of text, or an empty
+// view at the end when there is no digit.
+std::string_view FirstNumberText(const std::string& text) {
+  // A plain scan: find_first_of looks every character up in the set.
+  const auto s = static_cast<std::size_t>(std::find_if(text.begin(), text.end(), IsDigit) - text.begin());
+  std::size_t end = s;
+  while (end < text.size() && (IsDigit(text[end]) || text[end] == '.')) ++end;
+  return std::string_view(text).substr(s, end - s);
+}
+
+float TakeNumber(std::string& text, bool remove, bool& tooLarge) {
+  const std::string_view digits = FirstNumberText(text);
+  if (digits.empty()) return 0.0F;
+  const float value = SingleOf(digits, tooLarge);
+  if (remove) {
+    const auto s = static_cast<std::size_t>(digits.data() - text.data());
+    Blank(text, s, s + digits.size());
+  }
+  return value;
+}
+
+void TakeQuantity(std::string& text, ItemRecord& item, const UnitsTableSlots& units, bool remove, bool& tooLarge) {
   for (int slot = 1; slot <= UnitSlots; ++slot) {
     const std::string& unit = units[static_cast<std::size_t>(slot)];
     if (unit.empty()) continue;
@@ -44,7 +73,7 @@ void TakeQuantity(std::string& text, ItemRecord& item, const UnitsTableSlots& un
     do {
       --b;
     } while (b >= 1 && text[b] != ' ');
-    item.Quantity = LeadingNumber(std::string_view(text).substr(b, c - b));
+    item.Quantity = SingleOf(std::string_view(text).substr(b, c - b), tooLarge);
     if (remove) Blank(text, b, c);
     return;
   }
@@ -157,14 +186,8 @@ ItemRunFormat SetItemSwitches(const UserSettingsRecord& settings) {
 }
 
 float TakeFirstNumber(std::string& text, std::int16_t removeValuesAndUnits) {
-  // A plain scan: find_first_of looks every character up in the set.
-  const std::size_t s = static_cast<std::size_t>(std::find_if(text.begin(), text.end(), IsDigit) - text.begin());
-  if (s == text.size()) return 0.0F;
-  std::size_t end = s;
-  while (end < text.size() && (IsDigit(text[end]) || text[end] == '.')) ++end;
-  const float value = LeadingNumber(std::string_view(text).substr(s, end - s));
-  if (removeValuesAndUnits == 1) Blank(text, s, end);
-  return value;
+  bool tooLarge = false;
+  return TakeNumber(text, removeValuesAndUnits == 1, tooLarge);
 }
 
 void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, std::int16_t itemWidth,
@@ -185,11 +208,13 @@ void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, s
 
   std::replace(text.begin(), text.end(), ',', ' ');
   std::replace(text.begin(), text.end(), '"', ' ');
-  if (switches.QuantityOn == 1) TakeQuantity(text, item, unitsTable, remove);
+  bool& tooLarge = records.NumberTooLarge;
+  tooLarge = false;
+  if (switches.QuantityOn == 1) TakeQuantity(text, item, unitsTable, remove, tooLarge);
   if (switches.UnitsOn == 1) TakeUnits(text, item, unitsTable, remove);
-  if (switches.Value1On == 1) item.Value1 = TakeFirstNumber(text, removeValuesAndUnits);
-  if (switches.Value2On == 1) item.Value2 = TakeFirstNumber(text, removeValuesAndUnits);
-  if (switches.Value3On == 1) item.Value3 = TakeFirstNumber(text, removeValuesAndUnits);
+  if (switches.Value1On == 1) item.Value1 = TakeNumber(text, remove, tooLarge);
+  if (switches.Value2On == 1) item.Value2 = TakeNumber(text, remove, tooLarge);
+  if (switches.Value3On == 1) item.Value3 = TakeNumber(text, remove, tooLarge);
   Tidy(text);
   if (switches.DescriptionOn == 0) text.clear();
 

@@ -76,6 +76,9 @@ std::ostream& operator<<(std::ostream& out, const ContinuationRecord& record);
 struct ItemRecords {
   ItemRecord Item;
   std::vector<ContinuationRecord> Continuations;
+  // A quantity or value lay beyond single precision (it reads as the largest
+  // float): such an item cannot be written truly, and the run ends on it.
+  bool NumberTooLarge = false;
   std::string WorkText;                  // the text being read, before it is cut into pieces
   std::vector<std::string> SparePieces;  // storage of pieces an earlier item needed
 };
@@ -85,7 +88,7 @@ struct ItemRecords {
 // values, tidy, description off, and the cut into pieces of itemWidth.
 // Raises counters.ValidTextItems by one, and counters.RecordsWritten by one
 // for the item plus one for every piece cut off before the last, so that it
-// counts the records the item yields.
+// counts the records the item yields. Sets records.NumberTooLarge.
 // A word too long for one piece is broken hard: every piece, the last one
 // included, keeps within itemWidth (itemWidth below 1 counts as 1).
 void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, std::int16_t itemWidth,

@@ -302,6 +302,40 @@ TEST_F(BillRunTest, DescriptionTooLongForTheColumnsIsAMakingError) {
   EXPECT_TRUE(Bill().starts_with("Kestrum  "));
 }
 
+// A quantity or value beyond single precision would be written as the
+// largest float: the conversion fails, and the run ends in its making error
+// before the item is written.
+TEST_F(BillRunTest, NumberTooLargeForTheBillIsAMakingError) {
+  struct Row {
+    const char* name;
+    std::string text;
+    bool valuesTaken;
+  };
+  const std::vector<Row> rows = {
+      {"quantity", "SAND 1E40 m3", false},
+      {"value", "PLATE 1" + std::string(40, '0') + " LONG", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Drawing({"WALLS", row.text, "DOOR"});
+    settings.FieldBlank[4] = row.valuesTaken ? 0 : 1;
+    settings.RemoveValuesAndUnits = 1;
+    run.shown.clear();
+    run.Answer(RunAnswer::Yes);
+    const BillRunResult result = Run();
+    EXPECT_EQ(result,
+              (BillRunResult{BillRunEnd::MakingError, true, "a number of text item 2 is too large for the bill"}));
+    EXPECT_EQ(run.shown.back(), kMakingError);
+    EXPECT_EQ(Bill().find("E+38"), std::string::npos) << Bill();
+  }
+  // Below the single range a number is 0, as it always reads.
+  Drawing({"SAND 1E-50 m3"});
+  settings.FieldBlank[4] = 1;
+  run.Answer(RunAnswer::Yes);
+  EXPECT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_NE(Bill().find("\"SAND\", 0        ,\"m3\""), std::string::npos) << Bill();
+}
+
 TEST_F(BillRunTest, RemoveWarningComesBeforeAnyFileIsOpened) {
   settings.FieldBlank[4] = 0;  // value 1 written: values taken without removal
   request.InputPath = dir / "missing.dxf";

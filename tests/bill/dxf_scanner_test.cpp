@@ -226,16 +226,17 @@ TEST_F(ScannerTest, LineEndsOfEveryKindGiveTheSameItems) {
 }
 
 TEST_F(ScannerTest, OnlyLinesWithoutLeadingNumberAndWithALetterAreOffered) {
-  Strings lines = Drawing(
-      {{"  0", "TEXT", "   8", "0", "10.5", "0.0", "2 PIPES", "STANDARD", "WALLS", "EXTRA"}, TextEntity("DOOR")});
+  Strings lines =
+      Drawing({{"  0", "TEXT", "   8", "0", "10.5", "0.0", "2 PIPES", "1E-50 X", "STANDARD", "WALLS", "EXTRA"},
+               TextEntity("DOOR")});
   ui_ = ScriptedRun{};
   ui_.Answer(RunAnswer::No).Answer(RunAnswer::Yes);
   const ScanRun run = Scan(Write(Join(lines)), ui_);
   EXPECT_EQ(run.Stop, ScanResult::EndOfFile);
-  EXPECT_EQ(run.Offset, 7);
+  EXPECT_EQ(run.Offset, 8);
   EXPECT_EQ(run.Boxes, (std::vector<RunBoxShown>{VerifyBox("STANDARD"), VerifyBox("WALLS")}));
   // The bill pass takes the line at the offset whatever it reads.
-  EXPECT_EQ(run.Items, (Strings{"WALLS", " 40"}));
+  EXPECT_EQ(run.Items, (Strings{"WALLS", "2.5"}));
 }
 
 TEST_F(ScannerTest, AnswersToTheBoxes) {

@@ -86,4 +86,19 @@ INSTANTIATE_TEST_SUITE_P(Table, LeadingNumberTest,
                                          LeadingCase{"1e50", std::numeric_limits<float>::max()},
                                          LeadingCase{"-1e50", -std::numeric_limits<float>::max()}));
 
+// Beyond the single range is told apart from a float that reads so; below
+// it, and for the zero test, the digits decide.
+TEST(LeadingNumber, TellsTooLargeAndZeroApart) {
+  for (const char* text : {"1e39", "-1E40", "1e400", "340282357000000000000000000000000000000"}) {
+    EXPECT_TRUE(ReadLeadingNumber(text).TooLarge) << text;
+  }
+  for (const char* text : {"3.4028234e38", "1e-50", "1e-400", "", "X"}) {
+    EXPECT_FALSE(ReadLeadingNumber(text).TooLarge) << text;
+  }
+  for (const char* text : {"", "X25", " -0.0E5 X", ".", "000", "0e-99"}) {
+    EXPECT_TRUE(LeadingNumberIsZero(text)) << text;
+  }
+  for (const char* text : {"1E-50 X", "1e-400", " .0001", "-2"}) EXPECT_FALSE(LeadingNumberIsZero(text)) << text;
+}
+
 }  // namespace
