@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kProgram = "kestrum-bill";
+constexpr const char* kProgram = BatchProgramName;
 
 void Say(std::FILE* err, const std::string& message) { std::fprintf(err, "%s: %s\n", kProgram, message.c_str()); }
 

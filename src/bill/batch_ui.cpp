@@ -102,6 +102,17 @@ RunAnswer BatchUi::ShowBox(const RunBox& box) {
   return Ask(box.Buttons == RunButtons::YesNoCancel ? "Yes, No or Cancel? [y/n/c] " : "Yes or No? [y/n] ", box.Buttons);
 }
 
+void BatchUi::ShowWarnings(const RunWarnings& warnings) {
+  ClearProgress();
+  if (warnings.CutTextItems != 0) {
+    std::fprintf(err_,
+                 "%s: warning: %d text items were longer than 1 MiB and were cut; a quantity or unit after the "
+                 "cut is missing from the bill\n",
+                 BatchProgramName, warnings.CutTextItems);
+  }
+  std::fflush(err_);
+}
+
 RunAnswer BatchUi::Ask(std::string_view prompt, RunButtons buttons) {
   // Ctrl-C at a question ends the command, as at any prompt (and so do a
   // hang-up and a terminate request): nothing has been written yet, and a

@@ -17,6 +17,9 @@
 // (but tab) are shown in caret form (ESC as ^[).
 std::string BoxAsText(std::string_view title, std::string_view text);
 
+// The name the batch command's messages begin with.
+inline constexpr const char* BatchProgramName = "kestrum-bill";
+
 class BatchUi final : public BillRunReporter {
  public:
   // Messages go to err; answers to questions are read from answers. A run
@@ -31,6 +34,8 @@ class BatchUi final : public BillRunReporter {
   void LinesRead(const BillRunProgress& progress) override;
   void RecordFound(const FoundRecord& /*record*/) override {}
   RunAnswer ShowBox(const RunBox& box) override;
+  // A warning line for each count.
+  void ShowWarnings(const RunWarnings& warnings) override;
   // True once an interrupt has been caught.
   bool StopRequested() override;
   void RunEnded(bool /*viewBill*/) override {}

@@ -64,6 +64,12 @@ std::string UserCancelledText() {
   return std::string("User has cancelled the creation of the") + LineBreak + "bill of materials CSV file";
 }
 
+std::string RunWarningsText(const RunWarnings& warnings) {
+  return std::string("Warning ! some text items were too long and") + LineBreak +
+         "have been cut - check their quantities and" + LineBreak + "units in the bill" + LineBreak + LineBreak +
+         "Text items cut to 1 MB         :" + CountText(warnings.CutTextItems);
+}
+
 std::string RunStatisticsText(const BillRunState& state, std::string_view endTime) {
   std::string text;
   auto line = [&text](std::string_view a, std::string_view b = {}, std::string_view c = {}) {
@@ -195,6 +201,7 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
     scanner.CloseDrawing();
     if (state.StopRequested == 1) reporter.ShowBox({"User Cancelled", UserCancelledText(), RunButtons::OK});
     reporter.ShowBox({"Statistics", RunStatisticsText(state, TimeOfDayText()), RunButtons::OK});
+    if (state.Warnings.Any()) reporter.ShowWarnings(state.Warnings);
     reporter.RunEnded(settings.ViewBillAfter == 1);
     return BillRunResult{end, billOpened, {}};
   };
@@ -248,6 +255,7 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
         if (next.Result == ScanResult::Stopped) end = BillRunEnd::Stopped;
         break;
       }
+      if (next.Item.Cut) ++state.Warnings.CutTextItems;
       InterpretTextItem(next.Item.Text, state.Switches, state.ItemWidth, settings.UnitsTable,
                         settings.RemoveValuesAndUnits, state.Counters, records);
       // Written, it would read as the largest float: a failed conversion.
@@ -313,6 +321,7 @@ BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillR
   state.LinesProcessed = 0;
   state.TextOffset = 0;
   state.Counters = {};
+  state.Warnings = {};
   state.StartTime.clear();
   reporter.ReadingStarted();
   return MakingStage(state, request, reporter, scanner);

@@ -6,8 +6,8 @@
 // question about values without removal, the file-opening stage ("File
 // Error"), the making stage ("Error"): header scan, marker search, the text
 // line chosen, output opened and its header record written, the bill pass,
-// then the end phase ("User Cancelled" after a stop, "Statistics"). All
-// files are closed whenever a run ends.
+// then the end phase ("User Cancelled" after a stop, "Statistics", then the
+// run's warnings if it has any). All files are closed whenever a run ends.
 #pragma once
 
 #include <cstdint>
@@ -100,6 +100,7 @@ struct BillRunState {
   std::int32_t LinesProcessed = 0;
   std::int32_t TextOffset = 0;
   ItemCounters Counters;  // ValidTextItems, RecordsWritten
+  RunWarnings Warnings;
   std::string StartTime;  // hh:mm:ss of the start of the bill pass; empty before it
 };
 
@@ -114,5 +115,8 @@ std::string RemoveWarningText();  // "Warning !"
 std::string FileErrorText();      // "File Error"
 std::string MakingErrorText();    // "Error"
 std::string UserCancelledText();  // "User Cancelled"
+// The box of the run's warnings, shown after the statistics.
+inline constexpr const char* RunWarningsTitle = "Long Text";
+std::string RunWarningsText(const RunWarnings& warnings);
 // The nine lines of the "Statistics" box; endTime is the time of day now.
 std::string RunStatisticsText(const BillRunState& state, std::string_view endTime);

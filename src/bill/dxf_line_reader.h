@@ -38,6 +38,10 @@ inline __m128i Load16(const char* at) { return _mm_loadu_si128(reinterpret_cast<
 // 64 with one more load.
 struct TextMarkerWords {
   static bool Matches(std::string_view line) { return IsTextMarkerLine(line); }
+  // For a line cut at the line bound (Matches found nothing in the part
+  // kept): whether the marker rule holds over the whole line. Reads the
+  // rest, which is searched but not kept.
+  static bool MatchesInRest(TextLineReader& reader);
 #if defined(__SSE2__)
   static std::uint64_t Places(const char* at) {
     const __m128i fold = _mm_set1_epi8(0x20);
@@ -237,5 +241,8 @@ LineScan ReadToLine(TextLineReader& reader, LineGate& gate) {
     if (reader.AtEnd()) return LineScan::EndReached;
     if (!gate.GoOn()) return LineScan::Stopped;
     if (Words::Matches(reader.ReadLine())) return LineScan::Matched;
+    if constexpr (requires { Words::MatchesInRest(reader); }) {
+      if (reader.LastLineCut() && Words::MatchesInRest(reader)) return LineScan::Matched;
+    }
   }
 }

@@ -33,7 +33,9 @@ std::ostream& operator<<(std::ostream& out, ScanResult result) {
   return out << "ScanResult(" << static_cast<int>(result) << ")";
 }
 
-std::ostream& operator<<(std::ostream& out, const RawTextItem& item) { return out << '"' << item.Text << '"'; }
+std::ostream& operator<<(std::ostream& out, const RawTextItem& item) {
+  return out << '"' << item.Text << '"' << (item.Cut ? " (cut)" : "");
+}
 
 std::ostream& operator<<(std::ostream& out, const TextItemResult& result) {
   out << result.Result;

@@ -10,8 +10,10 @@
 // reporter, which the scanner is given.
 //
 // Lines follow the system's text-line rules (core/text_line_reader.h), with
-// the 1 MiB line bound. At end of file means that no further line can be
-// read: the physical end, or a Ctrl-Z as the next byte after NULs.
+// the 1 MiB line bound on what is kept of a line; a text marker is still
+// looked for over the whole of a longer line, and a text item cut by the
+// bound says so. At end of file means that no further line can be read: the
+// physical end, or a Ctrl-Z as the next byte after NULs.
 #pragma once
 
 #include <unistd.h>
@@ -82,6 +84,8 @@ struct SilentScanProgress {
 // until the next call on the scanner.
 struct RawTextItem {
   std::string_view Text;
+  // The line was longer than the line bound: Text is its first part only.
+  bool Cut = false;
   friend bool operator==(const RawTextItem&, const RawTextItem&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const RawTextItem& item);
@@ -225,6 +229,7 @@ class DxfScanner {
   BillRunReporter& reporter_;
   TextLineReader reader_;
   std::string item_;  // the text of the last item, kept across the end test
+  bool itemCut_ = false;
 };
 
 // ---- templates ----
@@ -287,17 +292,23 @@ TextItemResult DxfScanner::NextTextItem(P& progress) {
     if (scan == LineScan::Stopped) return {ScanResult::Stopped, {}};
     if (scan == LineScan::Matched) {
       // Kept before the end test, which may move the block the line lies in.
-      if (TextOffset == 0) item_.assign(reader_.LastLine());
+      if (TextOffset == 0) {
+        item_.assign(reader_.LastLine());
+        itemCut_ = reader_.LastLineCut();
+      }
       bool ended = reader_.AtEnd();
       for (std::int32_t i = 0; i < TextOffset && !ended; ++i) {
         RaiseLinesProcessed();
         const std::string_view line = reader_.ReadLine();
-        if (i + 1 == TextOffset) item_.assign(line);
+        if (i + 1 == TextOffset) {
+          item_.assign(line);
+          itemCut_ = reader_.LastLineCut();
+        }
         ended = reader_.AtEnd();
       }
       if (!ended) {
         if (item_ == "0.0") continue;
-        return {ScanResult::Item, RawTextItem{item_}};
+        return {ScanResult::Item, RawTextItem{item_, itemCut_}};
       }
     }
     return {reader_.Failed() ? ScanResult::FileFailure : ScanResult::EndOfFile, {}};

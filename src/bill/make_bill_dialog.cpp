@@ -264,6 +264,9 @@ class CoptionsReporter final : public BillRunReporter {
                                                     : RunAnswer::OK;
     return AnswerOf(tk::MsgBox(box.Text, ButtonsOf(box.Buttons), box.Title));
   }
+  void ShowWarnings(const RunWarnings& warnings) override {
+    tk::MsgBox(RunWarningsText(warnings), tk::vbOKOnly, RunWarningsTitle);
+  }
   bool StopRequested() override {
     tk::DoEvents();
     if (tk::ApplicationEnding()) c_.Run.StopRequested = 1;

@@ -7,6 +7,10 @@ std::ostream& operator<<(std::ostream& out, const BillRunProgress& progress) {
              << progress.LinesProcessed << " lines, " << progress.ValidTextItems << " items}";
 }
 
+std::ostream& operator<<(std::ostream& out, const RunWarnings& warnings) {
+  return out << "RunWarnings{" << warnings.CutTextItems << " text items cut}";
+}
+
 std::ostream& operator<<(std::ostream& out, RunButtons buttons) {
   switch (buttons) {
     case RunButtons::OK: return out << "OK";

@@ -36,6 +36,17 @@ struct RunBox {
   RunButtons Buttons = RunButtons::OK;
 };
 
+// What a run noticed that its bill cannot show, counted over the run and
+// reported once, after the statistics, when any count is not 0.
+struct RunWarnings {
+  // Text items longer than the line bound, of which only the first part
+  // reached the bill (a quantity and unit at their end are lost).
+  std::int32_t CutTextItems = 0;
+  bool Any() const { return CutTextItems != 0; }
+  friend bool operator==(const RunWarnings&, const RunWarnings&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const RunWarnings& warnings);
+
 // One record of a text item, reported just before it is written: the item
 // record right after the item has been counted, then each continuation.
 struct FoundRecord {
@@ -62,6 +73,8 @@ class BillRunReporter {
   // LinesPerEventCheck-th line of the header scan, the marker search and
   // the bill pass.
   virtual bool StopRequested() = 0;
+  // Right after the statistics, when warnings.Any().
+  virtual void ShowWarnings(const RunWarnings& warnings) = 0;
   // The end phase is over (statistics shown, all files closed); with
   // viewBill the bill is to be viewed now.
   virtual void RunEnded(bool viewBill) = 0;

@@ -57,14 +57,14 @@ void TextLineReader::Close() {
   blockStart_ = 0;
   pos_ = end_ = nextNul_ = 0;
   noMoreBlocks_ = true;
-  pendingLineFeed_ = droppingRest_ = false;
+  pendingLineFeed_ = droppingRest_ = lastLineCut_ = false;
   lastLine_ = {};
   lastLineStart_ = 0;
   lastLineEnd_ = LineEnd::None;
 }
 
 void TextLineReader::Seek(std::int64_t offset) {
-  pendingLineFeed_ = droppingRest_ = false;
+  pendingLineFeed_ = droppingRest_ = lastLineCut_ = false;
   lastLine_ = {};
   lastLineEnd_ = LineEnd::None;
   // The mode belongs to the file, not to the place reading starts from.
@@ -190,12 +190,36 @@ bool TextLineReader::NextPieceOfLine(LinePiece& piece) {
   return true;
 }
 
-void TextLineReader::SettleSlowly() {
+void TextLineReader::PassRestOfLine(const RestOfLineLook& look) {
+  if (droppingRest_) SettleSlowly(&look);
+}
+
+void TextLineReader::SettleSlowly(const RestOfLineLook* look) {
   if (droppingRest_) {
     droppingRest_ = false;
     lastLineEnd_ = LineEnd::None;
     char lastByte = '\0';  // the last byte dropped that was not a NUL
+    // In LF mode a CR right before the line end belongs to it, so a CR that
+    // ends a run is handed on only once a byte of the line follows it.
+    bool carriageReturnHeld = false;
+    const auto lookAt = [&](const char* start, std::size_t length) {
+      for (std::size_t i = 0; i < length;) {
+        const void* nul = std::memchr(start + i, '\0', length - i);
+        const std::size_t runEnd =
+            nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - start) : length;
+        std::size_t runLength = runEnd - i;
+        if (runLength != 0) {
+          if (carriageReturnHeld) (*look)("\r");
+          carriageReturnHeld = LineFeedMode() && start[runEnd - 1] == '\r';
+          if (carriageReturnHeld) --runLength;
+          if (runLength != 0) (*look)(std::string_view(start + i, runLength));
+        }
+        i = runEnd + 1;
+      }
+    };
+    bool ended = false;
     for (LinePiece piece{}; NextPieceOfLine(piece);) {
+      if (look != nullptr) lookAt(piece.start, piece.length);
       for (std::size_t i = piece.length; i > 0; --i) {
         if (piece.start[i - 1] != '\0') {
           lastByte = piece.start[i - 1];
@@ -203,12 +227,14 @@ void TextLineReader::SettleSlowly() {
         }
       }
       if (piece.ended) {
+        ended = true;
         EndLineAt(pos_ + piece.length);
         if (LineFeedMode() && lastByte == '\r') lastLineEnd_ = LineEnd::CarriageReturnLineFeed;
         break;
       }
       pos_ = end_;
     }
+    if (carriageReturnHeld && !ended) (*look)("\r");
   }
   while (pendingLineFeed_) {
     pendingLineFeed_ = false;
@@ -220,6 +246,7 @@ void TextLineReader::SettleSlowly() {
 std::string_view TextLineReader::ReadLine() {
   Settle();
   lastLineEnd_ = LineEnd::None;
+  lastLineCut_ = false;
   if ((pos_ == end_ || block_[pos_] == '\0') && AtEndSlowly()) {
     lastLineStart_ = Position();
     return lastLine_ = {};
@@ -258,7 +285,7 @@ std::string_view TextLineReader::ReadLineSlowly() {
       if (runEnd - i > room) {
         longLine_.append(piece.start + i, room);
         pos_ += i + room;
-        droppingRest_ = true;
+        droppingRest_ = lastLineCut_ = true;
         return longLine_;
       }
       longLine_.append(piece.start + i, runEnd - i);

@@ -14,8 +14,9 @@
 //
 // Bound: a line keeps at most its first lineBound bytes (after NULs are
 // dropped). The rest of a longer line is read and dropped when reading goes
-// on, and the whole still counts as one line, so memory stays bounded
-// whatever the file holds.
+// on (or handed, a piece at a time, to a caller that searches it), and the
+// whole still counts as one line, so memory stays bounded whatever the file
+// holds.
 #pragma once
 
 #include <sys/types.h>
@@ -23,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +78,14 @@ class TextLineReader {
   std::string_view LastLine() const { return lastLine_; }
   // The byte position of the first byte of the line read last.
   std::int64_t LastLineStart() const { return lastLineStart_; }
+  // The line read last was longer than the bound: LastLine holds its first
+  // lineBound bytes.
+  bool LastLineCut() const { return lastLineCut_; }
+  // For a cut line whose rest has not been passed yet: reads the rest now
+  // and hands it to look, in pieces, NULs and the line end left out (the
+  // pieces in order are the rest of the line). LastLine stays valid.
+  using RestOfLineLook = std::function<void(std::string_view piece)>;
+  void PassRestOfLine(const RestOfLineLook& look);
   // How the line read last ended. May read the next block.
   LineEnd LastLineEnd() {
     Settle();
@@ -122,7 +132,7 @@ class TextLineReader {
   void Settle() {
     if (droppingRest_ || pendingLineFeed_) SettleSlowly();
   }
-  void SettleSlowly();
+  void SettleSlowly(const RestOfLineLook* look = nullptr);
   // Passes NULs before the next line; true when no byte follows them.
   bool AtEndSlowly();
   // Reads the next block once the current one is used up; false at the end.
@@ -161,6 +171,7 @@ class TextLineReader {
   bool noMoreBlocks_ = true;      // physical end or a Ctrl-Z seen, or closed
   bool pendingLineFeed_ = false;  // a CR ended the block: an LF may follow
   bool droppingRest_ = false;     // the line read last was cut; its rest is ahead
+  bool lastLineCut_ = false;      // the line read last was cut
   bool modeDecided_ = false;
   char lineEnd_ = '\r';  // the byte that ends lines: the mode
   int errorNumber_ = 0;

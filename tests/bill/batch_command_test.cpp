@@ -289,6 +289,20 @@ TEST_F(BatchCommandTest, WarningsThatDoNotStopTheCommand) {
                              "Statistics\n"))
       << warned.err;
 
+  // A text item over the line bound: a warning line after the statistics.
+  // (The description off, so that the cut item is one record.)
+  UserSettingsRecord noDescription;
+  noDescription.FieldActive[1] = 0;
+  WriteFileBytes("long.ini", SettingsFileText(noDescription));
+  WriteFileBytes("long.dxf", R12Drawing({"WALLS", std::string(std::size_t{1} << 20U, 'L') + " 5 m."}));
+  Outcome cut = Run({"--ini", "long.ini", "--offset", "12", "--quiet", "long.dxf", "long.csv"});
+  EXPECT_EQ(cut.status, 0);
+  EXPECT_TRUE(
+      cut.err.ends_with("Items formatted to Text Length : 2\n"
+                        "kestrum-bill: warning: 1 text items were longer than 1 MiB and were cut; a quantity "
+                        "or unit after the cut is missing from the bill\n"))
+      << cut.err;
+
   WriteFileBytes("big.dxf", R12Drawing(std::vector<std::string>(15600, "AAAAAAA BBBBBBB")));
   WriteFileBytes("other.ini", SettingsFileText(UserSettingsRecord{}));
   Outcome limited = Run({"--ini", "other.ini", "--text-length", "9", "--offset", "12", "big.dxf", "big.csv"});

@@ -14,6 +14,7 @@
 #include "bill/test_drawing.h"
 #include "core/number_text.h"
 #include "core/settings_file.h"
+#include "core/text_line_reader.h"
 #include "support/scoped_temp_dir.h"
 #include "support/scripted_run.h"
 #include "support/scripted_ui.h"
@@ -334,6 +335,32 @@ TEST_F(BillRunTest, NumberTooLargeForTheBillIsAMakingError) {
   run.Answer(RunAnswer::Yes);
   EXPECT_EQ(Run().End, BillRunEnd::Finished);
   EXPECT_NE(Bill().find("\"SAND\", 0        ,\"m3\""), std::string::npos) << Bill();
+}
+
+// A text item over the line bound reaches the bill cut: the run counts it
+// and reports it after the statistics.
+TEST_F(BillRunTest, CutTextItemsAreWarnedOfAfterTheStatistics) {
+  const std::string longText = std::string(TextLineReader::MaxKeptLineBytes - 3, 'A') + " 5 m.";
+  settings.FieldActive[1] = 0;  // one record for each item
+  Drawing({"WALLS", longText, longText, "PIPE 5 m."});
+  run.Answer(RunAnswer::Yes);
+  EXPECT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_EQ(run.warnings, std::vector<RunWarnings>{RunWarnings{2}});
+  EXPECT_EQ(run.boxesBeforeWarnings, run.shown.size());
+  EXPECT_EQ(run.shown.back().title, "Statistics");
+  // The quantity and unit after the cut are lost.
+  const std::string noQuantity = " 0        ,\"\",,,,,\r\n";
+  EXPECT_EQ(Bill(), noQuantity + noQuantity + noQuantity + noQuantity + " 5        ,\"m.\",,,,,\r\n");
+  // A run without cut items has nothing to warn of.
+  Drawing({"WALLS"});
+  run = ScriptedRun{};
+  run.Answer(RunAnswer::Yes);
+  EXPECT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_TRUE(run.warnings.empty());
+  EXPECT_EQ(RunWarningsText(RunWarnings{2}), Lines("Warning ! some text items were too long and|"
+                                                   "have been cut - check their quantities and|"
+                                                   "units in the bill||"
+                                                   "Text items cut to 1 MB         : 2"));
 }
 
 TEST_F(BillRunTest, RemoveWarningComesBeforeAnyFileIsOpened) {

@@ -95,6 +95,7 @@ struct ScanRun {
   std::int32_t Lines = 0;
   std::int32_t Offset = 0;
   std::vector<RunBoxShown> Boxes;
+  int CutItems = 0;
 };
 
 // Runs every step as the bill run does. With offset the questions are
@@ -122,6 +123,7 @@ ScanRun Scan(const std::string& path, ScriptedRun& ui, std::optional<std::int32_
     const TextItemResult next = scanner.NextTextItem(progress);
     if (next.Result != ScanResult::Item) return finish(next.Result);
     run.Items.emplace_back(next.Item.Text);
+    if (next.Item.Cut) ++run.CutItems;
   }
 }
 
@@ -223,6 +225,38 @@ TEST_F(ScannerTest, LineEndsOfEveryKindGiveTheSameItems) {
   EXPECT_EQ(ScanData(Join(Drawing({TextEntity("A\rB")}), "\n")).Items, Strings{"A\rB"});
   // CR LF read in LF mode: the CR belongs to the line end.
   EXPECT_EQ(ScanData("\n" + Join(Drawing({TextEntity("WALLS")}), "\r\n")).Items, Strings{"WALLS"});
+}
+
+// A line longer than the 1 MiB bound keeps only its first MiB, but the
+// marker rule holds over the whole of it; a text item cut so says it was.
+TEST_F(ScannerTest, LinesOverTheBoundAreSearchedWholeAndCutItemsTold) {
+  constexpr std::size_t bound = TextLineReader::MaxKeptLineBytes;
+  const std::string filler(bound, 'X');
+  struct Row {
+    const char* name;
+    std::string markerLine;
+    bool marker;
+  };
+  const std::vector<Row> rows = {
+      {"marker after the first MiB", filler + " TEXT", true},
+      {"marker across the cut", std::string(bound - 3, 'X') + " TeXT 4", true},
+      {"blank before it the last byte kept", std::string(bound - 1, 'X') + " text", true},
+      {"marker among NULs", filler + std::string("\0 T\0EXT\0 ", 9) + "Y", true},
+      {"no blank before it", filler + "TEXT", false},
+      {"a longer word", filler + " TEXTSTYLE", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> second = TextEntity("SECOND");
+    second[1] = row.markerLine;
+    const ScanRun run = ScanData(Join(Drawing({TextEntity("WALLS"), second})), 10);
+    EXPECT_EQ(run.Items, (row.marker ? Strings{"WALLS", "SECOND"} : Strings{"WALLS"}));
+    EXPECT_EQ(run.CutItems, 0);
+  }
+  const std::string longText = std::string(bound - 2, 'P') + " 5 m.";
+  const ScanRun cut = ScanData(Join(Drawing({TextEntity(longText), TextEntity(filler), TextEntity("WALLS")})), 10);
+  EXPECT_EQ(cut.Items, (Strings{longText.substr(0, bound), filler, "WALLS"}));
+  EXPECT_EQ(cut.CutItems, 1);
 }
 
 TEST_F(ScannerTest, OnlyLinesWithoutLeadingNumberAndWithALetterAreOffered) {

@@ -542,6 +542,23 @@ TEST_F(MakeBillDialogTest, ProgressBoxIsClearedWhenItsLastRowIsFilled) {
   }
 }
 
+// A text item cut at the 1 MiB line bound: a box after the statistics says
+// so.
+TEST_F(MakeBillDialogTest, CutTextItemsAreShownAfterTheStatistics) {
+  WriteFile("long.dxf", testing_support::R12Drawing({"WALLS", std::string(std::size_t{1} << 20U, 'L') + " 5 m."}));
+  UseNames("long.dxf", "long.csv");
+  UserSettings.FieldActive[1] = 0;  // one record for the long item
+  ui_.answerBox = AcceptLine("WALLS");
+  ExitAfter("Long Text");
+  session_.Enter();
+  RunDialog();
+  ASSERT_EQ(ui_.Titles(), (std::vector<std::string>{"Verify Text", "Statistics", "Long Text"}));
+  EXPECT_EQ(ui_.shown.back().text, Lines("Warning ! some text items were too long and|"
+                                         "have been cut - check their quantities and|"
+                                         "units in the bill||"
+                                         "Text items cut to 1 MB         : 1"));
+}
+
 // A run that ends before its end phase shows no statistics and views
 // nothing, even with View Bill after set; the dialog stays for Exit.
 TEST_F(MakeBillDialogTest, RunsEndingEarlyShowNoStatisticsAndViewNothing) {

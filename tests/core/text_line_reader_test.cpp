@@ -126,4 +126,46 @@ TEST(TextLineReaderTest, LinesPositionsAndSeeksByTheRules) {
   }
 }
 
+// The rest of a cut line, handed on instead of dropped, is the line's bytes
+// after the bound: NULs and the line end left out, a CR inside kept.
+TEST(TextLineReaderTest, RestOfACutLineIsHandedOnInPieces) {
+  struct RestCase {
+    const char* name;
+    std::string bytes;
+    std::string kept, rest, next;
+  };
+  const std::vector<RestCase> cases = {
+      {"CR LF file", "abcdefgh\r\nij\r\n", "abcd", "efgh", "ij"},
+      {"NULs dropped", Bytes("abcd\0ef\0\0g\r\nx\r", 14), "abcd", "efg", "x"},
+      {"CR before LF belongs to the line end", "x\nabcdefg\r\ny\n", "abcd", "efg", "y"},
+      {"CR NUL LF too", Bytes("x\nabcdefg\r\0\ny\n", 15), "abcd", "efg", "y"},
+      {"CR inside the rest is data", "x\nabcd\ref\ny\n", "abcd", "\ref", "y"},
+      {"CR at the file's end is data", "x\nabcdef\r", "abcd", "ef\r", ""},
+      {"a line of the bound has no rest", "abcd\r\nef\r\n", "abcd", "", "ef"},
+  };
+  const ScopedTempDir dir;
+  const std::string path = dir / "rest.txt";
+  for (const RestCase& c : cases) {
+    WriteFileBytes(path, c.bytes);
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{64}}) {
+      SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(block));
+      TextLineReader reader(TextLineReader::Limits{.lineBound = 4, .blockBytes = block});
+      ASSERT_EQ(reader.Open(path), 0);
+      std::string line(reader.ReadLine());
+      if (line == "x") line = reader.ReadLine();
+      EXPECT_EQ(line, c.kept);
+      EXPECT_EQ(reader.LastLineCut(), !c.rest.empty());
+      std::string rest;
+      reader.PassRestOfLine([&rest](std::string_view piece) {
+        EXPECT_FALSE(piece.empty());
+        rest += piece;
+      });
+      EXPECT_EQ(rest, c.rest);
+      EXPECT_EQ(reader.LastLine(), c.kept);
+      EXPECT_EQ(reader.ReadLine(), c.next);
+      EXPECT_FALSE(reader.LastLineCut());
+    }
+  }
+}
+
 }  // namespace

@@ -51,6 +51,10 @@ class ScriptedRun : public BillRunReporter {
     }
     return box.Buttons == RunButtons::OK ? RunAnswer::OK : RunAnswer::Yes;
   }
+  void ShowWarnings(const RunWarnings& shownWarnings) override {
+    warnings.push_back(shownWarnings);
+    boxesBeforeWarnings = shown.size();
+  }
   bool StopRequested() override {
     ++eventChecks;
     return stopAtCheck != 0 && eventChecks >= stopAtCheck;
@@ -73,6 +77,8 @@ class ScriptedRun : public BillRunReporter {
   long eventChecks = 0;
   long stopAtCheck = 0;  // from this check on a stop is requested (0: never)
   std::vector<std::string> ends;
+  std::vector<RunWarnings> warnings;
+  std::size_t boxesBeforeWarnings = 0;  // of the last warnings
 };
 
 }  // namespace testing_support
