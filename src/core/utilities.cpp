@@ -14,6 +14,7 @@
 #include "core/user_settings.h"
 #include "csvlayout/csv_layout_form.h"
 #include "toolkit/forms.h"
+#include "toolkit/platform/escape_shell.h"
 #include "toolkit/platform/free_memory.h"
 
 namespace {
@@ -73,7 +74,22 @@ void ClearTextScreen() {
   std::fflush(stdout);
 }
 
-void ShellEscape(KestrumForm& k) { ShellEscape(k, LargestFreeBlock(), RunChildProgram); }
+void ShellEscape(KestrumForm& k) {
+  ShellEscape(k, LargestFreeBlock(),
+              [](const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+                return RunChildProgram(argv, environment);
+              });
+}
+
+namespace {
+
+// The interactive shell, so that the hint's EXIT is true in it.
+ChildProgramResult RunEscapeShell(const std::string& shell, const ProgramRunner& runProgram) {
+  const EscapeShell escape(shell);
+  return runProgram(escape.Argv(), escape.Environment());
+}
+
+}  // namespace
 
 void ShellEscape(KestrumForm& k, std::uint64_t largestFreeBlock, const ProgramRunner& runProgram) {
   if (largestFreeBlock <= ShellMemoryNeeded) {
@@ -81,10 +97,12 @@ void ShellEscape(KestrumForm& k, std::uint64_t largestFreeBlock, const ProgramRu
     return;
   }
   tk::HideAllForms();
-  runProgram({"/bin/sh", "-c", std::string(ClsDefinition) + "cls"});
-  runProgram({"/bin/sh", "-c", "echo  === type in EXIT and press return to exit shell ==="});
+  runProgram({"/bin/sh", "-c", std::string(ClsDefinition) + "cls"}, {});
+  runProgram({"/bin/sh", "-c", "echo  === type in EXIT and press return to exit shell ==="}, {});
   const char* shell = std::getenv("SHELL");
-  if (shell == nullptr || *shell == '\0' || !runProgram({shell}).started) runProgram({"/bin/sh"});
+  if (shell == nullptr || *shell == '\0' || !RunEscapeShell(shell, runProgram).started) {
+    RunEscapeShell("/bin/sh", runProgram);
+  }
   tk::ShowAllForms();
   // Files made or erased in the shell show at once; the selection stays by name.
   k.File1->Refresh();

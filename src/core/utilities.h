@@ -32,14 +32,17 @@ bool SettingsTextAccepted(std::string_view text, std::string_view title);
 
 // The escape to the shell: with more than 100000 bytes of free memory, the
 // forms are hidden, "cls" and the exit hint run through /bin/sh, then the
-// user's $SHELL (else /bin/sh) interactively; the forms come back after it.
+// user's $SHELL (else /bin/sh) interactively, started so that EXIT leaves
+// it (toolkit/platform/escape_shell.h); the forms come back after it.
 // Otherwise "Not enough memory for DOS shell" is shown. File1 is refreshed
 // afterwards.
 void ShellEscape(KestrumForm& k);
 
 // The same with the free memory given and the programs run by runProgram
-// (the program and its arguments, as RunChildProgram takes them).
-using ProgramRunner = std::function<ChildProgramResult(const std::vector<std::string>& argv)>;
+// (the program and its arguments, and the changes to its environment, as
+// RunChildProgram takes them).
+using ProgramRunner = std::function<ChildProgramResult(const std::vector<std::string>& argv,
+                                                       const std::vector<std::string>& environment)>;
 void ShellEscape(KestrumForm& k, std::uint64_t largestFreeBlock, const ProgramRunner& runProgram);
 
 // Clears the terminal's own screen (the forms hidden), when there is one.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -31,9 +32,9 @@ TEST_F(UtilitiesTest, UnitsEditorCancelledAtEntry3KeepsTheEarlierAnswers) {
   KestrumForm& k = Start();
   screen_.AnswerInputBox("cm").AnswerInputBox("kilogram").AnswerInputBox("");
   mnuEdit_Click(k, 3);
-  EXPECT_EQ(Asked(screen_.boxes), (std::vector{Input(UnitsPrompt(1), "Enter Units", "m."),
-                                               Input(UnitsPrompt(2), "Enter Units", "m2"),
-                                               Input(UnitsPrompt(3), "Enter Units", "m3")}));
+  EXPECT_EQ(Asked(screen_.boxes),
+            (std::vector{Input(UnitsPrompt(1), "Enter Units", "m."), Input(UnitsPrompt(2), "Enter Units", "m2"),
+                         Input(UnitsPrompt(3), "Enter Units", "m3")}));
   EXPECT_EQ(k.List1->List(0), "cm");
   EXPECT_EQ(k.List1->List(1), "kilogram");  // taken whole
   EXPECT_EQ(k.List1->List(2), "m3");
@@ -43,8 +44,7 @@ TEST_F(UtilitiesTest, UnitsEditorCancelledAtEntry3KeepsTheEarlierAnswers) {
 TEST_F(UtilitiesTest, UnitsEditorOffersABlankForAnEmptyLineAndAsksAgainAfterAQuote) {
   KestrumForm& k = Start();
   screen_.AnswerInputBox("in\"").AnswerMsgBox(tk::vbOK);
-  for (int entry = 1; entry <= 20; ++entry)
-    screen_.AnswerInputBox(entry <= 7 ? k.List1->List(entry - 1) : " ");
+  for (int entry = 1; entry <= 20; ++entry) screen_.AnswerInputBox(entry <= 7 ? k.List1->List(entry - 1) : " ");
   mnuEdit_Click(k, 3);
   ASSERT_EQ(screen_.boxes.size(), 22u);
   EXPECT_EQ(Asked({screen_.boxes[0], screen_.boxes[1], screen_.boxes[2]}),
@@ -63,13 +63,15 @@ TEST_F(UtilitiesTest, TextLengthTakesTheLeadingNumberBetween9And80) {
     std::optional<std::string> answer;  // nullopt: Cancel
     int length;                         // from 30
   } cases[] = {
-      {"9", 9},      {"80", 80},       {"8", 30},   {"81", 30},  {"12.5", 12}, {"13.5", 14},
-      {"25abc", 25}, {"  40", 40},     {"abc", 30}, {"", 30},    {std::nullopt, 30},
-      {"8.9", 30},   {"80.9", 81},  // below 81 is in range; the nearest whole number may then be 81
+      {"9", 9},     {"80", 80},  {"8", 30}, {"81", 30},         {"12.5", 12}, {"13.5", 14}, {"25abc", 25},
+      {"  40", 40}, {"abc", 30}, {"", 30},  {std::nullopt, 30}, {"8.9", 30},  {"80.9", 81},  // below 81 is in range;
+                                                                                             // the nearest whole number
+                                                                                             // may then be 81
   };
   KestrumForm& k = Start();
   const std::string prompt =
-      "Enter maximum characters for each item - 9 min 80 max\rThis should be set to 30 if CSV files are to be used by Pravo";
+      "Enter maximum characters for each item - 9 min 80 max\rThis should be set to 30 if CSV files are to be used by "
+      "Pravo";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer.value_or("(Cancel)"));
     UserSettings.TextLength = 30;
@@ -96,8 +98,8 @@ struct ShellCase {
 TEST_F(UtilitiesTest, FilesMadeInTheShellAreListedOnReturn) {
   KestrumForm& k = Start();
   ASSERT_EQ(k.File1->ListCount(), 0);
-  ShellEscape(k, 200000, [&](const std::vector<std::string>& argv) {
-    if (argv.size() == 1) std::ofstream(dir_.path() / "NEW.DXF") << "0\r\n";
+  ShellEscape(k, 200000, [&](const std::vector<std::string>& argv, const std::vector<std::string>&) {
+    if (argv.size() < 2 || argv[1] != "-c") std::ofstream(dir_.path() / "NEW.DXF") << "0\r\n";
     return ChildProgramResult{};
   });
   ASSERT_EQ(k.File1->ListCount(), 1);
@@ -105,14 +107,18 @@ TEST_F(UtilitiesTest, FilesMadeInTheShellAreListedOnReturn) {
 }
 
 TEST_F(UtilitiesTest, ShellEscapeRunsClsTheHintAndTheUsersShell) {
-  const std::vector<std::string> cls = {
-      "/bin/sh", "-c", "cls() { if [ -t 1 ]; then printf '\\033[H\\033[2J'; fi; }; cls"};
+  const std::vector<std::string> cls = {"/bin/sh", "-c",
+                                        "cls() { if [ -t 1 ]; then printf '\\033[H\\033[2J'; fi; }; cls"};
   const std::vector<std::string> hint = {"/bin/sh", "-c", "echo  === type in EXIT and press return to exit shell ==="};
   const ShellCase cases[] = {
       {"low memory", 100000, "/bin/bash", {}},
-      {"the user's shell", 100001, "/bin/bash", {cls, hint, {"/bin/bash"}}},
-      {"no SHELL", 200000, nullptr, {cls, hint, {"/bin/sh"}}},
-      {"a SHELL that cannot start", 200000, "/no/shell", {cls, hint, {"/no/shell"}, {"/bin/sh"}}},
+      {"the user's shell", 100001, "/bin/bash", {cls, hint, {"/bin/bash", "--rcfile", "<start-up file>"}}},
+      {"no SHELL", 200000, nullptr, {cls, hint, {"/bin/sh", "ENV=<start-up file>"}}},
+      {"a SHELL that cannot start",
+       200000,
+       "/no/shell",
+       {cls, hint, {"/no/shell"}, {"/bin/sh", "ENV=<start-up file>"}}},
+      {"a shell without a start-up file of ours", 200000, "/usr/bin/fish", {cls, hint, {"/usr/bin/fish"}}},
   };
   KestrumForm& k = Start();
   const char* before = std::getenv("SHELL");
@@ -127,19 +133,37 @@ TEST_F(UtilitiesTest, ShellEscapeRunsClsTheHintAndTheUsersShell) {
     if (low) screen_.AnswerMsgBox(tk::vbOK);
     std::vector<std::vector<std::string>> runs;
     int suspendedDuringRuns = 0;
-    ShellEscape(k, c.freeBytes, [&](const std::vector<std::string>& argv) {
-      runs.push_back(argv);
+    std::vector<std::string> startUpFiles;
+    ShellEscape(k, c.freeBytes, [&](const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+      // The start-up file by a name of its own; the environment after argv.
+      std::vector<std::string> run;
+      for (std::string word : argv) {
+        if (word.find("/kestrum-shell-") != std::string::npos) {
+          startUpFiles.push_back(word);
+          word = "<start-up file>";
+        }
+        run.push_back(word);
+      }
+      for (const std::string& setting : environment) {
+        startUpFiles.push_back(setting.substr(setting.find('=') + 1));
+        run.push_back(setting.substr(0, setting.find('=') + 1) + "<start-up file>");
+      }
+      if (!startUpFiles.empty()) {
+        EXPECT_NE(testing_support::ReadFileBytes(startUpFiles.back()).find("EXIT()"), std::string::npos);
+      }
+      runs.push_back(run);
       suspendedDuringRuns += screen_.suspends - screen_.resumes;
       ChildProgramResult result;
       result.started = argv[0] != "/no/shell";
       return result;
     });
     EXPECT_EQ(runs, c.runs);
+    for (const std::string& file : startUpFiles) EXPECT_FALSE(std::filesystem::exists(file)) << "left behind";
     EXPECT_EQ(suspendedDuringRuns, static_cast<int>(c.runs.size()));  // the forms stay hidden meanwhile
     EXPECT_EQ(screen_.suspends, low ? 0 : 1);
     EXPECT_EQ(screen_.resumes, low ? 0 : 1);
-    EXPECT_EQ(Asked(screen_.boxes),
-              low ? std::vector{Message("Not enough memory for DOS shell", "Low Memory")} : std::vector<tk::BoxRecord>{});
+    EXPECT_EQ(Asked(screen_.boxes), low ? std::vector{Message("Not enough memory for DOS shell", "Low Memory")}
+                                        : std::vector<tk::BoxRecord>{});
   }
   if (before != nullptr) ::setenv("SHELL", saved.c_str(), 1);
   else ::unsetenv("SHELL");

@@ -196,4 +196,44 @@ TEST_F(MainWindowEndToEnd, EndSignalWhileAChildProgramRunsEndsBothAndRestoresThe
   }
 }
 
+// The hint's EXIT leaves the shell, whatever the user's start-up files make
+// of the name (here an alias, and a function in place of exit), while those
+// files are still read.
+TEST_F(MainWindowEndToEnd, ExitInCapitalsLeavesTheShellOfTheEscape) {
+  const std::string home = dir_ + "/home";
+  fs::create_directory(home);
+  const std::string startUp =
+      "PS1='inner$ '\n"
+      "FROM_START_UP=read\n"
+      "alias EXIT='echo EXIT is not for leaving'\n"
+      "exit() { echo no leaving; }\n";
+  testing_support::WriteFileBytes(home + "/.bashrc", startUp);
+  testing_support::WriteFileBytes(home + "/.shrc", startUp);
+  for (const char* shell : {"/bin/bash", "/bin/sh", "/bin/dash"}) {
+    if (!fs::exists(shell)) continue;
+    SCOPED_TRACE(shell);
+    fs::remove(dir_ + "/rc.txt");
+    // ENV as users write it, to be expanded by the shell.
+    TmuxSession tmux({kKestrum}, {.workingDirectory = dir_,
+                                  .environment = {std::string("SHELL=") + shell, "HOME=" + home, "ENV=$HOME/.shrc"}});
+    ASSERT_TRUE(tmux.Started());
+    ASSERT_TRUE(tmux.WaitFor("Kestrum v96.8")) << tmux.Screen();
+    tmux.SendKeys({"M-u"});
+    ASSERT_TRUE(tmux.WaitFor("DOS shell")) << tmux.Screen();
+    tmux.SendKeys({"d"});
+    ASSERT_TRUE(tmux.WaitFor("inner$")) << tmux.Screen();
+    tmux.Type("echo \"$FROM_START_UP\" > rc.txt");
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(TmuxSession::WaitUntil([&] { return fs::exists(dir_ + "/rc.txt"); })) << tmux.Screen();
+    tmux.Type("EXIT");
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Input DXF File")) << tmux.Screen();
+    EXPECT_EQ(ReadFileBytes(dir_ + "/rc.txt"), "read\n");
+    tmux.SendKeys({"M-x"});
+    ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
+    tmux.SendKeys({"Enter"});
+    EXPECT_TRUE(TmuxSession::WaitUntil([&] { return tmux.PaneDead(); })) << tmux.Screen();
+  }
+}
+
 }  // namespace

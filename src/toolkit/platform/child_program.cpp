@@ -8,7 +8,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <thread>
+
+extern char** environ;
 
 namespace {
 
@@ -136,9 +140,27 @@ int WaitForChild(pid_t pid, bool terminalHandedOver, int& status) {
   }
 }
 
+// This program's environment with the changes made: each "NAME=value" or
+// "NAME" takes out the entries of NAME, and the first form adds itself.
+std::vector<char*> ChangedEnvironment(const std::vector<std::string>& changes) {
+  const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<char*> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view name = nameOf(*entry);
+    bool changed = false;
+    for (const std::string& change : changes) changed = changed || nameOf(change) == name;
+    if (!changed) entries.push_back(*entry);
+  }
+  for (const std::string& change : changes) {
+    if (change.find('=') != std::string::npos) entries.push_back(const_cast<char*>(change.c_str()));
+  }
+  entries.push_back(nullptr);
+  return entries;
+}
+
 }  // namespace
 
-ChildProgramResult RunChildProgram(const std::vector<std::string>& argv) {
+ChildProgramResult RunChildProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
   ChildProgramResult result;
   if (argv.empty() || argv.front().empty()) {
     result.startErrno = ENOENT;
@@ -148,6 +170,8 @@ ChildProgramResult RunChildProgram(const std::vector<std::string>& argv) {
   args.reserve(argv.size() + 1);
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
+  // Built before the fork: the child only calls exec.
+  std::vector<char*> envp = ChangedEnvironment(environment);
 
   // The child writes its exec errno here; the pipe closes on a good exec.
   int report[2];
@@ -172,7 +196,7 @@ ChildProgramResult RunChildProgram(const std::vector<std::string>& argv) {
     if (handOver) GiveTerminalTo(getpid());
     signals.Restore();
     close(report[0]);
-    execvp(args[0], args.data());
+    execvpe(args[0], args.data(), envp.data());
     const int err = errno;
     ssize_t ignored = write(report[1], &err, sizeof err);
     (void)ignored;

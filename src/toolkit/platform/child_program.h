@@ -29,4 +29,7 @@ struct ChildProgramResult {
 // seconds), the caller's own handler gets the signal. An empty argv, a
 // program that cannot be found or executed, and a failed fork are reported
 // with started false.
-ChildProgramResult RunChildProgram(const std::vector<std::string>& argv);
+// environment holds changes to the program's environment, which is
+// otherwise this program's: "NAME=value" sets NAME, "NAME" alone removes it.
+ChildProgramResult RunChildProgram(const std::vector<std::string>& argv,
+                                   const std::vector<std::string>& environment = {});
