@@ -1,10 +1,9 @@
 // The interactive run against the batch command on one large drawing: the
 // real Make Bill dialog on the headless backend (program pacing and clock,
-// DisplayBill on, so Label2 changes on every line and the progress box gets
-// every record), and kestrum-bill for the same bill: started as a program,
-// and its command routine called in this process (the same code without the
-// start of a process, measured in the same surroundings as the dialog). The
-// claim to hold: the dialog takes at most 1.3 times what kestrum-bill takes.
+// DisplayBill on, so the events are looked at before every line, Label2
+// shows the count at every draw and the progress box gets every record), and kestrum-bill for the same bill: started as
+// a program, and its command routine called in this process (the same code without the start of a process, measured in
+// the same surroundings as the dialog). The claim to hold: the dialog takes at most 1.1 times what kestrum-bill takes.
 //
 //   dialog_run_bench [DRAWING]     (default: $KESTRUM_BENCH_DRAWING, else a
 //                                   200 MB drawing made by make_drawing in
@@ -86,73 +85,87 @@ class BenchUi final : public tk::UserInterface {
     if (title == "Statistics") session_.Alt('x');
     return buttons == tk::vbYesNo || buttons == tk::vbYesNoCancel ? tk::vbYes : tk::vbOK;
   }
-  std::string InputBox(std::string_view, std::string_view, std::string_view d) override {
-    return std::string(d);
-  }
+  std::string InputBox(std::string_view, std::string_view, std::string_view d) override { return std::string(d); }
   void DoEvents() override { tk::FormsUserInterface().DoEvents(); }
+  int TakeIdleDoEvents() override { return tk::FormsUserInterface().TakeIdleDoEvents(); }
 
  private:
   tk::HeadlessSession& session_;
 };
 
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// One dialog run; its time.
+double DialogRunSeconds() {
+  tk::HeadlessSession session;
+  tk::SetEventPacing(tk::EventPacing{});
+  tk::SetClock({});
+  BenchUi ui(session);
+  tk::ScopedUserInterface scoped(ui);
+  UserSettings = UserSettingsRecord{};
+  UserSettings.DisplayBill = 1;
+  UserSettings.ViewBillAfter = 0;
+  UserSettings.TextLength = 30;
+  session.Enter();
+  const auto start = std::chrono::steady_clock::now();
+  ShowMakeBillDialog(Drawing.string(), (WorkDir / "dialog.csv").string());
+  return Seconds(std::chrono::steady_clock::now() - start);
 }
 
-void BM_DialogRun(benchmark::State& state) {
-  for (auto _ : state) {
-    tk::HeadlessSession session;
-    tk::SetEventPacing(tk::EventPacing{});
-    tk::SetClock({});
-    BenchUi ui(session);
-    tk::ScopedUserInterface scoped(ui);
-    UserSettings = UserSettingsRecord{};
-    UserSettings.DisplayBill = 1;
-    UserSettings.ViewBillAfter = 0;
-    UserSettings.TextLength = 30;
-    session.Enter();
-    const auto start = std::chrono::steady_clock::now();
-    ShowMakeBillDialog(Drawing.string(), (WorkDir / "dialog.csv").string());
-    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
-    if (BestDialogSeconds == 0 || seconds < BestDialogSeconds) BestDialogSeconds = seconds;
-  }
-}
-
-void BM_BatchCommand(benchmark::State& state) {
+// kestrum-bill started as a program; its time, or a negative one when it failed.
+double BatchCommandSeconds() {
   const std::string program = (ProgramDir / ".." / "src" / "bill" / "kestrum-bill").string();
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const int status = Spawn({program, "--offset", "12", "--quiet", Drawing.string(), (WorkDir / "batch.csv").string()});
-    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
-    if (status != 0) {
-      state.SkipWithError("kestrum-bill failed");
-      return;
-    }
-    if (BestBatchSeconds == 0 || seconds < BestBatchSeconds) BestBatchSeconds = seconds;
-  }
+  const auto start = std::chrono::steady_clock::now();
+  const int status = Spawn({program, "--offset", "12", "--quiet", Drawing.string(), (WorkDir / "batch.csv").string()});
+  const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+  return status == 0 ? seconds : -1.0;
 }
 
-void BM_BatchInProcess(benchmark::State& state) {
+// The batch command's routine in this process; its time, or a negative one.
+double BatchInProcessSeconds() {
   const std::string drawing = Drawing.string();
   const std::string output = (WorkDir / "inprocess.csv").string();
   const std::vector<std::string_view> args = {"--offset", "12", "--quiet", drawing, output};
   std::FILE* devnull = std::fopen("/dev/null", "w+");
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const int status = RunBatchCommand(args, BatchStreams{devnull, devnull, devnull, false, false});
-    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
-    if (status != 0) {
-      state.SkipWithError("the batch command failed");
-      break;
-    }
-    if (BestInProcessSeconds == 0 || seconds < BestInProcessSeconds) BestInProcessSeconds = seconds;
-  }
+  const auto start = std::chrono::steady_clock::now();
+  const int status = RunBatchCommand(args, BatchStreams{devnull, devnull, devnull, false, false});
+  const double seconds = Seconds(std::chrono::steady_clock::now() - start);
   std::fclose(devnull);
+  return status == 0 ? seconds : -1.0;
 }
 
-BENCHMARK(BM_BatchInProcess)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BatchCommand)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DialogRun)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+void KeepBest(double& best, double seconds) {
+  if (best == 0 || seconds < best) best = seconds;
+}
+
+// The machine is shared: each round runs all three, in an order that turns
+// from round to round, so that a busy spell falls on each of them alike;
+// the best round of each counts.
+void BM_AlternatingRounds(benchmark::State& state) {
+  int round = 0;
+  for (auto _ : state) {
+    for (int turn = 0; turn < 3; ++turn) {
+      switch ((round + turn) % 3) {
+        case 0: KeepBest(BestDialogSeconds, DialogRunSeconds()); break;
+        case 1: {
+          const double seconds = BatchCommandSeconds();
+          if (seconds < 0) return state.SkipWithError("kestrum-bill failed");
+          KeepBest(BestBatchSeconds, seconds);
+          break;
+        }
+        default: {
+          const double seconds = BatchInProcessSeconds();
+          if (seconds < 0) return state.SkipWithError("the batch command failed");
+          KeepBest(BestInProcessSeconds, seconds);
+          break;
+        }
+      }
+    }
+    ++round;
+  }
+}
+
+BENCHMARK(BM_AlternatingRounds)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -173,8 +186,8 @@ int main(int argc, char** argv) {
     const fs::path dir = fs::temp_directory_path() / "kestrum-bench";
     fs::create_directories(dir);
     Drawing = dir / "drawing-200mb-0.0054.dxf";
-    if (!fs::exists(Drawing) &&
-        Spawn({(ProgramDir / "make_drawing").string(), "--size", "200", "--text-share", "0.0054", Drawing.string()}) != 0) {
+    if (!fs::exists(Drawing) && Spawn({(ProgramDir / "make_drawing").string(), "--size", "200", "--text-share",
+                                       "0.0054", Drawing.string()}) != 0) {
       std::fprintf(stderr, "cannot make %s\n", Drawing.c_str());
       return 1;
     }
@@ -188,7 +201,7 @@ int main(int argc, char** argv) {
   if (BestBatchSeconds > 0 && BestInProcessSeconds > 0 && BestDialogSeconds > 0) {
     std::printf("best: kestrum-bill %.3f s as a program, %.3f s in process; dialog %.3f s\n", BestBatchSeconds,
                 BestInProcessSeconds, BestDialogSeconds);
-    std::printf("ratio dialog / kestrum-bill: %.3f to the program, %.3f in process (limit 1.3)\n",
+    std::printf("ratio dialog / kestrum-bill: %.3f to the program, %.3f in process (limit 1.1)\n",
                 BestDialogSeconds / BestBatchSeconds, BestDialogSeconds / BestInProcessSeconds);
   }
   std::error_code error;

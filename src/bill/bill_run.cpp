@@ -96,8 +96,9 @@ namespace {
 // The run's hook into the scanner's line loops, inlined into them. Pending
 // events come at checkpoints, every LinesPerEventCheck lines of the
 // reporter, and a stop request can arrive only there, so it is tested
-// there. Between checkpoints a line costs only its count, and the scanner
-// lets such lines go by in bulk.
+// there. The lines of the calls that the reporter says would do nothing
+// count as passed checkpoints. Between checkpoints a line costs only its
+// count, and the scanner lets such lines go by in bulk.
 class RunProgress {
  public:
   RunProgress(BillRunState& state, BillRunReporter& reporter, const DxfScanner& scanner)
@@ -123,9 +124,9 @@ class RunProgress {
  private:
   // Out of line, so that the line loop it is called from stays small.
   [[gnu::noinline]] LineAnswer Checkpoint() {
-    countdown_ = eventsEvery_;
     if (reporter_.StopRequested()) state_.StopRequested = 1;
     Report();
+    countdown_ = eventsEvery_ + reporter_.TakeIdleStopChecks();
     return state_.StopRequested == 1 ? LineAnswer::Stop : LineAnswer::GoOn;
   }
 
@@ -173,6 +174,11 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
                           DxfScanner& scanner) {
   const UserSettingsRecord& settings = *request.Settings;
   RunProgress progress(state, reporter, scanner);
+  struct LiveCount {
+    BillRunReporter& reporter;
+    ~LiveCount() { reporter.LiveLinesProcessed = nullptr; }
+  } live{reporter};
+  reporter.LiveLinesProcessed = &scanner.LinesProcessed;
   BillSink sink;
   bool billOpened = false;
   // Whenever the reading ends, so the reporter's count is the statistics'

@@ -18,6 +18,8 @@
 
 namespace {
 
+class CoptionsReporter;
+
 // One showing of `Coptions` (see core/form_pattern.h).
 struct CoptionsControls {
   tk::Form Form{"Coptions"};
@@ -41,6 +43,8 @@ struct CoptionsControls {
   std::array<tk::Menu*, 2> mnuFile{};
   TextualFieldFlags TextualField{};
   BillRunState Run;
+  // What the running run shows, while it runs.
+  CoptionsReporter* ActiveRun = nullptr;
   // Set when the bill has been viewed: the form unloads once the run is over.
   bool UnloadAfterRun = false;
 };
@@ -184,6 +188,7 @@ void UnloadCoptions(CoptionsControls& c, int& cancel) {
 }
 
 void MakeBill(CoptionsControls& c);
+void PaintCoptions(CoptionsControls& c);
 
 void AttachHandlers(CoptionsControls& c) {
   const auto makeBill = [](CoptionsControls& f) { MakeBill(f); };
@@ -191,6 +196,7 @@ void AttachHandlers(CoptionsControls& c) {
   const auto stop = [](CoptionsControls& f, auto&&...) { f.Run.StopRequested = 1; };
   c.Form.OnLoad = Handler(c, LoadCoptions);
   c.Form.OnUnload = Handler(c, UnloadCoptions);
+  c.Form.OnPaint = Handler(c, PaintCoptions);
   c.Command1[0]->OnClick = Handler(c, makeBill);
   c.mnuFile[0]->OnClick = Handler(c, makeBill);
   c.Command1[1]->OnClick = Handler(c, unload);
@@ -198,14 +204,6 @@ void AttachHandlers(CoptionsControls& c) {
   c.Picture1->OnClick = Handler(c, stop);
   c.Picture1->OnKeyPress = Handler(c, stop);
 }
-
-// Lines between two looks at the events, and between two counts in Label2.
-// The screen is redrawn at most every few dozen milliseconds, in which the
-// run reads hundreds of thousands of lines, so a count per line would show
-// no more than this does; and a stop is still honoured at the line at which
-// its key press or click has been seen. Per-line calls would make the
-// dialog's run several times slower than the batch command's.
-constexpr std::int32_t LinesPerCheck = 256;
 
 tk::MsgBoxButtons ButtonsOf(RunButtons buttons) {
   switch (buttons) {
@@ -227,22 +225,33 @@ RunAnswer AnswerOf(int result) {
 
 // What the run shows in the dialog: the counts in Label2 and Label3 and the
 // lines of the progress box (when DisplayBill is 1), its boxes as message
-// boxes, and the events of the forms, among them the stop request.
+// boxes, and the events of the forms, among them the stop request, looked
+// at before every line.
 class CoptionsReporter final : public BillRunReporter {
  public:
-  explicit CoptionsReporter(CoptionsControls& c) : c_(c), displayBill_(UserSettings.DisplayBill == 1) {
-    LinesPerEventCheck = LinesPerCheck;
+  explicit CoptionsReporter(CoptionsControls& c) : c_(c), displayBill_(UserSettings.DisplayBill == 1) {}
+
+  // Label2 gets the count of the last line read whenever the screen is
+  // drawn and before every box, and at no other time: the count changes on
+  // every line, the screen some thirty times a second.
+  void ShowLinesRead() {
+    if (!displayBill_) return;
+    if (LiveLinesProcessed != nullptr) lines_ = *LiveLinesProcessed;
+    // Nothing before the first line has been counted.
+    if (lines_ > 0 && lines_ != shown_) {
+      c_.Label2->Caption = CountText(lines_);
+      shown_ = lines_;
+    }
   }
 
   void ReadingStarted() override {
+    lines_ = shown_ = 0;
     c_.Label2->Caption.clear();
     c_.Label3->Caption.clear();
     c_.Picture1->Cls();
     c_.Picture1->Print("Searching - Please Wait");
   }
-  void LinesRead(const BillRunProgress& progress) override {
-    if (displayBill_) c_.Label2->Caption = CountText(progress.LinesProcessed);
-  }
+  void LinesRead(const BillRunProgress& progress) override { lines_ = progress.LinesProcessed; }
   void RecordFound(const FoundRecord& record) override {
     if (record.FirstOfItem) {
       if (displayBill_) {
@@ -262,9 +271,11 @@ class CoptionsReporter final : public BillRunReporter {
       return box.Buttons == RunButtons::YesNoCancel ? RunAnswer::Cancel
              : box.Buttons == RunButtons::YesNo     ? RunAnswer::No
                                                     : RunAnswer::OK;
+    ShowLinesRead();
     return AnswerOf(tk::MsgBox(box.Text, ButtonsOf(box.Buttons), box.Title));
   }
   void ShowWarnings(const RunWarnings& warnings) override {
+    ShowLinesRead();
     tk::MsgBox(RunWarningsText(warnings), tk::vbOKOnly, RunWarningsTitle);
   }
   bool StopRequested() override {
@@ -272,6 +283,7 @@ class CoptionsReporter final : public BillRunReporter {
     if (tk::ApplicationEnding()) c_.Run.StopRequested = 1;
     return c_.Run.StopRequested == 1;
   }
+  std::int32_t TakeIdleStopChecks() override { return tk::TakeIdleDoEvents(); }
   void RunEnded(bool viewBill) override {
     EnableRunControls(c_, true);
     c_.Command1[1]->SetFocus();
@@ -284,7 +296,13 @@ class CoptionsReporter final : public BillRunReporter {
  private:
   CoptionsControls& c_;
   const bool displayBill_;
+  std::int32_t lines_ = 0;  // the count to show
+  std::int32_t shown_ = 0;  // the count Label2 shows
 };
+
+void PaintCoptions(CoptionsControls& c) {
+  if (c.ActiveRun != nullptr) c.ActiveRun->ShowLinesRead();
+}
 
 void MakeBill(CoptionsControls& c) {
   if (c.Run.Running) return;
@@ -299,15 +317,21 @@ void MakeBill(CoptionsControls& c) {
   CoptionsReporter reporter(c);
   tk::Control* focused = c.Form.ActiveControl();
   EnableRunControls(c, false);
+  c.ActiveRun = &reporter;
   // A run that fails leaves the controls enabled too, and so the dialog
   // usable once the handler's trap has dropped the failure.
   struct EnableAgain {
     CoptionsControls& c;
-    ~EnableAgain() { EnableRunControls(c, true); }
+    ~EnableAgain() {
+      EnableRunControls(c, true);
+      c.ActiveRun = nullptr;
+    }
   } enableAgain{c};
   // A key press in the progress box is a stop request in every stage.
   c.Picture1->SetFocus();
   const BillRunResult result = ::MakeBill(c.Run, request, reporter);
+  reporter.ShowLinesRead();
+  c.ActiveRun = nullptr;
   EnableRunControls(c, true);
   // A run that ended before its end phase leaves the focus where it was.
   if (result.End != BillRunEnd::Finished && result.End != BillRunEnd::LimitReached &&

@@ -73,6 +73,10 @@ class BillRunReporter {
   // LinesPerEventCheck-th line of the header scan, the marker search and
   // the bill pass.
   virtual bool StopRequested() = 0;
+  // Right after StopRequested: how many of the coming calls of it would do
+  // nothing at all (see nothing, draw nothing), counted as made, so that
+  // their lines go by in bulk as if each had had its call. 0 by default.
+  virtual std::int32_t TakeIdleStopChecks() { return 0; }
   // Right after the statistics, when warnings.Any().
   virtual void ShowWarnings(const RunWarnings& warnings) = 0;
   // The end phase is over (statistics shown, all files closed); with
@@ -83,4 +87,10 @@ class BillRunReporter {
   // only event is an interrupt looks far less often, and the lines between
   // two looks then go by in bulk.
   std::int32_t LinesPerEventCheck = 1;
+
+  // The count of lines read so far, kept up to date line by line by the
+  // run's scanner while the making stage lasts (null outside it): a display
+  // reads it when it draws or shows a box, rather than being told of every
+  // line.
+  const std::int32_t* LiveLinesProcessed = nullptr;
 };

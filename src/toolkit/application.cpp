@@ -288,6 +288,13 @@ void Application::DoEvents() {
   if (now - lastFlush_ >= pacing.flushIntervalMs) FlushNow();
 }
 
+int Application::TakeIdleDoEvents() {
+  const int idle = pacing.callsPerClockRead - 1 - doEventsCalls_;
+  if (idle <= 0) return 0;
+  doEventsCalls_ += idle;
+  return idle;
+}
+
 bool Application::TooSmall() const {
   const Backend& b = CurrentBackend();
   return b.Width() < 80 || b.Height() < 25;

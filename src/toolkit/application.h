@@ -47,6 +47,8 @@ class Application {
   void End(int status);
   bool Ending() const { return ending_; }
   void DoEvents();
+  // The calls before DoEvents next reads the clock, counted as made.
+  int TakeIdleDoEvents();
   void Dispatch(const InputEvent& event);
   void FlushNow();
   void Reset();

@@ -32,4 +32,6 @@ void DoEvents() {
   if (installed != nullptr) installed->DoEvents();
 }
 
+int TakeIdleDoEvents() { return installed != nullptr ? installed->TakeIdleDoEvents() : 0; }
+
 }  // namespace tk

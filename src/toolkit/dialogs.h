@@ -36,10 +36,15 @@ class UserInterface {
   virtual int MessageBox(std::string_view text, int buttons, std::string_view title) = 0;
   // OK gives the text in the box, Cancel an empty text.
   virtual std::string InputBox(std::string_view prompt, std::string_view title, std::string_view defaultText) = 0;
-  // Processes pending events. The Make Bill dialog calls it while a run
-  // reads (every few hundred lines), so an implementation must cost next to
-  // nothing when nothing is pending.
+  // Processes pending events. The Make Bill dialog calls it for every line
+  // a run reads, so an implementation must cost next to nothing when
+  // nothing is pending.
   virtual void DoEvents() = 0;
+  // How many of the coming DoEvents calls would do nothing at all (look at
+  // no input, draw nothing), counted as made: a caller in a tight loop may
+  // then let that many of its rounds go by without the calls. 0 when every
+  // call may do something.
+  virtual int TakeIdleDoEvents() { return 0; }
 };
 
 // Installs ui (not owned; may be nullptr) and returns the one installed before.
@@ -63,5 +68,6 @@ class ScopedUserInterface {
 int MsgBox(std::string_view text, int buttons, std::string_view title);
 std::string InputBox(std::string_view prompt, std::string_view title, std::string_view defaultText = {});
 void DoEvents();
+int TakeIdleDoEvents();  // 0 with no interface installed
 
 }  // namespace tk

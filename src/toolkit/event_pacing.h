@@ -17,8 +17,11 @@ std::int64_t NowMs();
 
 struct EventPacing {
   // DoEvents reads the clock only on every n-th call; between those calls it
-  // does nothing at all.
-  int callsPerClockRead = 32;
+  // does nothing at all (and TakeIdleDoEvents lets a caller count them off
+  // in bulk). Its caller, a bill run, calls it for every line read, a few
+  // nanoseconds apart: the clock is still read every few microseconds, far
+  // within the input interval, and the run keeps its speed.
+  int callsPerClockRead = 4096;
   // DoEvents asks the backend for input at most this often.
   int inputIntervalMs = 5;
   // DoEvents redraws and flushes at most this often. (The event loop always

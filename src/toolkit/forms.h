@@ -354,6 +354,10 @@ class Form {
   // of its size or WindowState (Move, the border buttons and their keys, the
   // terminal's size for a maximized form).
   std::function<void()> OnResize;
+  // Raised before every drawing of the screen while the form is visible, so
+  // that a form whose figures change far more often than the screen is drawn
+  // can bring its controls up to date then, and only then.
+  std::function<void()> OnPaint;
 
   // The first Show loads the form and raises Load. Modal: returns when the
   // form is hidden or unloaded; the focus returns to the form that had it.

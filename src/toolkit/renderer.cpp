@@ -397,6 +397,9 @@ void Renderer::DrawScreen(Application& app) {
     DrawTooSmall(app);
     return;
   }
+  for (Form* form : app.DrawingOrder()) {
+    if (form->IsVisible() && form->OnPaint) form->OnPaint();
+  }
   buffer.Clear(Cell{U' ', static_cast<std::uint8_t>(app.Colour(2)), static_cast<std::uint8_t>(app.Colour(1))});
   const Form* front = app.FrontForm();
   for (const Form* form : app.DrawingOrder()) FormPainter(app, *form, form == front).Draw();

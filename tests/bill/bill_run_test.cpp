@@ -178,7 +178,8 @@ TEST_F(BillRunTest, StopRequestIsHonouredWithinOneLine) {
 
 // With a look at the events every 7th line the lines between go by in bulk:
 // a stop at the n-th look comes at the same line, with the same bill, as a
-// stop at the matching look of a run that looks before every line.
+// stop at the matching look of a run that looks before every line. So it
+// does when the looks between are calls the reporter says would do nothing.
 TEST_F(BillRunTest, LinesPassedInBulkCountAsOneByOne) {
   Drawing({"PUMP SET 2 No.", "WALLS", "DOOR", "PIPE 25mm 12 m.", "VALVE 2 No."});
   request.TextLine = {TextLineRule::Kind::Offset, testing_support::R12TextOffset, ""};
@@ -188,9 +189,10 @@ TEST_F(BillRunTest, LinesPassedInBulkCountAsOneByOne) {
     std::int32_t items;
     std::string bill;
   };
-  auto runStoppedAt = [&](std::int32_t linesPerCheck, long stopAtCheck) {
+  auto runStoppedAt = [&](std::int32_t linesPerCheck, long stopAtCheck, std::int32_t idleChecks = 0) {
     ScriptedRun quiet;
     quiet.LinesPerEventCheck = linesPerCheck;
+    quiet.idleChecks = idleChecks;
     quiet.stopAtCheck = stopAtCheck;
     std::filesystem::remove(request.OutputPath);
     BillRunResult result = MakeBill(state, request, quiet);
@@ -199,6 +201,9 @@ TEST_F(BillRunTest, LinesPassedInBulkCountAsOneByOne) {
   for (long stopAtCheck : {1L, 2L, 3L, 5L, 7L, 9L, 14L, 17L, 1000L}) {
     Outcome oneByOne = runStoppedAt(1, (stopAtCheck - 1) * 7 + 1);
     Outcome inBulk = runStoppedAt(7, stopAtCheck);
+    Outcome idle = runStoppedAt(1, stopAtCheck, 6);
+    EXPECT_EQ(idle.lines, oneByOne.lines) << stopAtCheck;
+    EXPECT_EQ(idle.bill, oneByOne.bill) << stopAtCheck;
     EXPECT_EQ(inBulk.end, oneByOne.end) << stopAtCheck;
     EXPECT_EQ(inBulk.lines, oneByOne.lines) << stopAtCheck;
     EXPECT_EQ(inBulk.items, oneByOne.items) << stopAtCheck;

@@ -398,6 +398,44 @@ TEST_F(MakeBillDialogHangupTest, InTheBillPass) {
   EXPECT_LT(bill.size(), 52U);
 }
 
+// Label2 holds the count of the last line read whenever the screen is drawn
+// and a box is up, and the events are looked at before every line: a key
+// typed while the accepted Verify Text box is up is seen before the first
+// line of the bill pass (the count not raised since the marker search), and
+// the run stops there.
+TEST_F(MakeBillDialogTest, CurrentLineIsLiveAndAStopLandsWhereItsKeyIsSeen) {
+  std::vector<std::string> label2AtBoxes;
+  std::string label2WhenSeen;
+  ui_.answerBox = [&](const Box& b) -> int {
+    label2AtBoxes.push_back(b.title + Label2());
+    if (b.title == "Verify Text" && b.text.find(DemoFirstText) != std::string::npos) {
+      session_.Then([&] { label2WhenSeen = Label2(); }).Type("s");
+    }
+    return AcceptLine(DemoFirstText)(b);
+  };
+  ExitAfter("Statistics");
+  session_.Enter();
+  RunDialog();
+  // The demo's first TEXT marker is its 942nd line.
+  EXPECT_EQ(label2AtBoxes,
+            (std::vector<std::string>{"Verify Text 942", "Verify Text 942", "User Cancelled 942", "Statistics 942"}));
+  EXPECT_EQ(label2WhenSeen, " 942");
+  EXPECT_NE(ui_.shown.back().text.find(Lines("Total lines processed in file  : 942|"
+                                             "Valid text items found in file : 0")),
+            std::string::npos)
+      << ui_.shown.back();
+  EXPECT_EQ(testing_support::TextFileLines("Plan.csv").size(), 1U);
+
+  // A drawing without TEXT: the count of its lines is up with the box.
+  WriteFile("blocks.dxf", "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  UseNames("blocks.dxf", "blocks.csv");
+  label2AtBoxes.clear();
+  ExitAfter("Invalid File");
+  session_.Enter();
+  RunDialog();
+  EXPECT_EQ(label2AtBoxes, std::vector<std::string>{"Invalid File 8"});
+}
+
 TEST_F(MakeBillDialogTest, DuringARunNoRunStartsAndTheDialogStays) {
   struct Row {
     const char* name;

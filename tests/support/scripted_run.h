@@ -59,6 +59,7 @@ class ScriptedRun : public BillRunReporter {
     ++eventChecks;
     return stopAtCheck != 0 && eventChecks >= stopAtCheck;
   }
+  std::int32_t TakeIdleStopChecks() override { return idleChecks; }
   void RunEnded(bool viewBill) override { ends.push_back(viewBill ? "ended, view bill" : "ended"); }
 
   std::vector<std::string> Titles() const {
@@ -75,7 +76,8 @@ class ScriptedRun : public BillRunReporter {
   std::vector<std::string> records;              // descriptions, "+ " before a continuation
   ItemCounters lastCounters;
   long eventChecks = 0;
-  long stopAtCheck = 0;  // from this check on a stop is requested (0: never)
+  long stopAtCheck = 0;         // from this check on a stop is requested (0: never)
+  std::int32_t idleChecks = 0;  // the checks after each that would do nothing
   std::vector<std::string> ends;
   std::vector<RunWarnings> warnings;
   std::size_t boxesBeforeWarnings = 0;  // of the last warnings

@@ -551,6 +551,44 @@ TEST(ScreenTest, OnlyChangedCellsReachTheBackendAtABoundedRate) {
   tk::SetBackend(previous);
 }
 
+// A form's Paint comes before every drawing of the screen while it is
+// shown, so what it sets there is what is drawn; the calls of DoEvents
+// before its next look at the clock can be taken in bulk, and a key then
+// waits for the call that looks.
+TEST(ScreenTest, PaintBeforeEveryDrawAndIdleDoEventsInBulk) {
+  HeadlessSession s;
+  Window w("Main", 0, 0);
+  auto& label = w.form.Add<tk::Label>("Label2");
+  label.Top = 1;
+  label.Width = 3;
+  int paints = 0;
+  w.form.OnPaint = [&] { label.Caption = std::to_string(++paints); };
+  tk::FlushScreen();
+  EXPECT_EQ(paints, 0);  // not shown: no Paint
+  w.form.Show();
+  const int before = paints;
+  EXPECT_EQ(s.Text(label.ScreenLeft(), label.ScreenTop(), 3, 1), std::to_string(before + 1));
+  w.form.Hide();
+  tk::FlushScreen();
+  EXPECT_EQ(paints, before + 1);
+  w.form.OnPaint = nullptr;
+
+  tk::EventPacing pacing;
+  pacing.callsPerClockRead = 8;
+  pacing.inputIntervalMs = 0;
+  const tk::EventPacing previous = tk::SetEventPacing(pacing);
+  w.form.Show();
+  w.text.SetFocus();
+  tk::TakeIdleDoEvents();
+  tk::DoEvents();  // the call that looks
+  EXPECT_EQ(tk::TakeIdleDoEvents(), 7);
+  EXPECT_EQ(tk::TakeIdleDoEvents(), 0);
+  s.Type("k");
+  tk::DoEvents();  // the call after the idle ones looks, and takes the key
+  EXPECT_EQ(w.text.Text(), "k");
+  tk::SetEventPacing(previous);
+}
+
 TEST(ScreenTest, DoEventsDeliversPendingInputDuringALongRun) {
   {
     // A session before whose clock ran far ahead must not hold this one back.
