@@ -6,6 +6,7 @@
 
 #include "toolkit/display_text.h"
 #include "toolkit/layout.h"
+#include "toolkit/screen_place.h"
 
 namespace tk {
 namespace {
@@ -297,14 +298,21 @@ int Application::TakeIdleDoEvents() {
 
 bool Application::TooSmall() const {
   const Backend& b = CurrentBackend();
-  return b.Width() < 80 || b.Height() < 25;
+  return PlaceScreen(b.Width(), b.Height()).tooSmall;
+}
+
+Rect Application::ScreenRect() const {
+  const Backend& b = CurrentBackend();
+  return PlaceScreen(b.Width(), b.Height()).screen;
 }
 
 void Application::FlushNow() {
   if (suspendDepth_ > 0) return;
   Backend& backend = CurrentBackend();
-  if (backend.Width() != buffer_.Width() || backend.Height() != buffer_.Height())
-    buffer_.Resize(backend.Width(), backend.Height());
+  const Rect screen = ScreenRect();
+  buffer_.Resize(screen.w, screen.h);
+  buffer_.Place(screen.x, screen.y, backend.Width(), backend.Height(),
+                Cell{U' ', static_cast<std::uint8_t>(Colour(2)), static_cast<std::uint8_t>(Colour(1))});
   Renderer::DrawScreen(*this);
   buffer_.Flush(backend);
   lastFlush_ = NowMs();
@@ -330,7 +338,14 @@ void Application::Dispatch(const InputEvent& event) {
       break;
     case InputEvent::Kind::MousePress:
     case InputEvent::Kind::MouseRelease:
-      if (!TooSmall()) HandleMouse(event);
+      if (!TooSmall()) {
+        // From terminal cells to the screen's.
+        const Rect screen = ScreenRect();
+        InputEvent onScreen = event;
+        onScreen.x -= screen.x;
+        onScreen.y -= screen.y;
+        HandleMouse(onScreen);
+      }
       break;
     case InputEvent::Kind::Resize:
       buffer_.Invalidate();

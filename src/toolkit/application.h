@@ -62,6 +62,8 @@ class Application {
   const MenuState& Menu() const { return menu_; }
   ScreenBuffer& Buffer() { return buffer_; }
   bool TooSmall() const;
+  // Where the program's screen lies in the terminal (the buffer's size).
+  Rect ScreenRect() const;
 
   EventPacing pacing;
 

@@ -4,6 +4,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/layout.h"
+#include "toolkit/screen_place.h"
 
 namespace tk {
 
@@ -62,8 +63,9 @@ Menu::Menu(Form& form, std::string name, int index, std::string caption, Menu* p
 
 void SetScreenColor(int entry, int colour) { Application::Get().SetColour(entry, colour); }
 int ScreenColor(int entry) { return Application::Get().Colour(entry); }
-int ScreenWidth() { return CurrentBackend().Width(); }
-int ScreenHeight() { return CurrentBackend().Height(); }
+// While the terminal is too small the windows keep to the smallest screen.
+int ScreenWidth() { return Application::Get().TooSmall() ? kScreenColumns : Application::Get().ScreenRect().w; }
+int ScreenHeight() { return Application::Get().TooSmall() ? kFewestScreenRows : Application::Get().ScreenRect().h; }
 void HideAllForms() { Application::Get().HideAll(); }
 void ShowAllForms() { Application::Get().ShowAll(); }
 int RunApplication() { return Application::Get().Run(); }

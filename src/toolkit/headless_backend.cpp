@@ -86,7 +86,10 @@ std::string HeadlessBackend::Text() { return Text(0, 0, width_, height_); }
 
 std::string HeadlessBackend::Row(int y) { return Text(0, y, width_, 1); }
 
-std::string HeadlessBackend::FormText(const Form& form) { return Text(form.Left, form.Top, form.Width, form.Height); }
+std::string HeadlessBackend::FormText(const Form& form) {
+  const Rect screen = Application::Get().ScreenRect();
+  return Text(screen.x + form.Left, screen.y + form.Top, form.Width, form.Height);
+}
 
 std::string HeadlessBackend::Text(int left, int top, int width, int height) {
   FlushScreen();
@@ -206,7 +209,10 @@ HeadlessBackend& HeadlessBackend::DoubleClick(int x, int y, int button) {
 HeadlessBackend& HeadlessBackend::ClickControl(const Control& control, int dx, int dy) {
   // The control's place is read when the click comes up, as it may move.
   const Control* c = &control;
-  return Then([this, c, dx, dy] { ClickNext(c->ScreenLeft() + dx, c->ScreenTop() + dy); });
+  return Then([this, c, dx, dy] {
+    const Rect screen = Application::Get().ScreenRect();
+    ClickNext(screen.x + c->ScreenLeft() + dx, screen.y + c->ScreenTop() + dy);
+  });
 }
 
 HeadlessBackend& HeadlessBackend::ClickText(std::string text) {

@@ -64,7 +64,8 @@ class HeadlessBackend : public Backend, public BoxObserver {
   std::string Text();
   std::string Text(int left, int top, int width, int height);
   std::string Row(int y);
-  // The rectangle a form takes on the screen (FormText(f) == Text(f.Left, f.Top, f.Width, f.Height)).
+  // The rectangle a form takes on the screen (FormText(f) == Text(f.Left, f.Top, f.Width, f.Height)
+  // where the terminal is the screen; in a larger one, shifted to where the screen lies).
   std::string FormText(const Form& form);
   // One hex digit (0-f) per cell, rows joined by '\n'.
   std::string ForeGrid(int left, int top, int width, int height);
@@ -100,7 +101,8 @@ class HeadlessBackend : public Backend, public BoxObserver {
   HeadlessBackend& Release(int x, int y, int button = 1);
   HeadlessBackend& Click(int x, int y, int button = 1);        // press and release
   HeadlessBackend& DoubleClick(int x, int y, int button = 1);  // two clicks in quick succession
-  // Clicks a control at (dx, dy) from its top-left cell (where it lies now).
+  // Clicks a control at (dx, dy) from its top-left cell (where it lies now;
+  // Press, Release and Click take terminal cells).
   HeadlessBackend& ClickControl(const Control& control, int dx = 0, int dy = 0);
   // Clicks the first cell of a text on the screen as it is when the click
   // comes up in the script; fails the test (and throws ScriptExhausted) if

@@ -34,6 +34,24 @@ void ScreenBuffer::SetCursor(int x, int y, bool visible) {
   cursorVisible_ = visible;
 }
 
+void ScreenBuffer::Place(int left, int top, int terminalWidth, int terminalHeight, const Cell& margin) {
+  if (left == left_ && top == top_ && terminalWidth == terminalWidth_ && terminalHeight == terminalHeight_ &&
+      margin == margin_)
+    return;
+  left_ = left;
+  top_ = top;
+  terminalWidth_ = terminalWidth;
+  terminalHeight_ = terminalHeight;
+  margin_ = margin;
+  Invalidate();
+}
+
+void ScreenBuffer::FillMargin(Backend& backend) const {
+  for (int y = 0; y < terminalHeight_; ++y)
+    for (int x = 0; x < terminalWidth_; ++x)
+      if (x < left_ || y < top_ || x >= left_ + width_ || y >= top_ + height_) backend.WriteCell(x, y, margin_);
+}
+
 void ScreenBuffer::Invalidate() {
   allStale_ = true;
   sentCursorX_ = -1;
@@ -41,11 +59,12 @@ void ScreenBuffer::Invalidate() {
 
 int ScreenBuffer::Flush(Backend& backend) {
   int sent = 0;
+  if (allStale_) FillMargin(backend);
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
       const std::size_t i = Index(x, y);
       if (allStale_ || !(cells_[i] == sent_[i])) {
-        backend.WriteCell(x, y, cells_[i]);
+        backend.WriteCell(left_ + x, top_ + y, cells_[i]);
         sent_[i] = cells_[i];
         ++sent;
       }
@@ -55,7 +74,7 @@ int ScreenBuffer::Flush(Backend& backend) {
   const bool cursorChanged = cursorX_ != sentCursorX_ || cursorY_ != sentCursorY_ ||
                              cursorVisible_ != sentCursorVisible_;
   if (cursorChanged) {
-    backend.SetCursor(cursorX_, cursorY_, cursorVisible_);
+    backend.SetCursor(left_ + cursorX_, top_ + cursorY_, cursorVisible_);
     sentCursorX_ = cursorX_;
     sentCursorY_ = cursorY_;
     sentCursorVisible_ = cursorVisible_;

@@ -1,6 +1,8 @@
 // The toolkit's picture of the screen. Controls draw here, never into a
 // terminal; Flush hands the backend only the cells that differ from what it
-// was last given.
+// was last given. The buffer may lie anywhere in a larger terminal: Flush
+// then shifts every cell and the cursor there, and fills the cells around
+// it with the margin cell.
 #pragma once
 
 #include <string_view>
@@ -30,6 +32,11 @@ class ScreenBuffer {
   void Put(int x, int y, const Cell& cell);
   const Cell& At(int x, int y) const { return cells_[Index(x, y)]; }
   void SetCursor(int x, int y, bool visible);
+  // Where the buffer's top-left cell lies in a terminal of the given size,
+  // and what the cells outside the buffer show.
+  void Place(int left, int top, int terminalWidth, int terminalHeight, const Cell& margin);
+  int Left() const { return left_; }
+  int Top() const { return top_; }
   // Makes the next Flush send every cell (after a resize or a resume).
   void Invalidate();
   // Sends the changed cells and the cursor; returns the number of cells sent.
@@ -37,8 +44,12 @@ class ScreenBuffer {
 
  private:
   std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y * width_ + x); }
+  void FillMargin(Backend& backend) const;
   int width_ = 0;
   int height_ = 0;
+  int left_ = 0, top_ = 0;
+  int terminalWidth_ = 0, terminalHeight_ = 0;
+  Cell margin_{};
   std::vector<Cell> cells_;
   std::vector<Cell> sent_;
   bool allStale_ = true;

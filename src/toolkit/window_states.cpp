@@ -41,12 +41,13 @@ void Application::Maximize(Form& form) {
   form.restoreTop_ = form.Top;
   form.restoreWidth_ = form.Width;
   form.restoreHeight_ = form.Height;
-  MoveForm(form, 0, 0, CurrentBackend().Width(), CurrentBackend().Height());
+  MoveForm(form, 0, 0, ScreenWidth(), ScreenHeight());
 }
 
 void Application::FitMaximized() {
+  if (TooSmall()) return;  // the windows are not shown; they keep their size
   for (Form* form : forms_)
-    if (form->loaded_ && form->maximized_) MoveForm(*form, 0, 0, CurrentBackend().Width(), CurrentBackend().Height());
+    if (form->loaded_ && form->maximized_) MoveForm(*form, 0, 0, ScreenWidth(), ScreenHeight());
 }
 
 bool Application::WindowKey(Form& form, int keyCode, int shift) {
@@ -94,8 +95,8 @@ bool Application::WindowMenu(Form& form) {
   menu.BackColor = Colour(3);
   menu.ForeColor = Colour(4);
   const int height = static_cast<int>(entries.size()) + 2;
-  menu.Move(std::clamp(form.Left + 1, 0, std::max(0, CurrentBackend().Width() - 12)),
-            std::clamp(form.Top + 1, 0, std::max(0, CurrentBackend().Height() - height)), 12, height);
+  menu.Move(std::clamp(form.Left + 1, 0, std::max(0, ScreenWidth() - 12)),
+            std::clamp(form.Top + 1, 0, std::max(0, ScreenHeight() - height)), 12, height);
   auto& list = menu.Add<ListBox>("List1");
   list.Move(0, 0, 10, static_cast<int>(entries.size()));
   list.BackColor = Colour(3);

@@ -109,11 +109,11 @@ TEST_F(ToolkitEndToEnd, WindowKeysReachTheToolkitThroughTheTerminal) {
 TEST_F(ToolkitEndToEnd, SmallTerminalGetsAMessageUntilItGrows) {
   TmuxSession tmux({kDemo}, {.workingDirectory = dir_, .width = 60, .height = 20});
   ASSERT_TRUE(tmux.Started());
-  ASSERT_TRUE(tmux.WaitFor("80 columns and 25 rows.")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("80 columns and 24 rows.")) << tmux.Screen();
   EXPECT_EQ(tmux.Screen().find("Toolkit Demo"), std::string::npos) << tmux.Screen();
   tmux.Resize(80, 25);
   EXPECT_TRUE(tmux.WaitFor("Toolkit Demo")) << tmux.Screen();
-  EXPECT_TRUE(tmux.WaitForGone("80 columns and 25 rows.")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitForGone("80 columns and 24 rows.")) << tmux.Screen();
 }
 
 TEST_F(ToolkitEndToEnd, TerminateSignalEndsTheProgramAndRestoresTheTerminal) {

@@ -267,16 +267,16 @@ TEST(FormTest, KeysAndBorderButtonsMinimizeMaximizeAndRestoreWithResize) {
   help.form.Show();
   s.Ctrl(tk::key::F10).Ctrl(tk::key::F10).Ctrl(tk::key::F9).Ctrl(tk::key::F5);
   s.Ctrl(tk::key::F10).Ctrl(tk::key::F9).Ctrl(tk::key::F10);  // restored from minimized to maximized
-  s.ResizeTo(100, 30);                                        // a maximized window follows the terminal
+  s.ResizeTo(79, 30).ResizeTo(100, 30);  // a maximized window keeps to the screen, centred at (10, 2)
   s.Ctrl(tk::key::F5);
-  s.Click(66, 2).Click(40, 2).Click(69, 2).Click(97, 0);  // minimize, restore, maximize, restore by mouse
+  s.Click(76, 4).Click(50, 4).Click(79, 4).Click(87, 2);  // minimize, restore, maximize, restore by mouse
   s.Then([&] { help.form.MaxButton = help.form.MinButton = false; });
   s.Ctrl(tk::key::F10).Ctrl(tk::key::F9);  // without the buttons, nor their keys
   s.Then([] { tk::EndApplication(); });
   tk::RunApplication();
   EXPECT_EQ(resizes,
             (std::vector<std::string>{"66x19", "78x23 max", "66x19", "0x0 min", "66x19", "78x23 max", "0x0 min max",
-                                      "78x23 max", "98x28 max", "66x19", "0x0 min", "66x19", "98x28 max", "66x19"}));
+                                      "78x23 max", "66x19", "0x0 min", "66x19", "78x23 max", "66x19"}));
   EXPECT_EQ(help.form.Left, 3);
   EXPECT_EQ(help.form.Top, 2);
   EXPECT_EQ(help.form.Width, 68);
@@ -505,7 +505,7 @@ TEST(ScreenTest, SmallTerminalShowsAMessageUntilItIsBigEnough) {
   s.ResizeTo(60, 20).Then([&] { small = s.Text(); }).Type("ignored").ResizeTo(80, 25).Type("ok");
   s.Then([] { tk::EndApplication(); });
   tk::RunApplication();
-  EXPECT_NE(small.find("Kestrum needs a terminal of at least 80 columns and 25 rows."), std::string::npos);
+  EXPECT_NE(small.find("Kestrum needs a terminal of at least 80 columns and 24 rows."), std::string::npos);
   EXPECT_NE(small.find("This one has 60 columns and 20 rows."), std::string::npos);
   EXPECT_EQ(small.find("Main"), std::string::npos);
   EXPECT_EQ(w.text.Text(), "ok");
