@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   tk::TerminalSession terminal;
   if (!terminal.Ready()) {
     std::fprintf(stderr, "kestrum: %s\n", terminal.Error().c_str());
-    return 1;
+    return 2;
   }
   tk::ScopedUserInterface boxes(tk::FormsUserInterface());
   KestrumForm kestrum;

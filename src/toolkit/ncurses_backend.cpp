@@ -2,6 +2,7 @@
 #include "toolkit/ncurses_backend.h"
 
 #include <curses.h>
+#include <term.h>  // setupterm: the terminal type is checked before curses starts
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -554,6 +555,22 @@ bool NcursesBackend::MaybePending() {
 namespace {
 bool g_sessionOpen = false;
 SCREEN* g_screen = nullptr;
+
+// Why the terminal type named by TERM cannot show the forms, or "" when it
+// can: the forms need a known type that moves the cursor. Asked of terminfo
+// before curses starts, so that a terminal that cannot work is left as it was.
+std::string TerminalTypeFault() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return "TERM is not set; set it to the terminal's type, such as xterm-256color";
+  int status = 0;
+  if (setupterm(term, STDOUT_FILENO, &status) != OK) return std::string("unknown terminal type ") + term;
+  const bool movesCursor = HasCapability("cup");
+  del_curterm(cur_term);
+  if (!movesCursor)
+    return std::string("the terminal type ") + term +
+           " cannot move the cursor; run Kestrum in a terminal such as xterm-256color or the Linux console";
+  return "";
+}
 }  // namespace
 
 TerminalSession::TerminalSession() {
@@ -561,6 +578,8 @@ TerminalSession::TerminalSession() {
     error_ = "the terminal is already in use";
     return;
   }
+  error_ = TerminalTypeFault();
+  if (!error_.empty()) return;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error_ = "not a terminal";
     return;
@@ -575,8 +594,7 @@ TerminalSession::TerminalSession() {
   if (g_screen == nullptr) {
     RemoveHandlers();
     CloseWakePipe();
-    const char* term = std::getenv("TERM");
-    error_ = std::string("unknown terminal type ") + (term != nullptr ? term : "(TERM is not set)");
+    error_ = std::string("unknown terminal type ") + std::getenv("TERM");
     return;
   }
   g_sessionOpen = true;

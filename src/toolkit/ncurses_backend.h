@@ -107,8 +107,9 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // False when there is no usable terminal (not a tty, unknown TERM); Error
-  // then says why, and nothing was changed.
+  // False when there is no usable terminal (not a tty; TERM unset, unknown,
+  // or a type without cursor addressing such as dumb); Error then says why in
+  // one line, and nothing was changed.
   bool Ready() const { return backend_ != nullptr; }
   const std::string& Error() const { return error_; }
 

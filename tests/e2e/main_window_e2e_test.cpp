@@ -236,4 +236,31 @@ TEST_F(MainWindowEndToEnd, ExitInCapitalsLeavesTheShellOfTheEscape) {
   }
 }
 
+// A terminal that cannot show the forms gets one line and status 2, and
+// the shell's screen is left as it was (nothing else written).
+TEST_F(MainWindowEndToEnd, TerminalThatCannotWorkGetsOneLineAndStatusTwo) {
+  struct Case {
+    std::string environment;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"TERM=dumb", "kestrum: the terminal type dumb cannot move the cursor; run Kestrum in a terminal such as "
+                    "xterm-256color or the Linux console"},
+      {"-u TERM", "kestrum: TERM is not set; set it to the terminal's type, such as xterm-256color"},
+      {"TERM=no-such-terminal", "kestrum: unknown terminal type no-such-terminal"},
+  };
+  for (const auto& c : cases) {
+    TmuxSession tmux(TmuxSession::Shell(), {.workingDirectory = dir_, .width = 200});
+    ASSERT_TRUE(tmux.Started());
+    ASSERT_TRUE(tmux.WaitFor(TmuxSession::kPromptShown)) << tmux.Screen();
+    tmux.Type("clear; env " + c.environment + " " + kKestrum + "; echo \"kestrum status $?\"");
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("kestrum status")) << tmux.Screen();
+    const auto lines = tmux.Lines();
+    ASSERT_EQ(lines.size(), 3u) << tmux.Screen();  // the line, the status, the prompt
+    EXPECT_EQ(lines[lines.size() - 3], c.line) << c.environment << "\n" << tmux.Screen();
+    EXPECT_EQ(lines[lines.size() - 2], "kestrum status 2") << c.environment << "\n" << tmux.Screen();
+  }
+}
+
 }  // namespace
