@@ -72,7 +72,8 @@ class Backend {
   virtual ~Backend() = default;
   virtual int Width() const = 0;
   virtual int Height() const = 0;
-  // 8, 16 or 256; with 8 the bright colours show as bold.
+  // 8, 16 or 256; with 8 the bright colours show as bold, with 256 as the
+  // nearest fixed palette entries to their classic RGB values.
   virtual int ColourCount() const = 0;
   virtual void WriteCell(int x, int y, const Cell& cell) = 0;
   virtual void SetCursor(int x, int y, bool visible) = 0;

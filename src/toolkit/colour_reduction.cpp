@@ -1,6 +1,65 @@
 #include "toolkit/colour_reduction.h"
 
+#include <array>
+#include <algorithm>
+#include <cmath>
+
 namespace tk {
+namespace {
+
+constexpr std::array<Rgb, 16> kClassic = {{{0, 0, 0},      {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
+                                           {170, 0, 0},    {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
+                                           {85, 85, 85},   {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
+                                           {255, 85, 85},  {255, 85, 255},  {255, 255, 85},  {255, 255, 255}}};
+
+constexpr int kCubeLevel[6] = {0, 95, 135, 175, 215, 255};
+
+int DistanceSquared(Rgb a, Rgb b) {
+  return (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
+}
+
+int Nearest(Rgb wanted) {
+  int best = 16;
+  for (int entry = 17; entry < 256; ++entry)
+    if (DistanceSquared(XtermRgb(entry), wanted) < DistanceSquared(XtermRgb(best), wanted)) best = entry;
+  return best;
+}
+
+double Luminance(Rgb c) {
+  auto linear = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+}  // namespace
+
+Rgb ClassicRgb(int colour) { return kClassic[static_cast<std::size_t>(colour & 15)]; }
+
+Rgb XtermRgb(int entry) {
+  if (entry >= 232) {
+    const int level = 8 + 10 * (entry - 232);
+    return {level, level, level};
+  }
+  const int cube = entry - 16;
+  return {kCubeLevel[cube / 36], kCubeLevel[cube / 6 % 6], kCubeLevel[cube % 6]};
+}
+
+int XtermEntry(int colour) {
+  static const std::array<int, 16> entries = [] {
+    std::array<int, 16> out{};
+    for (int c = 0; c < 16; ++c) out[static_cast<std::size_t>(c)] = Nearest(ClassicRgb(c));
+    return out;
+  }();
+  return entries[static_cast<std::size_t>(colour & 15)];
+}
+
+double ContrastRatio(Rgb a, Rgb b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 EightColours ReduceToEightColours(int fore, int back) {
   fore &= 15;

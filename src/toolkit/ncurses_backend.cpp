@@ -294,17 +294,28 @@ const CursesCodes& NcursesCodes() { return Codes(); }
 // ---- NcursesBackend ----
 
 NcursesBackend::NcursesBackend(int colourCount, bool utf8)
-    : colourCount_(colourCount), utf8_(utf8), pairs_(256, 0), checkRate_(kEventCheckInterval) {
+    : colourCount_(colourCount), directColour_(COLORS > 256), utf8_(utf8), pairs_(256, 0),
+      checkRate_(kEventCheckInterval) {
   width_ = COLS;
   height_ = LINES;
   shown_.assign(static_cast<std::size_t>(width_ * height_), std::nullopt);
 }
 
+// The terminal's number for text-mode colour 0-15.
+int NcursesBackend::TerminalColour(int colour) const {
+  if (colourCount_ < 256) return kCursesColour[colour & 7] + (colour & 8);
+  const int entry = XtermEntry(colour);
+  if (!directColour_) return entry;
+  // Direct colour takes the RGB value itself; values below 8 would select
+  // the themed palette, so black is the nearest value above them.
+  const Rgb rgb = XtermRgb(entry);
+  return std::max(8, (rgb.r << 16) | (rgb.g << 8) | rgb.b);
+}
+
 int NcursesBackend::ColourPair(int fore, int back) {
   int& pair = pairs_[static_cast<std::size_t>(fore * 16 + back)];
   if (pair == 0) {
-    auto curses = [](int colour) { return kCursesColour[colour & 7] + (colour & 8); };
-    pair = alloc_pair(curses(fore), curses(back));
+    pair = alloc_pair(TerminalColour(fore), TerminalColour(back));
     if (pair < 0) pair = 0;
   }
   return pair;

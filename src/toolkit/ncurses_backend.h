@@ -74,12 +74,14 @@ class NcursesBackend final : public Backend {
   bool SyncSize();  // true when the size changed
   void StopForJobControl();
   void TakeTerminalBack();
+  int TerminalColour(int colour) const;
   int ColourPair(int fore, int back);
   void DrawCell(int x, int y, const Cell& cell);
 
   int width_ = 0;
   int height_ = 0;
   int colourCount_;
+  bool directColour_;  // colour numbers are RGB values
   bool utf8_;
   std::vector<std::optional<Cell>> shown_;  // what stdscr holds; empty: unknown
   std::vector<int> pairs_;                  // colour pair of fore * 16 + back, 0: not made
