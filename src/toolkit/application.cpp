@@ -907,8 +907,13 @@ void Application::ControlPress(Control& control, const InputEvent& event, bool d
   if (control.Type() == ControlType::TextBox) {
     auto& box = static_cast<TextBox&>(control);
     const Rect content = ContentRect(control);
+    // The character under the cell pressed (the one it is part of, if wide).
     const auto units = DisplayUnits(box.Text());
-    const auto unit = static_cast<std::size_t>(std::max(0, box.scroll_ + x - content.x));
+    auto unit = static_cast<std::size_t>(std::max(0, box.scroll_));
+    for (int cell = content.x; unit < units.size(); ++unit) {
+      cell += CellWidth(units[unit].ch);
+      if (cell > x) break;
+    }
     box.SelStart = unit < units.size() ? static_cast<int>(units[unit].offset) : static_cast<int>(box.Text().size());
     box.SelLength = 0;
   }

@@ -11,12 +11,15 @@ namespace tk {
 
 // One screen cell: a Unicode code point to display and two of the 16
 // text-mode colours (0 black ... 15 white).
+// A wide character takes two cells: its own and, to its right, a cell that
+// holds kRightHalf (a backend draws nothing there).
 struct Cell {
   char32_t ch = U' ';
   std::uint8_t fore = 7;
   std::uint8_t back = 0;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
+inline constexpr char32_t kRightHalf = 0x110000;  // beyond Unicode
 
 // Key codes of the toolkit's contract (the KeyDown/KeyUp codes).
 namespace key {

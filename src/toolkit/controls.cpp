@@ -84,10 +84,22 @@ void PictureBox::Cls() {
 
 void PictureBox::Print(std::string_view text, bool newline) {
   Renderer::FitCells(*this);
+  const auto fore = static_cast<std::uint8_t>(ForeColor & 15);
+  const auto back = static_cast<std::uint8_t>(BackColor & 15);
+  auto put = [&](int x, char32_t ch) {
+    if (x >= 0 && CurrentY >= 0 && x < cellsWidth_ && CurrentY < cellsHeight_)
+      cells_[static_cast<std::size_t>(CurrentY * cellsWidth_ + x)] = Cell{ch, fore, back};
+  };
   for (const auto& unit : DisplayUnits(text)) {
-    if (CurrentX >= 0 && CurrentY >= 0 && CurrentX < cellsWidth_ && CurrentY < cellsHeight_)
-      cells_[static_cast<std::size_t>(CurrentY * cellsWidth_ + CurrentX)] =
-          Cell{unit.ch, static_cast<std::uint8_t>(ForeColor & 15), static_cast<std::uint8_t>(BackColor & 15)};
+    if (CellWidth(unit.ch) == 2) {
+      // A wide character cut by the right edge shows as a blank.
+      const bool fits = CurrentX + 1 < cellsWidth_;
+      put(CurrentX, fits ? unit.ch : U' ');
+      if (fits) put(CurrentX + 1, kRightHalf);
+      CurrentX += 2;
+      continue;
+    }
+    put(CurrentX, unit.ch);
     ++CurrentX;
   }
   if (newline) {

@@ -2,7 +2,13 @@
 // texts are never converted); each byte run is shown as the character it
 // stands for: a valid UTF-8 sequence as its character, any other byte as its
 // code page 437 glyph (so 0x10 and 0x11 show as the link markers ► and ◄),
-// control bytes as their visible glyphs, never as terminal controls.
+// control bytes as their visible glyphs, never as terminal controls. So a
+// name in UTF-8 shows as its characters, and the bytes of older code pages
+// (not valid UTF-8) show as code page 437, the display's own.
+//
+// A wide character (CJK, fullwidth forms, emoji) takes two cells; text cut
+// at a box's edge never shows half of one. Combining marks have no cell of
+// their own and show as "?" (names on Linux are nearly always composed).
 #pragma once
 
 #include <cstddef>
@@ -23,6 +29,9 @@ std::vector<DisplayUnit> DisplayUnits(std::string_view bytes);
 std::u32string DisplayText(std::string_view bytes);
 // The glyph of one byte in code page 437 (0x00 shows as U+2400).
 char32_t Cp437Glyph(unsigned char byte);
+// Cells a display character takes: 2 for a wide character, else 1.
+int CellWidth(char32_t ch);
+int CellCount(std::u32string_view text);
 // The UTF-8 form of a code point (what a typed character adds to a text).
 std::string Utf8(char32_t ch);
 

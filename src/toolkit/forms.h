@@ -135,6 +135,12 @@ class TextBox : public Control {
   // move or setting Text drops the selection.
   int SelLength = 0;
   int MaxLength = 0;  // 0: unlimited
+  // For a box that holds a path set by the program (a file picked from a
+  // list, a name derived from it): while the box does not have the focus, a
+  // text longer than the box shows its end, so the file name is what is
+  // seen. With the focus the cursor decides what shows, as in every box:
+  // the box scrolls as little as keeps the cursor in view.
+  bool ShowEnd = false;
 
  private:
   friend class Renderer;

@@ -98,7 +98,8 @@ std::string HeadlessBackend::Text(int left, int top, int width, int height) {
     std::string row;
     for (int x = left; x < left + width; ++x) {
       const bool inside = x >= 0 && y >= 0 && x < width_ && y < height_;
-      row += Utf8(inside ? cells_[static_cast<std::size_t>(y * width_ + x)].ch : U' ');
+      const char32_t ch = inside ? cells_[static_cast<std::size_t>(y * width_ + x)].ch : U' ';
+      if (ch != kRightHalf) row += Utf8(ch);  // a wide character's second cell
     }
     if (y > top) out += '\n';
     out += Trimmed(std::move(row));
@@ -134,9 +135,15 @@ std::optional<std::pair<int, int>> HeadlessBackend::Find(std::string_view text) 
   const std::u32string wanted = DisplayText(text);
   for (int y = 0; y < height_; ++y) {
     std::u32string row;
-    for (int x = 0; x < width_; ++x) row.push_back(cells_[static_cast<std::size_t>(y * width_ + x)].ch);
+    std::vector<int> columns;  // of each character of row
+    for (int x = 0; x < width_; ++x) {
+      const char32_t ch = cells_[static_cast<std::size_t>(y * width_ + x)].ch;
+      if (ch == kRightHalf) continue;
+      row.push_back(ch);
+      columns.push_back(x);
+    }
     const auto at = row.find(wanted);
-    if (at != std::u32string::npos) return std::make_pair(static_cast<int>(at), y);
+    if (at != std::u32string::npos) return std::make_pair(columns[at], y);
   }
   return std::nullopt;
 }

@@ -21,6 +21,7 @@
 #include <cwchar>
 
 #include "toolkit/colour_reduction.h"
+#include "toolkit/display_text.h"
 
 namespace tk {
 namespace {
@@ -336,9 +337,14 @@ void NcursesBackend::DrawCell(int x, int y, const Cell& cell) {
     if (shown.bold) attributes |= A_BOLD;
   }
   char32_t ch = cell.ch;
+  if (ch == kRightHalf) {
+    // Drawn with the character to its left, unless that one could not be.
+    if (utf8_ && x > 0 && DrawnWide(shown_[static_cast<std::size_t>(y * width_ + x - 1)])) return;
+    ch = U' ';
+  }
   if (utf8_) {
     const wchar_t wide = static_cast<wchar_t>(ch);
-    if (ch < 0x20 || wcwidth(wide) != 1) ch = U'?';
+    if (ch < 0x20 || wcwidth(wide) != CellWidth(ch)) ch = U'?';
     const wchar_t text[2] = {static_cast<wchar_t>(ch), L'\0'};
     cchar_t out;
     setcchar(&out, text, attributes, static_cast<short>(pair), nullptr);
@@ -354,6 +360,11 @@ void NcursesBackend::DrawCell(int x, int y, const Cell& cell) {
   if (ch == U'√') narrow = 'x';  // a menu entry's check mark
   mvwaddch(stdscr, y, x, narrow);
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
+}
+
+// True when the terminal shows the cell as a wide character over two cells.
+bool NcursesBackend::DrawnWide(const std::optional<Cell>& cell) {
+  return cell && CellWidth(cell->ch) == 2 && wcwidth(static_cast<wchar_t>(cell->ch)) == 2;
 }
 
 void NcursesBackend::WriteCell(int x, int y, const Cell& cell) {

@@ -77,6 +77,7 @@ class NcursesBackend final : public Backend {
   int TerminalColour(int colour) const;
   int ColourPair(int fore, int back);
   void DrawCell(int x, int y, const Cell& cell);
+  static bool DrawnWide(const std::optional<Cell>& cell);
 
   int width_ = 0;
   int height_ = 0;

@@ -57,11 +57,15 @@ std::vector<std::u32string> WrapWords(const std::u32string& text, int width, int
   }
   std::size_t i = 0;
   while (i < text.size() && static_cast<int>(lines.size()) < rows) {
-    const std::size_t w = static_cast<std::size_t>(width);
+    // w: the characters from i that fill the width.
+    std::size_t w = 0;
+    for (int cells = 0; i + w < text.size() && cells + CellWidth(text[i + w]) <= width; ++w)
+      cells += CellWidth(text[i + w]);
     if (text.size() - i <= w) {
       lines.push_back(text.substr(i));
       break;
     }
+    if (w == 0) w = 1;
     std::size_t cut = text.rfind(U' ', i + w);
     if (cut == std::u32string::npos || cut <= i) cut = i + w;
     lines.push_back(text.substr(i, cut - i));
@@ -74,7 +78,7 @@ std::vector<std::u32string> WrapWords(const std::u32string& text, int width, int
 void FormPainter::Caption(Painter& p, int x, int y, const AccessCaption& caption, Colours colours, bool usable) {
   for (int i = 0; i < static_cast<int>(caption.text.size()); ++i) {
     const bool key = i == caption.keyPos && usable;
-    p.Put(x + i, y, caption.text[static_cast<std::size_t>(i)], key ? C(13) : colours.fore, colours.back);
+    x = p.Put(x, y, caption.text[static_cast<std::size_t>(i)], key ? C(13) : colours.fore, colours.back);
   }
 }
 
@@ -117,7 +121,7 @@ void FormPainter::TitleRow(Painter& p, Rect r) {
   if (!form_.Caption.empty()) {
     const std::u32string title = Padded(DisplayText(form_.Caption));
     const int width = right - left;
-    const int n = std::min(width, static_cast<int>(title.size()));
+    const int n = std::min(width, CellCount(title));
     const int x = r.x + std::max(0, (r.w - n) / 2);
     const int at = std::clamp(x, left, std::max(left, right - n));
     Painter(p.Clipped({left, r.y, std::max(0, right - left), 1})).Text(at, r.y, title, fore, back);
@@ -189,13 +193,14 @@ void FormPainter::Label(const tk::Label& c, Painter& p, Rect r) {
     const auto& line = lines[static_cast<std::size_t>(row)];
     offset = static_cast<int>(caption.text.find(line, static_cast<std::size_t>(offset)));
     const int len = static_cast<int>(line.size());
+    const int cells = CellCount(line);
     int x = r.x;
-    if (c.Align == Alignment::Right) x = r.x + r.w - len;
-    if (c.Align == Alignment::Center) x = r.x + (r.w - len) / 2;
+    if (c.Align == Alignment::Right) x = r.x + r.w - cells;
+    if (c.Align == Alignment::Center) x = r.x + (r.w - cells) / 2;
     x = std::max(x, r.x);
     for (int k = 0; k < len; ++k) {
       const bool key = offset + k == caption.keyPos && Usable(c);
-      p.Put(x + k, r.y + row, line[static_cast<std::size_t>(k)], key ? C(13) : colours.fore, colours.back);
+      x = p.Put(x, r.y + row, line[static_cast<std::size_t>(k)], key ? C(13) : colours.fore, colours.back);
     }
     offset += len;
   }
@@ -216,19 +221,32 @@ void FormPainter::TextBox(const tk::TextBox& c, Painter& p, Rect r) {
   int cursor = 0;
   while (cursor < static_cast<int>(units.size()) && units[static_cast<std::size_t>(cursor)].offset < selTo) ++cursor;
   const bool focused = Focused(c);
-  // Keep the cursor in view; the scroll position lives with the box.
+  const int count = static_cast<int>(units.size());
+  auto cellsOf = [&](int from, int to) {
+    int cells = 0;
+    for (int i = from; i < to; ++i) cells += CellWidth(units[static_cast<std::size_t>(i)].ch);
+    return cells;
+  };
+  // The scroll position (first character shown) lives with the box.
   int& scroll = Renderer::Scroll(c);
-  if (cursor < scroll) scroll = cursor;
-  if (cursor >= scroll + line.w) scroll = cursor - line.w + 1;
-  scroll = std::clamp(scroll, 0, std::max(0, static_cast<int>(units.size())));
+  if (focused || !c.ShowEnd) {
+    // Keep the cursor in view, with a cell for it.
+    if (cursor < scroll) scroll = cursor;
+    while (scroll < cursor && cellsOf(scroll, cursor) + 1 > line.w) ++scroll;
+  } else {
+    // The end of a long text, so that a path shows its file name.
+    scroll = 0;
+    while (scroll < count && cellsOf(scroll, count) > line.w) ++scroll;
+  }
+  scroll = std::clamp(scroll, 0, count);
   Painter inner = p.Clipped(line);
-  for (int i = scroll; i < static_cast<int>(units.size()) && i - scroll < line.w; ++i) {
+  int x = line.x;
+  for (int i = scroll; i < count && x < line.x + line.w; ++i) {
     const auto& unit = units[static_cast<std::size_t>(i)];
     const bool selected = focused && unit.offset >= selFrom && unit.offset < selTo;
-    inner.Put(line.x + i - scroll, line.y, unit.ch, selected ? colours.back : colours.fore,
-              selected ? colours.fore : colours.back);
+    x = inner.Put(x, line.y, unit.ch, selected ? colours.back : colours.fore, selected ? colours.fore : colours.back);
   }
-  if (focused) app_.Buffer().SetCursor(line.x + cursor - scroll, line.y, true);
+  if (focused) app_.Buffer().SetCursor(line.x + cellsOf(scroll, cursor), line.y, true);
 }
 
 bool FormPainter::EnterPresses(const CommandButton& c) const {
@@ -243,7 +261,7 @@ void FormPainter::Button(const CommandButton& c, Painter& p, Rect r) {
   const bool focused = EnterPresses(c);
   p.Fill(r, U' ', colours.fore, colours.back);
   const AccessCaption caption = ParseAccess(c.Caption);
-  const int len = static_cast<int>(caption.text.size());
+  const int len = CellCount(caption.text);
   if (r.h >= 3) {
     p.Box(r, focused, colours.fore, colours.back);
     Caption(p, r.x + std::max(1, (r.w - len) / 2), r.y + r.h / 2, caption, colours, Usable(c));
@@ -425,7 +443,9 @@ void Renderer::DrawPicture(const PictureBox& box, Painter& painter, Rect content
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const Cell& cell = box.cells_[static_cast<std::size_t>(y * box.cellsWidth_ + x)];
-      if (cell.ch == U'\0') continue;  // never printed since the last Cls: background
+      // Never printed since the last Cls: background; a wide character's
+      // right half: drawn with it.
+      if (cell.ch == U'\0' || cell.ch == kRightHalf) continue;
       painter.Put(content.x + x, content.y + y, cell.ch, cell.fore, cell.back);
     }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/display_text.h"
+
 namespace tk {
 
 Rect Rect::Intersect(const Rect& o) const {
@@ -25,7 +27,12 @@ void ScreenBuffer::Clear(const Cell& cell) { std::fill(cells_.begin(), cells_.en
 
 void ScreenBuffer::Put(int x, int y, const Cell& cell) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  cells_[Index(x, y)] = cell;
+  // Half of a wide character that is written over takes the other half with it.
+  Cell& old = cells_[Index(x, y)];
+  if (old.ch == kRightHalf && cell.ch != kRightHalf && x > 0) cells_[Index(x - 1, y)].ch = U' ';
+  if (old.ch != kRightHalf && CellWidth(old.ch) == 2 && x + 1 < width_ && cells_[Index(x + 1, y)].ch == kRightHalf)
+    cells_[Index(x + 1, y)].ch = U' ';
+  old = cell;
 }
 
 void ScreenBuffer::SetCursor(int x, int y, bool visible) {
@@ -86,9 +93,22 @@ int ScreenBuffer::Flush(Backend& backend) {
 Painter::Painter(ScreenBuffer& buffer, Rect clip)
     : buffer_(buffer), clip_(clip.Intersect({0, 0, buffer.Width(), buffer.Height()})) {}
 
-void Painter::Put(int x, int y, char32_t ch, int fore, int back) {
-  if (!clip_.Contains(x, y)) return;
-  buffer_.Put(x, y, Cell{ch, static_cast<std::uint8_t>(fore & 15), static_cast<std::uint8_t>(back & 15)});
+int Painter::Put(int x, int y, char32_t ch, int fore, int back) {
+  const int width = CellWidth(ch);
+  if (!clip_.Contains(x, y)) return x + width;
+  const auto f = static_cast<std::uint8_t>(fore & 15);
+  const auto b = static_cast<std::uint8_t>(back & 15);
+  if (width == 2) {
+    if (!clip_.Contains(x + 1, y)) {
+      buffer_.Put(x, y, Cell{U' ', f, b});  // no half of a character at the edge
+      return x + width;
+    }
+    buffer_.Put(x, y, Cell{ch, f, b});
+    buffer_.Put(x + 1, y, Cell{kRightHalf, f, b});
+    return x + width;
+  }
+  buffer_.Put(x, y, Cell{ch, f, b});
+  return x + width;
 }
 
 void Painter::Fill(Rect r, char32_t ch, int fore, int back) {
@@ -98,7 +118,7 @@ void Painter::Fill(Rect r, char32_t ch, int fore, int back) {
 }
 
 int Painter::Text(int x, int y, std::u32string_view text, int fore, int back) {
-  for (char32_t ch : text) Put(x++, y, ch, fore, back);
+  for (char32_t ch : text) x = Put(x, y, ch, fore, back);
   return x;
 }
 

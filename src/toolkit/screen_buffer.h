@@ -64,7 +64,9 @@ class Painter {
  public:
   Painter(ScreenBuffer& buffer, Rect clip);
   Painter Clipped(Rect r) const { return Painter(buffer_, clip_.Intersect(r)); }
-  void Put(int x, int y, char32_t ch, int fore, int back);
+  // Puts a display character at x (a wide one over two cells, or a blank
+  // where its right half would be cut off); returns the x after it.
+  int Put(int x, int y, char32_t ch, int fore, int back);
   void Fill(Rect r, char32_t ch, int fore, int back);
   // Writes text (already display characters) from x on; returns the x after it.
   int Text(int x, int y, std::u32string_view text, int fore, int back);

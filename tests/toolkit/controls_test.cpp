@@ -3,6 +3,7 @@
 
 #include "toolkit/forms.h"
 #include "toolkit/headless_backend.h"
+#include "toolkit/screen_buffer.h"
 
 namespace {
 
@@ -249,6 +250,84 @@ TEST(TextBoxTest, ASelectionIsShownInvertedAndReplacedByTypingInOneChange) {
   EXPECT_EQ(text.Text(), "aXYef");
   EXPECT_EQ(changes, 2);  // one per typed key, the replacement included
   EXPECT_EQ(text.SelLength, 0);
+}
+
+// A box with ShowEnd shows the end of a long path while it does not have the
+// focus; with the focus the cursor decides, from the start after Home.
+TEST(TextBoxTest, ShowEndShowsTheEndOfALongTextWithoutTheFocus) {
+  HeadlessSession s;
+  PlainForm f;
+  auto& first = f.Add<tk::TextBox>("Text1", 0, 0, 0, 1, 12);
+  auto& path = f.Add<tk::TextBox>("Text2", 1, 1, 0, 1, 12);
+  auto& plain = f.Add<tk::TextBox>("Text3", 2, 2, 0, 1, 12);
+  path.ShowEnd = true;
+  path.SetText("/home/user/drawings/ac100.dxf");
+  plain.SetText("/home/user/drawings/ac100.dxf");
+  first.SetText("short");
+  std::vector<std::string> shown;
+  auto note = [&] { shown.push_back(s.Text(1, 2, 12, 1) + "|" + s.Text(1, 3, 12, 1)); };
+  s.Then(note).Tab().Home().Then(note).Type("~").Tab().Then(note);
+  s.Then([&] { f.form.Hide(); });
+  f.form.Show(true);
+  EXPECT_EQ(shown, (std::vector<std::string>{"gs/ac100.dxf|/home/user/d", "/home/user/d|/home/user/d",
+                                             "gs/ac100.dxf|/home/user/d"}));
+  EXPECT_EQ(path.Text(), "~/home/user/drawings/ac100.dxf");
+}
+
+// Wide characters take two cells: in a text box (scrolled and clicked by
+// cells), a list, a label and a picture box; a cut never shows half of one.
+TEST(WideCharacterTest, TakeTwoCellsAndAreNeverCutInHalf) {
+  HeadlessSession s;
+  PlainForm f;
+  auto& text = f.Add<tk::TextBox>("Text1", 0, 0, 0, 1, 7);
+  auto& list = f.Add<tk::ListBox>("List1", 1, 1, 0, 2, 7);
+  auto& label = f.Add<tk::Label>("Label1", 2, 3, 0, 1, 7);
+  auto& box = f.Add<tk::PictureBox>("Picture1", 3, 4, 0, 4, 7);
+  box.Border = tk::BorderStyle::FixedSingle;
+  text.SetText("図面a.dxf");
+  list.AddItem("日本語の図面.dxf");
+  list.AddItem("plan.dxf");
+  label.Caption = "Ｐ図面";
+  box.Print("進捗 ok");
+  box.Print("abcd進");  // the last character does not fit: a blank
+  std::vector<std::string> shown;
+  std::vector<int> cursors;
+  auto note = [&] {
+    shown.push_back(s.Text(1, 1, 7, 1));
+    cursors.push_back(s.CursorX());
+  };
+  std::string others;
+  s.Then([&] {
+    others = s.Text(1, 2, 7, 7);
+    EXPECT_EQ(s.At(2, 6).ch, U'進');
+    EXPECT_EQ(s.At(3, 6).ch, tk::kRightHalf);
+  });
+  s.Then(note).End().Then(note).Home().Right().Then(note);
+  s.Then([&] { f.form.Hide(); });
+  f.form.Show(true);
+  EXPECT_EQ(shown, (std::vector<std::string>{"図面a.d", "a.dxf", "図面a.d"}));
+  EXPECT_EQ(cursors, (std::vector<int>{1, 6, 3}));
+  // In the list the fourth character would stand half outside.
+  EXPECT_EQ(others, "日本語\nplan.dx\nＰ図面\n┌─────┐\n│進捗 │\n│abcd │\n└─────┘");
+  // A click on either half of a character puts the cursor before it.
+  std::vector<int> starts;
+  for (int x : {1, 2, 3, 5}) s.Click(x, 1).Then([&] { starts.push_back(text.SelStart); });
+  s.Then([&] { f.form.Hide(); });
+  f.form.Show(true);
+  EXPECT_EQ(starts, (std::vector<int>{0, 0, 3, 6}));
+}
+
+// Writing over half of a wide character blanks its other half.
+TEST(WideCharacterTest, OverwritingHalfOfOneBlanksTheOtherHalf) {
+  tk::ScreenBuffer buffer;
+  buffer.Resize(6, 1);
+  tk::Painter p(buffer, {0, 0, 6, 1});
+  p.Text(0, 0, U"図面", 7, 0);
+  p.Put(1, 0, U'a', 7, 0);  // the right half of 図
+  p.Put(2, 0, U'b', 7, 0);  // the left half of 面
+  std::u32string row;
+  for (int x = 0; x < 6; ++x) row.push_back(buffer.At(x, 0).ch);
+  EXPECT_EQ(row, U" ab   ");
 }
 
 TEST(ButtonTest, EnterSpaceEscAndAccessKeys) {
