@@ -50,6 +50,13 @@ int XtermEntry(int colour) {
   static const std::array<int, 16> entries = [] {
     std::array<int, 16> out{};
     for (int c = 0; c < 16; ++c) out[static_cast<std::size_t>(c)] = Nearest(ClassicRgb(c));
+    // Two nearest entries would leave text that the forms show below 3:1:
+    // white on green (a menu's selected entry, 2.9:1 on entry 34) and black
+    // on dark grey (the selected line of a list without the focus, 2.95:1 on
+    // entry 240, 2.8:1 even in the classic palette). The next entries keep
+    // the colours' look and read at 4.7:1 and 3.4:1.
+    out[2] = 28;   // 0,135,0
+    out[8] = 241;  // 98,98,98
     return out;
   }();
   return entries[static_cast<std::size_t>(colour & 15)];

@@ -5,6 +5,8 @@
 // them with the nearest entry of the fixed xterm palette, the 6x6x6 cube
 // and the grey ramp (16 to 255): entries 0 to 15 are left alone, as themes
 // change their RGB, and the forms would no longer look as designed there.
+// Green and dark grey take a slightly darker and lighter entry than the
+// nearest, so that every pair the forms use reads at 3:1 or better.
 // A terminal of 16 colours uses its own 16 in the same order.
 //
 // On a terminal of only eight colours the low

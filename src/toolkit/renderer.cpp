@@ -183,8 +183,9 @@ void FormPainter::DrawControl(const Control& c, Painter p) {
   }
 }
 
-void FormPainter::Label(const tk::Label& c, Painter& p, Rect r) {
+void FormPainter::Label(const tk::Label& c, Painter& form, Rect r) {
   const Colours colours = Own(c);
+  Painter p = form.Clipped(r);  // a long caption ends at the label's edge
   p.Fill(r, U' ', colours.fore, colours.back);
   const AccessCaption caption = ParseAccess(c.Caption);
   const auto lines = WrapWords(caption.text, r.w, r.h);

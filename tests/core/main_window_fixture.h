@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,9 +16,40 @@
 #include "core/user_settings.h"
 #include "support/scoped_config_home.h"
 #include "support/scoped_temp_dir.h"
+#include "toolkit/display_text.h"
 #include "toolkit/headless_backend.h"
 
 namespace testing_support {
+
+// The screen text with the cells of one rectangle replaced by '.', for
+// golden screens around a control whose contents depend on the test's
+// directory.
+inline std::string Masked(const std::string& text, int left, int top, int width, int height) {
+  std::string out;
+  int y = 0;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t end = std::min(text.find('\n', from), text.size());
+    std::u32string row = tk::DisplayText(std::string_view(text).substr(from, end - from));
+    if (y >= top && y < top + height) {
+      if (row.size() < static_cast<std::size_t>(left + width)) row.resize(static_cast<std::size_t>(left + width), U' ');
+      for (int x = left; x < left + width; ++x) row[static_cast<std::size_t>(x)] = U'.';
+    }
+    for (char32_t ch : row) out += tk::Utf8(ch);
+    if (end == text.size()) return out;
+    out += '\n';
+    from = end + 1;
+    ++y;
+  }
+}
+
+// Drive1 and Dir1 show where the test's temporary directory lies: masked in
+// golden screens (dx, dy: where the screen lies in the terminal).
+inline std::string MaskDir1(const KestrumForm& k, std::string text, int dx = 0, int dy = 0) {
+  for (const tk::Control* c : {static_cast<const tk::Control*>(k.Drive1), static_cast<const tk::Control*>(k.Dir1)})
+    text = Masked(text, dx + c->ScreenLeft(), dy + c->ScreenTop(), c->Width, c->Height);
+  return text;
+}
 
 inline void ResetProgramGlobals() {
   UserSettings = UserSettingsRecord{};

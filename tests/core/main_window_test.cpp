@@ -15,64 +15,10 @@ namespace {
 
 using testing_support::Asked;
 using testing_support::MainWindowTest;
+using testing_support::MaskDir1;
 using testing_support::Message;
 using testing_support::ReadFileBytes;
 using testing_support::WriteFileBytes;
-
-// The screen with the cells of one rectangle replaced by '.', for golden
-// screens around a control whose contents depend on the test's directory.
-std::string Masked(std::string text, int left, int top, int width, int height) {
-  std::vector<std::u32string> rows;
-  std::u32string row;
-  for (std::size_t i = 0; i < text.size();) {
-    // Decode UTF-8 (the screen holds box drawing characters).
-    const auto c = static_cast<unsigned char>(text[i]);
-    char32_t cp = c;
-    std::size_t len = 1;
-    if (c >= 0xF0) cp = c & 0x07u, len = 4;
-    else if (c >= 0xE0) cp = c & 0x0Fu, len = 3;
-    else if (c >= 0xC0) cp = c & 0x1Fu, len = 2;
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
-    i += len;
-    if (cp == U'\n') {
-      rows.push_back(row);
-      row.clear();
-    } else {
-      row.push_back(cp);
-    }
-  }
-  rows.push_back(row);
-  std::string out;
-  for (std::size_t y = 0; y < rows.size(); ++y) {
-    std::u32string& r = rows[y];
-    const int yy = static_cast<int>(y);
-    if (yy >= top && yy < top + height) {
-      if (r.size() < static_cast<std::size_t>(left + width)) r.resize(static_cast<std::size_t>(left + width), U' ');
-      for (int x = left; x < left + width; ++x) r[static_cast<std::size_t>(x)] = U'.';
-    }
-    for (char32_t cp : r) {
-      if (cp < 0x80) {
-        out += static_cast<char>(cp);
-      } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-      } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-      }
-    }
-    if (y + 1 < rows.size()) out += '\n';
-  }
-  return out;
-}
-
-// Drive1 and Dir1 show where the test's temporary directory lies: masked in
-// golden screens.
-std::string MaskDir1(const KestrumForm& k, std::string text) {
-  text = Masked(std::move(text), k.Drive1->ScreenLeft(), k.Drive1->ScreenTop(), k.Drive1->Width, k.Drive1->Height);
-  return Masked(std::move(text), k.Dir1->ScreenLeft(), k.Dir1->ScreenTop(), k.Dir1->Width, k.Dir1->Height);
-}
 
 // What a first start holds: the defaults, and DisplayBill set on loading.
 UserSettingsRecord FreshSettings() {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "e2e/tmux_session.h"
 #include "support/scoped_temp_dir.h"
@@ -255,11 +256,14 @@ TEST_F(MainWindowEndToEnd, TerminalThatCannotWorkGetsOneLineAndStatusTwo) {
     ASSERT_TRUE(tmux.WaitFor(TmuxSession::kPromptShown)) << tmux.Screen();
     tmux.Type("clear; env " + c.environment + " " + kKestrum + "; echo \"kestrum status $?\"");
     tmux.SendKeys({"Enter"});
-    ASSERT_TRUE(tmux.WaitFor("kestrum status")) << tmux.Screen();
-    const auto lines = tmux.Lines();
-    ASSERT_EQ(lines.size(), 3u) << tmux.Screen();  // the line, the status, the prompt
-    EXPECT_EQ(lines[lines.size() - 3], c.line) << c.environment << "\n" << tmux.Screen();
-    EXPECT_EQ(lines[lines.size() - 2], "kestrum status 2") << c.environment << "\n" << tmux.Screen();
+    // After the clear: the line, the status, the prompt.
+    std::vector<std::string> lines;
+    ASSERT_TRUE(TmuxSession::WaitUntil([&] {
+      lines = tmux.Lines();
+      return lines.size() == 3 && lines[1].starts_with("kestrum status ") && lines[2] == TmuxSession::kPromptShown;
+    })) << tmux.Screen();
+    EXPECT_EQ(lines[0], c.line) << c.environment << "\n" << tmux.Screen();
+    EXPECT_EQ(lines[1], "kestrum status 2") << c.environment << "\n" << tmux.Screen();
   }
 }
 

@@ -16,7 +16,9 @@ std::ostream& operator<<(std::ostream& out, const EightColours& c) {
 namespace {
 
 // Each text-mode colour, the xterm entry that draws it and that entry's RGB:
-// the nearest of the cube and the grey ramp, never 0-15 (themes change those).
+// the nearest of the cube and the grey ramp, never 0-15 (themes change those),
+// but for green and dark grey, where the nearest would leave text of the
+// forms below 3:1.
 TEST(ColourReductionTest, TwoHundredFiftySixColourTerminalsDrawTheClassicPalette) {
   struct Row {
     int colour;
@@ -27,13 +29,13 @@ TEST(ColourReductionTest, TwoHundredFiftySixColourTerminalsDrawTheClassicPalette
   const Row rows[] = {
       {0, {0, 0, 0}, 16, {0, 0, 0}},              // black
       {1, {0, 0, 170}, 19, {0, 0, 175}},          // blue
-      {2, {0, 170, 0}, 34, {0, 175, 0}},          // green
+      {2, {0, 170, 0}, 28, {0, 135, 0}},          // green: white on the nearest, 34, is 2.9:1
       {3, {0, 170, 170}, 37, {0, 175, 175}},      // cyan
       {4, {170, 0, 0}, 124, {175, 0, 0}},         // red
       {5, {170, 0, 170}, 127, {175, 0, 175}},     // magenta
       {6, {170, 85, 0}, 130, {175, 95, 0}},       // brown, not olive
       {7, {170, 170, 170}, 248, {168, 168, 168}}, // light grey, from the grey ramp
-      {8, {85, 85, 85}, 240, {88, 88, 88}},       // dark grey
+      {8, {85, 85, 85}, 241, {98, 98, 98}},       // dark grey: black on the nearest, 240, is 2.95:1
       {9, {85, 85, 255}, 63, {95, 95, 255}},      // light blue
       {10, {85, 255, 85}, 83, {95, 255, 95}},     // light green
       {11, {85, 255, 255}, 87, {95, 255, 255}},   // light cyan
