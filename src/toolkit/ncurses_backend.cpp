@@ -2,11 +2,11 @@
 #include "toolkit/ncurses_backend.h"
 
 #include <curses.h>
-#include <term.h>  // setupterm: the terminal type is checked before curses starts
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <term.h>  // setupterm: the terminal type is checked before curses starts
 #include <termios.h>
 #include <unistd.h>
 
@@ -295,7 +295,10 @@ const CursesCodes& NcursesCodes() { return Codes(); }
 // ---- NcursesBackend ----
 
 NcursesBackend::NcursesBackend(int colourCount, bool utf8)
-    : colourCount_(colourCount), directColour_(COLORS > 256), utf8_(utf8), pairs_(256, 0),
+    : colourCount_(colourCount),
+      directColour_(COLORS > 256),
+      utf8_(utf8),
+      pairs_(256, 0),
       checkRate_(kEventCheckInterval) {
   width_ = COLS;
   height_ = LINES;

@@ -21,8 +21,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::Masked;
 using testing_support::MaskDir1;
+using testing_support::Masked;
 using testing_support::WriteFileBytes;
 
 fs::path MadeDirectory(const fs::path& path) {
@@ -78,7 +78,8 @@ std::string PairMap(tk::HeadlessSession& s, int left, int top, int width, int he
   std::map<char, std::string> legend;
   const auto hex = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
   for (const auto& [pair, letter] : letters)
-    legend[letter] = std::to_string(tk::XtermEntry(hex(pair.first))) + "/" + std::to_string(tk::XtermEntry(hex(pair.second)));
+    legend[letter] =
+        std::to_string(tk::XtermEntry(hex(pair.first))) + "/" + std::to_string(tk::XtermEntry(hex(pair.second)));
   for (const auto& [letter, entries] : legend) map += std::string("\n") + letter + " " + entries;
   return map;
 }

@@ -245,8 +245,9 @@ TEST_F(MainWindowEndToEnd, TerminalThatCannotWorkGetsOneLineAndStatusTwo) {
     std::string line;
   };
   const Case cases[] = {
-      {"TERM=dumb", "kestrum: the terminal type dumb cannot move the cursor; run Kestrum in a terminal such as "
-                    "xterm-256color or the Linux console"},
+      {"TERM=dumb",
+       "kestrum: the terminal type dumb cannot move the cursor; run Kestrum in a terminal such as "
+       "xterm-256color or the Linux console"},
       {"-u TERM", "kestrum: TERM is not set; set it to the terminal's type, such as xterm-256color"},
       {"TERM=no-such-terminal", "kestrum: unknown terminal type no-such-terminal"},
   };
