@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/tmux_session.h"
 #include "support/scoped_config_home.h"
@@ -102,6 +105,90 @@ TEST(MakeBillEndToEnd, SampleDrawingFromFileListToBillAndViewer) {
   EXPECT_TRUE(bill.starts_with("\"Kestrum\", 0        ,\"\",,,,,\r\n"
                                "\"PUMP HOUSE - GROUND FLOOR PLAN\", 0        ,\"\",,,,,\r\n"))
       << bill.substr(0, 200);
+}
+
+// The palette entries (foreground, background) of the first character of
+// text in a screen captured with its colours; -1 for the terminal's default.
+// (tmux sends only changes: the colours run on from line to line.)
+std::pair<int, int> ColoursOf(const std::string& screen, const std::string& text) {
+  int fore = -1, back = -1;
+  std::istringstream lines(screen);
+  for (std::string line; std::getline(lines, line);) {
+    std::string plain;  // the line so far without its escape sequences
+    for (std::size_t i = 0; i < line.size();) {
+      if (line.compare(i, 2, "\033[") == 0) {
+        const std::size_t end = line.find('m', i);
+        std::vector<int> codes;
+        std::istringstream params(line.substr(i + 2, end - i - 2));
+        for (std::string code; std::getline(params, code, ';');) codes.push_back(code.empty() ? 0 : std::stoi(code));
+        if (codes.empty()) codes.push_back(0);
+        for (std::size_t k = 0; k < codes.size(); ++k) {
+          if ((codes[k] == 38 || codes[k] == 48) && k + 2 < codes.size() && codes[k + 1] == 5) {
+            (codes[k] == 38 ? fore : back) = codes[k + 2];
+            k += 2;
+          } else if (codes[k] == 0) {
+            fore = back = -1;
+          } else if (codes[k] == 39) {
+            fore = -1;
+          } else if (codes[k] == 49) {
+            back = -1;
+          }
+        }
+        i = end + 1;
+        continue;
+      }
+      plain += line[i++];
+      if (plain.ends_with(text.substr(0, 1)) && line.compare(i, text.size() - 1, text.substr(1)) == 0)
+        return {fore, back};
+    }
+  }
+  return {-2, -2};
+}
+
+// In a larger terminal of 256 colours, as many are today: the screen stands
+// in the middle, the Make Bill dialog's labels are yellow on brown (palette
+// entries 227 and 130), and a bill is made through it.
+TEST(MakeBillEndToEnd, InALargerTerminalOf256Colours) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  DemoDirectory demo;
+  TmuxSession tmux({KESTRUM_BINARY_DIR "/src/core/kestrum"},
+                   {.workingDirectory = demo.Path().string(), .width = 120, .height = 40, .term = "xterm-256color"});
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitFor("PLAN.DXF")) << tmux.Screen();
+  // The 80x25 screen from row 7 and column 20; the main window one cell in.
+  auto lines = tmux.Lines();
+  ASSERT_EQ(lines.size(), 30u) << tmux.Screen();  // down to the main window's last row
+  EXPECT_EQ(lines[8].find("┌"), 21u) << tmux.Screen();
+  EXPECT_NE(lines[8].find("Kestrum v96.8"), std::string::npos) << tmux.Screen();
+  EXPECT_EQ(lines[29].find("└"), 21u) << tmux.Screen();
+  EXPECT_EQ(ColoursOf(tmux.ScreenWithColours(), "Input DXF File"), std::make_pair(16, 248));
+
+  tmux.SendKeys({"Down"});
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForGone("file.csv")) << tmux.Screen();
+  tmux.SendKeys({"M-b"});
+  ASSERT_TRUE(tmux.WaitFor("Selected DXF File")) << tmux.Screen();
+  const std::string dialog = tmux.ScreenWithColours();
+  EXPECT_EQ(ColoursOf(dialog, "Remove Values"), std::make_pair(227, 130)) << dialog;
+  EXPECT_EQ(ColoursOf(dialog, "Current Line"), std::make_pair(227, 130)) << dialog;
+  EXPECT_EQ(ColoursOf(dialog, "Make Bill ═"), std::make_pair(231, 124)) << dialog;  // the title bar
+
+  tmux.SendKeys({"M-b"});
+  ASSERT_TRUE(tmux.WaitFor("\"NOTES\"")) << tmux.Screen();
+  tmux.SendKeys({"n"});
+  ASSERT_TRUE(tmux.WaitFor("\"PUMP HOUSE - GROUND FLOOR PLAN\"")) << tmux.Screen();
+  tmux.SendKeys({"y"});
+  ASSERT_TRUE(tmux.WaitFor("Statistics")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitFor("Valid text items found in file : 42")) << tmux.Screen();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForGone("Statistics")) << tmux.Screen();
+  tmux.SendKeys({"M-x"});
+  ASSERT_TRUE(tmux.WaitForGone("Selected DXF File")) << tmux.Screen();
+  tmux.SendKeys({"M-x"});
+  ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(TmuxSession::WaitUntil([&] { return tmux.PaneDead(); })) << tmux.Screen();
+  EXPECT_TRUE(ReadFile(demo.Path() / "PLAN.CSV").starts_with("\"Kestrum\", 0        ,\"\",,,,,\r\n"));
 }
 
 }  // namespace

@@ -137,6 +137,8 @@ class TmuxSession {
 
   // The screen as text, one line per row (trailing blanks cut by tmux).
   std::string Screen() const { return Tmux({"capture-pane", "-p", "-t", "e2e"}).output; }
+  // The same with the colours and attributes as escape sequences (SGR).
+  std::string ScreenWithColours() const { return Tmux({"capture-pane", "-p", "-e", "-t", "e2e"}).output; }
   // The rows down to the last one that is not empty, without trailing blanks.
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
