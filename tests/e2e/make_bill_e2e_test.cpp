@@ -147,7 +147,8 @@ std::pair<int, int> ColoursOf(const std::string& screen, const std::string& text
 
 // In a larger terminal of 256 colours, as many are today: the screen stands
 // in the middle, the Make Bill dialog's labels are yellow on brown (palette
-// entries 227 and 130), and a bill is made through it.
+// entries 227 and 130), a bill is made through it, and after a resize the
+// screen is centred again and the mouse still finds the buttons.
 TEST(MakeBillEndToEnd, InALargerTerminalOf256Colours) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   DemoDirectory demo;
@@ -184,7 +185,16 @@ TEST(MakeBillEndToEnd, InALargerTerminalOf256Colours) {
   ASSERT_TRUE(tmux.WaitForGone("Statistics")) << tmux.Screen();
   tmux.SendKeys({"M-x"});
   ASSERT_TRUE(tmux.WaitForGone("Selected DXF File")) << tmux.Screen();
-  tmux.SendKeys({"M-x"});
+
+  // A smaller terminal centres the screen again, and a click on the main
+  // window's Exit button is read where the button now stands.
+  tmux.Resize(100, 30);
+  ASSERT_TRUE(TmuxSession::WaitUntil([&] {
+    lines = tmux.Lines();
+    return lines.size() > 3 && lines[3].find("┌") == 11u;
+  })) << tmux.Screen();
+  ASSERT_NE(lines[6].find("Exit"), std::string::npos) << tmux.Screen();
+  tmux.Click(10 + 66, 2 + 4);
   ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(TmuxSession::WaitUntil([&] { return tmux.PaneDead(); })) << tmux.Screen();

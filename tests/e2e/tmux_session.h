@@ -100,6 +100,8 @@ class TmuxSession {
     args.insert(args.end(), options.environment.begin(), options.environment.end());
     args.insert(args.end(), command.begin(), command.end());
     started_ = Run(args).status == 0;
+    // The mouse reports that the program expects: what the terminfo names.
+    sgrMouse_ = Run({"tput", "-T", options.term, "kmous"}).output == "\033[<";
   }
 
   ~TmuxSession() {
@@ -122,17 +124,20 @@ class TmuxSession {
   void Type(std::string_view text) { Tmux({"send-keys", "-t", "e2e", "-l", std::string(text)}); }
 
   // A click of the left button at column x, row y (from 0), as a terminal
-  // reports it in its basic mouse protocol (the one the pane's terminfo
-  // names): a press, then a release, each sent on its own (the program
-  // reads one report per read of the terminal).
+  // reports it in the mouse protocol that the pane's terminfo names (the
+  // basic one, or the SGR one of xterm's entries): a press, then a release,
+  // each sent on its own (the program reads one report per read of the
+  // terminal).
   void Click(int x, int y) {
-    auto report = [&](int button) {
-      return std::string("\033[M") + static_cast<char>(32 + button) + static_cast<char>(33 + x) +
+    auto report = [&](bool press) {
+      if (sgrMouse_)
+        return "\033[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + (press ? "M" : "m");
+      return std::string("\033[M") + static_cast<char>(32 + (press ? 0 : 3)) + static_cast<char>(33 + x) +
              static_cast<char>(33 + y);
     };
-    Type(report(0));
+    Type(report(true));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    Type(report(3));
+    Type(report(false));
   }
 
   // The screen as text, one line per row (trailing blanks cut by tmux).
@@ -232,6 +237,7 @@ class TmuxSession {
   }
 
   std::string directory_;
+  bool sgrMouse_ = false;
   std::string socket_;
   bool started_ = false;
 };
