@@ -35,6 +35,8 @@ class FuzzReporter : public BillRunReporter {
   }
   void ShowWarnings(const RunWarnings&) override {}
   bool StopRequested() override { return false; }
+  void WarnItem(const ItemWarning&) override {}
+  void ShowWarnings(const RunWarnings&) override {}
   void RunEnded(bool) override {}
 
  private:

@@ -78,7 +78,9 @@ void ApplyFlags(const BatchOptions& options, UserSettingsRecord& settings) {
   settings.ViewBillAfter = 0;  // nothing to view in
 }
 
-TextLineRule RuleOf(const BatchOptions& options) { return {options.Choice, options.TextOffset, options.AcceptText}; }
+TextLineRule RuleOf(const BatchOptions& options) {
+  return {options.Choice, options.TextOffset, options.AcceptText, options.Blocks};
+}
 
 int ExitStatusOf(const BillRunResult& result, const BatchOptions& options, std::FILE* err) {
   std::string incomplete = "the bill " + options.Output + " left behind is incomplete";
@@ -151,7 +153,14 @@ int RunBatchCommand(std::span<const std::string_view> args, const BatchStreams& 
   request.Settings = &UserSettings;
   request.TextualField = SetTextualField(UserSettings);
   request.TextLine = RuleOf(options);
+  ui.NameDrawing(options.Input);
   BillRunResult result = MakeBill(state, request, ui);
   ui.ClearProgress();
+  const bool billMade = result.End == BillRunEnd::Finished || result.End == BillRunEnd::LimitReached;
+  // So that a script can make the same bill again without the question.
+  if (billMade && (options.Choice == TextLineChoice::Ask || options.Choice == TextLineChoice::AcceptText)) {
+    const std::string offset = std::to_string(state.TextOffset);
+    Say(streams.Err, "text line: offset " + offset + "; next time use --offset " + offset);
+  }
   return ExitStatusOf(result, options, streams.Err);
 }

@@ -86,6 +86,11 @@ BatchParse ParseBatchArguments(std::span<const std::string_view> args) {
     } else if (flag == "--accept-first") {
       o.Choice = TextLineChoice::AcceptFirst;
       ++choices;
+    } else if (flag == "--by-code") {
+      o.Choice = TextLineChoice::ByCode;
+      ++choices;
+    } else if (flag == "--blocks") {
+      o.Blocks = true;
     } else if (flag == "--quiet" || flag == "-q") {
       o.Quiet = true;
     } else if (flag == "--help" || flag == "-h") {
@@ -97,7 +102,8 @@ BatchParse ParseBatchArguments(std::span<const std::string_view> args) {
     }
   }
   if (o.Help || o.Version) return parse;
-  if (choices > 1) return fail("--offset, --accept and --accept-first exclude each other");
+  if (choices > 1) return fail("--offset, --accept, --accept-first and --by-code exclude each other");
+  if (o.Blocks && o.Choice != TextLineChoice::ByCode) return fail("--blocks needs --by-code");
   if (operands < 2) return fail(operands == 0 ? "no input drawing and output bill named" : "no output bill named");
   if (o.Input.empty() || o.Output.empty()) return fail("a file name is empty");
   return parse;
@@ -122,7 +128,17 @@ std::string BatchUsageText() {
          "The text line (without one of these, the question is asked on the terminal):\n"
          "  --offset N          the text is N lines after each TEXT marker line\n"
          "  --accept TEXT       accept the first candidate line that equals TEXT\n"
-         "  --accept-first      accept the first candidate line\n"
+         "  --accept-first      accept the first candidate line that follows a group\n"
+         "                      code 1 line (a TEXT string), not the first of any kind\n"
+         "                      (mostly a handle or a layer name)\n"
+         "  --by-code           no text line: read each TEXT entity of the ENTITIES\n"
+         "                      section as group-code/value pairs and take its group\n"
+         "                      code 1 value, wherever the writer put it (MTEXT and\n"
+         "                      ATTRIB are not read); the bill is made the same way\n"
+         "  --blocks            with --by-code: the TEXT of the BLOCKS section too\n"
+         "After a bill made with the question or --accept, the offset used is shown\n"
+         "for --offset next time. Text items whose bill lines may be wrong (not at the\n"
+         "verified line, a comma between digits) get a warning line each.\n"
          "\n"
          "  --quiet             no progress bar\n"
          "  --help              show this text and exit\n"
@@ -143,6 +159,6 @@ std::ostream& operator<<(std::ostream& out, const BatchOptions& options) {
   flag("type", options.OutputFileType);
   flag("remove", options.RemoveValuesAndUnits);
   return out << " length=" << options.TextLength << " choice=" << options.Choice << " offset=" << options.TextOffset
-             << " accept=\"" << options.AcceptText << "\" quiet=" << options.Quiet << " help=" << options.Help
+             << " accept=\"" << options.AcceptText << "\" blocks=" << options.Blocks << " quiet=" << options.Quiet << " help=" << options.Help
              << " version=" << options.Version << " in=\"" << options.Input << "\" out=\"" << options.Output << "\"}";
 }

@@ -3,8 +3,8 @@
 //
 //   kestrum-bill [--ini FILE] [--pravo | --no-pravo] [--csv | --ascii]
 //                [--remove | --no-remove] [--text-length N]
-//                [--offset N | --accept TEXT | --accept-first] [--quiet]
-//                INPUT OUTPUT
+//                [--offset N | --accept TEXT | --accept-first |
+//                 --by-code [--blocks]] [--quiet] INPUT OUTPUT
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,7 @@ struct BatchOptions {
   TextLineChoice Choice = TextLineChoice::Ask;
   std::int32_t TextOffset = 0;  // with Choice Offset
   std::string AcceptText;       // with Choice AcceptText
+  bool Blocks = false;          // with Choice ByCode: BLOCKS read too
   bool Quiet = false;
   bool Help = false;
   bool Version = false;
@@ -48,8 +49,8 @@ struct BatchParse {
 // Reads the arguments after the program name. Values may follow their flag
 // as the next argument or after "=" (--offset=12); "--" ends the flags. Of
 // the pairs (--pravo, --no-pravo) and the like the last one given counts;
-// --offset, --accept and --accept-first exclude each other. --help and
-// --version need nothing else.
+// --offset, --accept, --accept-first and --by-code exclude each other, and
+// --blocks needs --by-code. --help and --version need nothing else.
 BatchParse ParseBatchArguments(std::span<const std::string_view> args);
 
 // The text of --help.

@@ -41,6 +41,22 @@ std::string ReadAnswerLine(std::FILE* in) {
   return line;
 }
 
+// Control bytes of a drawing's line would be commands to a terminal: they
+// are shown as ^X.
+std::string Shown(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20U && c != '\t') || byte == 0x7fU) {
+      out += '^';
+      out += static_cast<char>(byte ^ 0x40U);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string BoxAsText(std::string_view title, std::string_view text) {
@@ -111,6 +127,15 @@ void BatchUi::ShowWarnings(const RunWarnings& warnings) {
                  BatchProgramName, warnings.CutTextItems);
   }
   std::fflush(err_);
+}
+
+void BatchUi::WarnItem(const ItemWarning& warning) {
+  ClearProgress();
+  const char* what = warning.Kind == ItemWarningKind::NotAtVerifiedLine
+                         ? "text not at the verified line, its bill line may be wrong"
+                         : "a comma between digits, its quantity or values may be wrong";
+  std::fprintf(err_, "%s: warning: %s:%lld: %s: \"%s\"\n", BatchProgramName, Shown(drawing_name_).c_str(),
+               static_cast<long long>(warning.LineNumber), what, Shown(warning.Text).c_str());
 }
 
 RunAnswer BatchUi::Ask(std::string_view prompt, RunButtons buttons) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bill/run_reporter.h"
 
@@ -34,8 +35,11 @@ class BatchUi final : public BillRunReporter {
   void LinesRead(const BillRunProgress& progress) override;
   void RecordFound(const FoundRecord& /*record*/) override {}
   RunAnswer ShowBox(const RunBox& box) override;
-  // A warning line for each count.
+  // A warning line for each count of items not named one by one.
   void ShowWarnings(const RunWarnings& warnings) override;
+  // A warning line on err: the drawing's name, the line number and the
+  // line taken, as a compiler names a place.
+  void WarnItem(const ItemWarning& warning) override;
   // True once an interrupt has been caught.
   bool StopRequested() override;
   void RunEnded(bool /*viewBill*/) override {}
@@ -48,6 +52,8 @@ class BatchUi final : public BillRunReporter {
   // The progress bar on err (a terminal), drawn by LinesRead at most ten
   // times a second; Clear removes it before anything else is written.
   void EnableProgress(bool enabled) { progress_enabled_ = enabled; }
+  // The drawing's name as the warning lines give it.
+  void NameDrawing(std::string name) { drawing_name_ = std::move(name); }
   void ClearProgress();
 
  private:
@@ -56,6 +62,7 @@ class BatchUi final : public BillRunReporter {
 
   std::FILE* err_;
   std::FILE* answers_;
+  std::string drawing_name_;
   bool progress_enabled_ = false;
   bool progress_shown_ = false;
   bool catching_ = false;

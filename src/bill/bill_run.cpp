@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <ostream>
 
+#include "bill/dxf_group_code.h"
 #include "bill/dxf_scanner.h"
 #include "core/globals.h"
 #include "core/number_text.h"
@@ -16,6 +18,7 @@ std::ostream& operator<<(std::ostream& out, TextLineRule::Kind kind) {
     case TextLineRule::Kind::Offset: return out << "Offset";
     case TextLineRule::Kind::AcceptText: return out << "AcceptText";
     case TextLineRule::Kind::AcceptFirst: return out << "AcceptFirst";
+    case TextLineRule::Kind::ByCode: return out << "ByCode";
   }
   return out << "TextLineRule::Kind(" << static_cast<int>(kind) << ")";
 }
@@ -24,6 +27,7 @@ std::ostream& operator<<(std::ostream& out, const TextLineRule& rule) {
   out << rule.How;
   if (rule.How == TextLineRule::Kind::Offset) out << " " << rule.Offset;
   if (rule.How == TextLineRule::Kind::AcceptText) out << " \"" << rule.Text << "\"";
+  if (rule.WithBlocks) out << " with blocks";
   return out;
 }
 
@@ -68,6 +72,20 @@ std::string RunWarningsText(const RunWarnings& warnings) {
   return std::string("Warning ! some text items were too long and") + LineBreak +
          "have been cut - check their quantities and" + LineBreak + "units in the bill" + LineBreak + LineBreak +
          "Text items cut to 1 MB         :" + CountText(warnings.CutTextItems);
+}
+
+std::string CheckBillText(const RunWarnings& warnings) {
+  std::string text = std::string("Warning ! the bill lines of some text items") + LineBreak +
+                     "may be wrong - check them in the bill" + LineBreak;
+  if (warnings.MisplacedTextItems != 0) {
+    text += LineBreak;
+    text += "Items not at the verified line :" + CountText(warnings.MisplacedTextItems);
+  }
+  if (warnings.SplitNumberItems != 0) {
+    text += LineBreak;
+    text += "Items with a comma in a number :" + CountText(warnings.SplitNumberItems);
+  }
+  return text;
 }
 
 std::string RunStatisticsText(const BillRunState& state, std::string_view endTime) {
@@ -149,9 +167,12 @@ ScanResult ChooseTextLine(DxfScanner& scanner, const TextLineRule& rule, BillRun
       return scanner.AcceptTextOffset(rule.Offset);
     case TextLineRule::Kind::AcceptText:
     case TextLineRule::Kind::AcceptFirst:
-      return scanner.VerifyTextLine([&rule](std::string_view candidate) {
-        return rule.How == TextLineRule::Kind::AcceptFirst || candidate == rule.Text;
+      return scanner.VerifyTextLine([&rule](std::string_view candidate, std::optional<std::int32_t> codeBefore) {
+        // The first candidate of any kind is mostly a handle or a layer name.
+        if (rule.How == TextLineRule::Kind::AcceptFirst) return codeBefore == TextStringCode;
+        return candidate == rule.Text;
       });
+    case TextLineRule::Kind::ByCode: return ScanResult::NotFound;  // no text line to choose
   }
   return ScanResult::NotFound;
 }
@@ -166,6 +187,19 @@ class RunningFlag {
  private:
   bool& running_;
 };
+
+// Items whose bill lines may be wrong are counted and reported; their bill
+// stays as it is.
+void NoteDoubts(const RawTextItem& item, RunWarnings& warnings, BillRunReporter& reporter) {
+  if (item.NotAtVerifiedLine) {
+    ++warnings.MisplacedTextItems;
+    reporter.WarnItem({ItemWarningKind::NotAtVerifiedLine, item.LineNumber, item.Text});
+  }
+  if (HasCommaBetweenDigits(item.Text)) {
+    ++warnings.SplitNumberItems;
+    reporter.WarnItem({ItemWarningKind::CommaBetweenDigits, item.LineNumber, item.Text});
+  }
+}
 
 std::string ErrnoText(int errorNumber) { return errorNumber != 0 ? std::strerror(errorNumber) : "unknown error"; }
 
@@ -213,9 +247,16 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
   };
 
   BillRunEnd end = BillRunEnd::Finished;
-  ScanResult step = scanner.ScanHeader(progress);
-  if (step == ScanResult::Done) step = scanner.FindFirstMarker(progress);
-  if (step == ScanResult::Found) step = ChooseTextLine(scanner, request.TextLine, reporter);
+  const bool byCode = request.TextLine.How == TextLineRule::Kind::ByCode;
+  ScanResult step = ScanResult::NotFound;
+  if (byCode) {
+    step = scanner.FindFirstCodedText(progress, request.TextLine.WithBlocks);
+    if (step == ScanResult::Found) step = ScanResult::Accepted;
+  } else {
+    step = scanner.ScanHeader(progress);
+    if (step == ScanResult::Done) step = scanner.FindFirstMarker(progress);
+    if (step == ScanResult::Found) step = ChooseTextLine(scanner, request.TextLine, reporter);
+  }
   takeFigures();
   switch (step) {
     case ScanResult::Accepted: break;
@@ -255,13 +296,14 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
 
     ItemRecords records;
     for (;;) {
-      const TextItemResult next = scanner.NextTextItem(progress);
+      const TextItemResult next = byCode ? scanner.NextCodedTextItem(progress) : scanner.NextTextItem(progress);
       if (next.Result == ScanResult::FileFailure) return readError();
       if (next.Result != ScanResult::Item) {
         if (next.Result == ScanResult::Stopped) end = BillRunEnd::Stopped;
         break;
       }
       if (next.Item.Cut) ++state.Warnings.CutTextItems;
+      NoteDoubts(next.Item, state.Warnings, reporter);
       InterpretTextItem(next.Item.Text, state.Switches, state.ItemWidth, settings.UnitsTable,
                         settings.RemoveValuesAndUnits, state.Counters, records);
       // Written, it would read as the largest float: a failed conversion.

@@ -7,7 +7,8 @@
 // Error"), the making stage ("Error"): header scan, marker search, the text
 // line chosen, output opened and its header record written, the bill pass,
 // then the end phase ("User Cancelled" after a stop, "Statistics", then the
-// run's warnings if it has any). All files are closed whenever a run ends.
+// run's warnings if it has any: "Long Text", "Check Bill"). All files are
+// closed whenever a run ends.
 #pragma once
 
 #include <cstdint>
@@ -30,15 +31,20 @@ struct TextLineRule {
     Ask,          // the "Verify Text" questions (the interactive run)
     Offset,       // Offset is the TextOffset; no questions
     AcceptText,   // the first candidate line equal to Text
-    AcceptFirst,  // the first candidate line
+    AcceptFirst,  // the first candidate line after group code 1 (a TEXT string's)
+    ByCode,       // no line: each TEXT entity read as group-code/value pairs
   };
   Kind How = Kind::Ask;
   std::int32_t Offset = 0;
   std::string Text;
+  bool WithBlocks = false;  // with ByCode: the TEXT of BLOCKS too, not only of ENTITIES
   friend bool operator==(const TextLineRule&, const TextLineRule&) = default;
 };
 std::ostream& operator<<(std::ostream& out, TextLineRule::Kind kind);
 std::ostream& operator<<(std::ostream& out, const TextLineRule& rule);
+// ByCode is the reading by group code (DxfScanner::FindFirstCodedText):
+// neither the header scan nor the marker search nor a text line; the rest
+// of the run, and its bill for the same texts, are the same.
 // With any rule but Ask the user has chosen beforehand: the "Warning !" and
 // "Invalid Text" questions are shown as messages (OK) and the run goes on.
 // AcceptText and AcceptFirst go through the same candidates as the
@@ -116,7 +122,11 @@ std::string FileErrorText();      // "File Error"
 std::string MakingErrorText();    // "Error"
 std::string UserCancelledText();  // "User Cancelled"
 // The box of the run's warnings, shown after the statistics.
+// The boxes of the run's warnings, shown after the statistics: text items
+// cut at the line bound, and items whose bill lines may be wrong.
 inline constexpr const char* RunWarningsTitle = "Long Text";
 std::string RunWarningsText(const RunWarnings& warnings);
+inline constexpr const char* CheckBillTitle = "Check Bill";
+std::string CheckBillText(const RunWarnings& warnings);
 // The nine lines of the "Statistics" box; endTime is the time of day now.
 std::string RunStatisticsText(const BillRunState& state, std::string_view endTime);

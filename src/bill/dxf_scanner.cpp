@@ -55,35 +55,92 @@ ScanResult DxfScanner::OpenDrawing(const std::string& fileName) {
   LinesProcessed = 0;
   TextOffset = 0;
   ResumePosition = 0;
+  VerifiedLineCode.reset();
+  VerifiedLineCodeKnown = false;
+  byCode_ = false;
   if (reader_.Open(fileName) != 0) return ScanResult::FileFailure;
   return ScanResult::Opened;
+}
+
+void DxfScanner::ShowInvalidFile() {
+  CloseDrawing();
+  reporter_.ShowBox({"Invalid File",
+                     "Error ! unable to find the ENTITIES or TEXT\rsections - file may not be a valid DXF file",
+                     RunButtons::OK});
 }
 
 ScanResult DxfScanner::EndMarkerSearch(bool markerRead) {
   const bool atEnd = !markerRead || reader_.AtEnd();
   if (reader_.Failed()) return ScanResult::FileFailure;
   if (atEnd) {
-    CloseDrawing();
-    reporter_.ShowBox({"Invalid File",
-                       "Error ! unable to find the ENTITIES or TEXT\rsections - file may not be a valid DXF file",
-                       RunButtons::OK});
+    ShowInvalidFile();
     return ScanResult::NotFound;
   }
   ResumePosition = reader_.LastLineStart();
+  markerLineNumber_ = LinesProcessed;
   return ScanResult::Found;
+}
+
+ScanResult DxfScanner::EndCodedSearch(bool textFound) {
+  const bool atEnd = !textFound || reader_.AtEnd();
+  if (reader_.Failed()) return ScanResult::FileFailure;
+  if (atEnd) {
+    ShowInvalidFile();
+    return ScanResult::NotFound;
+  }
+  ResumePosition = pairs_.TextStart();
+  markerLineNumber_ = pairs_.TextStartLineNumber();
+  return ScanResult::Found;
+}
+
+DxfTextPairs::Step DxfScanner::ReadCodedLine() {
+  const std::string_view line = reader_.ReadLine();
+  ++codedLineNumber_;
+  const DxfTextPairs::Step step =
+      pairs_.TakeLine(line, reader_.LastLineStart(), codedLineNumber_, reader_.LastLineCut());
+  if (step.VersionRead) {
+    // As the header scan reads it; the second test wins when both match.
+    const std::string_view value = pairs_.Value();
+    VersionLabel = value.find("AC1009") != std::string_view::npos   ? "AutoCAD v11, v12"
+                   : value.find("AC1006") != std::string_view::npos ? "AutoCAD v10"
+                                                                    : "AutoCAD - Unknown Version";
+  }
+  return step;
+}
+
+bool DxfScanner::NotAtVerifiedLine(std::optional<std::int32_t> codeBefore) {
+  if (!VerifiedLineCodeKnown) {
+    VerifiedLineCode = codeBefore;
+    VerifiedLineCodeKnown = true;
+    return false;
+  }
+  return codeBefore != VerifiedLineCode;
+}
+
+std::int64_t DxfScanner::BillPassLineNumber() const {
+  std::int64_t read = std::int64_t{LinesProcessed} - billPassStartCount_;
+  if (read < 0) read += LinesProcessedWrap;  // the count restarted at 1 meanwhile
+  return markerLineNumber_ - 1 + read;
 }
 
 ScanResult DxfScanner::VerifyTextLine(const CandidateRule& chosen) {
   bool accepted = false;
   std::string candidate;
+  // A marker line never holds a group code.
+  std::optional<std::int32_t> codeBefore;
   while (!reader_.AtEnd()) {
     const std::string_view line = reader_.ReadLine();
     const bool offered = LeadingNumberIsZero(line) && HoldsLetter(line);
     if (offered) candidate.assign(line);  // before the end test moves the block
+    const std::optional<std::int32_t> code = GroupCodeOf(line);
     if (reader_.AtEnd()) break;
     if (TextOffset < std::numeric_limits<std::int32_t>::max()) ++TextOffset;
+    const std::optional<std::int32_t> candidateCodeBefore = codeBefore;
+    codeBefore = code;
     if (!offered) continue;
-    const RunAnswer answer = chosen ? (chosen(candidate) ? RunAnswer::Yes : RunAnswer::No)
+    VerifiedLineCode = candidateCodeBefore;
+    VerifiedLineCodeKnown = true;
+    const RunAnswer answer = chosen ? (chosen(candidate, candidateCodeBefore) ? RunAnswer::Yes : RunAnswer::No)
                                     : reporter_.ShowBox({"Verify Text",
                                                          "Found DXF text item -\r\r \"" + candidate +
                                                              "\"\r\rIs this valid text that was used in the drawing ?",
@@ -121,6 +178,13 @@ ScanResult DxfScanner::AcceptTextOffset(std::int32_t offset) {
   return ScanResult::Accepted;
 }
 
-void DxfScanner::StartBillPass() { reader_.Seek(ResumePosition); }
+void DxfScanner::StartBillPass() {
+  reader_.Seek(ResumePosition);
+  billPassStartCount_ = LinesProcessed;
+  if (byCode_) {
+    pairs_.ResumeAtText();
+    codedLineNumber_ = markerLineNumber_ - 1;
+  }
+}
 
 void DxfScanner::CloseDrawing() { reader_.Close(); }

@@ -9,6 +9,9 @@
 // NextTextItem until it gives no item. Boxes are shown through the run's
 // reporter, which the scanner is given.
 //
+// The reading by group code (for scripts) is the other way through a file:
+// OpenDrawing, FindFirstCodedText, StartBillPass, then NextCodedTextItem.
+//
 // Lines follow the system's text-line rules (core/text_line_reader.h), with
 // the 1 MiB line bound on what is kept of a line; a text marker is still
 // looked for over the whole of a longer line, and a text item cut by the
@@ -24,10 +27,13 @@
 #include <functional>
 #include <iosfwd>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "bill/dxf_group_code.h"
 #include "bill/dxf_line_reader.h"
+#include "bill/dxf_text_pairs.h"
 #include "bill/run_reporter.h"
 
 // Outcomes of the scanner's steps. Each step names the ones it can give.
@@ -86,6 +92,11 @@ struct RawTextItem {
   std::string_view Text;
   // The line was longer than the line bound: Text is its first part only.
   bool Cut = false;
+  // The line before it does not hold the group code that stood before the
+  // verified text line: the line taken is probably not this entity's text.
+  bool NotAtVerifiedLine = false;
+  // Of the line taken, counted from 1 at the file's first line.
+  std::int64_t LineNumber = 0;
   friend bool operator==(const RawTextItem&, const RawTextItem&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const RawTextItem& item);
@@ -147,7 +158,8 @@ class DxfScanner {
   // With chosen (a caller whose user chose beforehand by a rule), chosen
   // answers each offer in place of the question, Yes when it gives true,
   // and "Invalid Text" is shown as a message (OK) after which the run goes on.
-  using CandidateRule = std::function<bool(std::string_view candidate)>;
+  // codeBefore is the group code on the line before the candidate, if any.
+  using CandidateRule = std::function<bool(std::string_view candidate, std::optional<std::int32_t> codeBefore)>;
   ScanResult VerifyTextLine(const CandidateRule& chosen = {});
 
   // For a caller that already knows where the text lies (the batch
@@ -163,8 +175,28 @@ class DxfScanner {
   // Delivers the line TextOffset lines after the next marker line as an
   // item; a line that is exactly "0.0" is passed over. The file's last line
   // is never delivered. Gives Item, EndOfFile, Stopped or FileFailure.
+  // An item whose line before is not the group code that stood before the
+  // verified text line (after AcceptTextOffset: before the first item's
+  // line) is marked NotAtVerifiedLine; it is delivered all the same.
   template <ScanProgress P>
   TextItemResult NextTextItem(P& progress);
+
+  // Reading by group code. From the file's start, reads the lines as
+  // group-code/value pairs up to the first TEXT entity of ENTITIES (or, with
+  // withBlocks, of BLOCKS too), setting VersionLabel from the value after
+  // $ACADVER as ScanHeader does, and ResumePosition to that entity's group
+  // code 0 line. Without one, or when it ends the file, closes the input,
+  // shows "Invalid File" and gives NotFound. Gives Found, NotFound, Stopped
+  // or FileFailure. The hook is called before every line.
+  template <ScanProgress P>
+  ScanResult FindFirstCodedText(P& progress, bool withBlocks);
+
+  // After FindFirstCodedText and StartBillPass: the string (group code 1)
+  // of the next TEXT entity of the sections read, exactly as read, every
+  // one (also "0.0"; a TEXT without a string gives nothing). Gives Item,
+  // EndOfFile, Stopped or FileFailure.
+  template <ScanProgress P>
+  TextItemResult NextCodedTextItem(P& progress);
 
   // Closes the input; later reading steps find the end of the file.
   void CloseDrawing();
@@ -183,6 +215,10 @@ class DxfScanner {
   std::int32_t TextOffset = 0;
   // Byte offset of the first text marker line.
   std::int64_t ResumePosition = 0;
+  // The group code on the line before the verified text line (nullopt when
+  // that line holds none), once VerifiedLineCodeKnown.
+  std::optional<std::int32_t> VerifiedLineCode;
+  bool VerifiedLineCodeKnown = false;
 
  private:
   static std::int32_t Raised(std::int32_t lines) { return lines >= LinesProcessedWrap ? 1 : lines + 1; }
@@ -225,11 +261,23 @@ class DxfScanner {
   }
   // Non-template parts of the steps.
   ScanResult EndMarkerSearch(bool markerRead);
+  ScanResult EndCodedSearch(bool textFound);
+  bool NotAtVerifiedLine(std::optional<std::int32_t> codeBefore);
+  // The number of the line read last in the bill pass.
+  std::int64_t BillPassLineNumber() const;
+  // Reads the next line for the reading by code and takes it.
+  DxfTextPairs::Step ReadCodedLine();
+  void ShowInvalidFile();
 
   BillRunReporter& reporter_;
   TextLineReader reader_;
   std::string item_;  // the text of the last item, kept across the end test
   bool itemCut_ = false;
+  std::int64_t markerLineNumber_ = 0;   // of the first marker line
+  std::int32_t billPassStartCount_ = 0;  // LinesProcessed when the bill pass began
+  bool byCode_ = false;
+  DxfTextPairs pairs_;
+  std::int64_t codedLineNumber_ = 0;  // of the line read last by code
 };
 
 // ---- templates ----
@@ -296,10 +344,13 @@ TextItemResult DxfScanner::NextTextItem(P& progress) {
         item_.assign(reader_.LastLine());
         itemCut_ = reader_.LastLineCut();
       }
+      // A marker line never holds a group code.
+      std::optional<std::int32_t> codeBefore;
       bool ended = reader_.AtEnd();
       for (std::int32_t i = 0; i < TextOffset && !ended; ++i) {
         RaiseLinesProcessed();
         const std::string_view line = reader_.ReadLine();
+        if (i + 2 == TextOffset) codeBefore = GroupCodeOf(line);
         if (i + 1 == TextOffset) {
           item_.assign(line);
           itemCut_ = reader_.LastLineCut();
@@ -307,10 +358,40 @@ TextItemResult DxfScanner::NextTextItem(P& progress) {
         ended = reader_.AtEnd();
       }
       if (!ended) {
+        // The marker line itself (offset 0) has no line before it here.
+        const bool misplaced = TextOffset > 0 && NotAtVerifiedLine(codeBefore);
         if (item_ == "0.0") continue;
-        return {ScanResult::Item, RawTextItem{item_, itemCut_}};
+        return {ScanResult::Item, RawTextItem{item_, itemCut_, misplaced, BillPassLineNumber()}};
       }
     }
     return {reader_.Failed() ? ScanResult::FileFailure : ScanResult::EndOfFile, {}};
   }
+}
+
+template <ScanProgress P>
+ScanResult DxfScanner::FindFirstCodedText(P& progress, bool withBlocks) {
+  byCode_ = true;
+  pairs_ = DxfTextPairs(withBlocks);
+  codedLineNumber_ = 0;
+  for (;;) {
+    if (reader_.AtEnd()) return EndCodedSearch(false);
+    if (progress.BeforeLine() == LineAnswer::Stop) return ScanResult::Stopped;
+    RaiseLinesProcessed();
+    if (ReadCodedLine().TextStarted) return EndCodedSearch(true);
+  }
+}
+
+template <ScanProgress P>
+TextItemResult DxfScanner::NextCodedTextItem(P& progress) {
+  for (;;) {
+    if (reader_.AtEnd()) {
+      if (reader_.Failed()) return {ScanResult::FileFailure, {}};
+      if (pairs_.TakeEnd().TextEnded) break;
+      return {ScanResult::EndOfFile, {}};
+    }
+    if (progress.BeforeLine() == LineAnswer::Stop) return {ScanResult::Stopped, {}};
+    RaiseLinesProcessed();
+    if (ReadCodedLine().TextEnded) break;
+  }
+  return {ScanResult::Item, RawTextItem{pairs_.Text(), pairs_.TextCut(), false, pairs_.TextLineNumber()}};
 }

@@ -185,6 +185,13 @@ ItemRunFormat SetItemSwitches(const UserSettingsRecord& settings) {
   return format;
 }
 
+bool HasCommaBetweenDigits(std::string_view text) {
+  for (std::size_t at = text.find(','); at != std::string_view::npos; at = text.find(',', at + 1)) {
+    if (at > 0 && at + 1 < text.size() && IsDigit(text[at - 1]) && IsDigit(text[at + 1])) return true;
+  }
+  return false;
+}
+
 float TakeFirstNumber(std::string& text, std::int16_t removeValuesAndUnits) {
   bool tooLarge = false;
   return TakeNumber(text, removeValuesAndUnits == 1, tooLarge);

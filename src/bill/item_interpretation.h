@@ -95,6 +95,10 @@ void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, s
                        const UnitsTableSlots& unitsTable, std::int16_t removeValuesAndUnits, ItemCounters& counters,
                        ItemRecords& records);
 
+// A comma stands between two digits (12,5 or 1,200): cleaning makes it a
+// blank, so the number is read as two.
+bool HasCommaBetweenDigits(std::string_view text);
+
 // The first number of text: from its first digit, the run of digits and
 // decimal points, read as a leading number (so 1.2.3 gives 1.2). With
 // removeValuesAndUnits 1 the taken characters become blanks. No digit: 0,

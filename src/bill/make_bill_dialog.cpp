@@ -274,9 +274,12 @@ class CoptionsReporter final : public BillRunReporter {
     ShowLinesRead();
     return AnswerOf(tk::MsgBox(box.Text, ButtonsOf(box.Buttons), box.Title));
   }
+  // The items are counted by the run; the dialog shows the counts only.
+  void WarnItem(const ItemWarning& /*warning*/) override {}
   void ShowWarnings(const RunWarnings& warnings) override {
     ShowLinesRead();
-    tk::MsgBox(RunWarningsText(warnings), tk::vbOKOnly, RunWarningsTitle);
+    if (warnings.CutTextItems != 0) tk::MsgBox(RunWarningsText(warnings), tk::vbOKOnly, RunWarningsTitle);
+    if (warnings.AnyDoubtful()) tk::MsgBox(CheckBillText(warnings), tk::vbOKOnly, CheckBillTitle);
   }
   bool StopRequested() override {
     tk::DoEvents();

@@ -8,7 +8,16 @@ std::ostream& operator<<(std::ostream& out, const BillRunProgress& progress) {
 }
 
 std::ostream& operator<<(std::ostream& out, const RunWarnings& warnings) {
-  return out << "RunWarnings{" << warnings.CutTextItems << " text items cut}";
+  return out << "RunWarnings{" << warnings.CutTextItems << " text items cut, " << warnings.MisplacedTextItems
+             << " not at the verified line, " << warnings.SplitNumberItems << " with split numbers}";
+}
+
+std::ostream& operator<<(std::ostream& out, ItemWarningKind kind) {
+  switch (kind) {
+    case ItemWarningKind::NotAtVerifiedLine: return out << "NotAtVerifiedLine";
+    case ItemWarningKind::CommaBetweenDigits: return out << "CommaBetweenDigits";
+  }
+  return out << "ItemWarningKind(" << static_cast<int>(kind) << ")";
 }
 
 std::ostream& operator<<(std::ostream& out, RunButtons buttons) {

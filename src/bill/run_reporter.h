@@ -37,15 +37,35 @@ struct RunBox {
 };
 
 // What a run noticed that its bill cannot show, counted over the run and
-// reported once, after the statistics, when any count is not 0.
+// reported once, after the statistics, when any count is not 0. The bill
+// itself is made as without them.
 struct RunWarnings {
   // Text items longer than the line bound, of which only the first part
   // reached the bill (a quantity and unit at their end are lost).
   std::int32_t CutTextItems = 0;
-  bool Any() const { return CutTextItems != 0; }
+  // Text items whose line before the line taken is not the group code that
+  // stood before the verified text line: the line taken is probably another
+  // group's value (a colour, a height), not the entity's text.
+  std::int32_t MisplacedTextItems = 0;
+  // Text items with a comma between two digits (12,5 or 1,200): the comma
+  // became a blank, so the quantity or a value read from it may be wrong.
+  std::int32_t SplitNumberItems = 0;
+  // Items whose bill lines may be wrong, each named as it was met.
+  bool AnyDoubtful() const { return MisplacedTextItems != 0 || SplitNumberItems != 0; }
+  bool Any() const { return CutTextItems != 0 || AnyDoubtful(); }
   friend bool operator==(const RunWarnings&, const RunWarnings&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const RunWarnings& warnings);
+
+// One text item behind a count of RunWarnings, reported as the bill pass
+// meets it (before its records).
+enum class ItemWarningKind : std::uint8_t { NotAtVerifiedLine, CommaBetweenDigits };
+struct ItemWarning {
+  ItemWarningKind Kind = ItemWarningKind::NotAtVerifiedLine;
+  std::int64_t LineNumber = 0;  // of the line taken, from 1
+  std::string_view Text;        // the line taken, as read
+};
+std::ostream& operator<<(std::ostream& out, ItemWarningKind kind);
 
 // One record of a text item, reported just before it is written: the item
 // record right after the item has been counted, then each continuation.
@@ -77,6 +97,8 @@ class BillRunReporter {
   // nothing at all (see nothing, draw nothing), counted as made, so that
   // their lines go by in bulk as if each had had its call. 0 by default.
   virtual std::int32_t TakeIdleStopChecks() { return 0; }
+  // A text item whose bill lines may be wrong, as soon as it is taken.
+  virtual void WarnItem(const ItemWarning& warning) = 0;
   // Right after the statistics, when warnings.Any().
   virtual void ShowWarnings(const RunWarnings& warnings) = 0;
   // The end phase is over (statistics shown, all files closed); with

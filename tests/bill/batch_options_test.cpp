@@ -62,6 +62,10 @@ TEST(BatchOptions, UsableLines) {
          o.Choice = TextLineChoice::AcceptFirst;
          o.Quiet = true;
        })},
+      {{"--blocks", "--by-code", "PLAN.DXF", "plan.csv"}, with([](BatchOptions& o) {
+         o.Choice = TextLineChoice::ByCode;
+         o.Blocks = true;
+       })},
       // flags after the names, and names that look like flags after "--"
       {{"PLAN.DXF", "plan.csv", "-q"}, with([](BatchOptions& o) { o.Quiet = true; })},
       {{"--", "-in.dxf", "-out.csv"},
@@ -107,8 +111,14 @@ TEST(BatchOptions, UnusableLines) {
       {{"--offset", "0", "a", "b"}, "--offset must be a whole number of 1 or more: 0"},
       {{"--offset", "-4", "a", "b"}, "--offset must be a whole number of 1 or more: -4"},
       {{"--offset", "2147483648", "a", "b"}, "--offset must be a whole number of 1 or more: 2147483648"},
-      {{"--offset", "12", "--accept-first", "a", "b"}, "--offset, --accept and --accept-first exclude each other"},
-      {{"--accept", "X", "--accept", "Y", "a", "b"}, "--offset, --accept and --accept-first exclude each other"},
+      {{"--offset", "12", "--accept-first", "a", "b"},
+       "--offset, --accept, --accept-first and --by-code exclude each other"},
+      {{"--accept", "X", "--accept", "Y", "a", "b"},
+       "--offset, --accept, --accept-first and --by-code exclude each other"},
+      {{"--by-code", "--offset", "12", "a", "b"},
+       "--offset, --accept, --accept-first and --by-code exclude each other"},
+      {{"--blocks", "a", "b"}, "--blocks needs --by-code"},
+      {{"--blocks", "--accept-first", "a", "b"}, "--blocks needs --by-code"},
       {{"", "b"}, "a file name is empty"},
   };
   for (const auto& [args, error] : rows) {

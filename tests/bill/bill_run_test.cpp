@@ -1,5 +1,6 @@
 #include "bill/bill_run.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -497,7 +498,9 @@ TEST(RunStatistics, NineLinesWordForWord) {
 }  // namespace
 
 // Drawings written by real programs: every one ends in a bill or in a box of
-// the scanner, never in an error, and a bill holds one line per record.
+// the scanner, never in an error, and a bill holds one line per record. A
+// drawing whose texts all begin with a number offers no candidate after a
+// group code 1 ("Search Error").
 TEST(BillRunOnRealDrawings, EveryDrawingEndsInABillOrAScannerBox) {
   const std::filesystem::path fixtures = KESTRUM_REAL_FIXTURES;
   if (!std::filesystem::is_directory(fixtures)) GTEST_SKIP() << fixtures << " not present";
@@ -516,7 +519,7 @@ TEST(BillRunOnRealDrawings, EveryDrawingEndsInABillOrAScannerBox) {
     BillRunResult result = MakeBill(state, request, run);
     const std::string name = entry.path().filename().string();
     if (result.End == BillRunEnd::ScannerEnded) {
-      EXPECT_EQ(run.shown.back().title, "Invalid File") << name;
+      EXPECT_THAT(run.shown.back().title, testing::AnyOf("Invalid File", "Search Error")) << name;
       continue;
     }
     ASSERT_EQ(result.End, BillRunEnd::Finished) << name << " " << result.Reason;

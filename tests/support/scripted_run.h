@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ class ScriptedRun : public BillRunReporter {
     }
     return box.Buttons == RunButtons::OK ? RunAnswer::OK : RunAnswer::Yes;
   }
+  void WarnItem(const ItemWarning& warning) override {
+    std::ostringstream line;
+    line << warning.Kind << " " << warning.LineNumber << " " << warning.Text;
+    itemWarnings.push_back(line.str());
+  }
   void ShowWarnings(const RunWarnings& shownWarnings) override {
     warnings.push_back(shownWarnings);
     boxesBeforeWarnings = shown.size();
@@ -79,6 +85,7 @@ class ScriptedRun : public BillRunReporter {
   long stopAtCheck = 0;         // from this check on a stop is requested (0: never)
   std::int32_t idleChecks = 0;  // the checks after each that would do nothing
   std::vector<std::string> ends;
+  std::vector<std::string> itemWarnings;  // "<kind> <line number> <text>"
   std::vector<RunWarnings> warnings;
   std::size_t boxesBeforeWarnings = 0;  // of the last warnings
 };

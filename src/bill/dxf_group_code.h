@@ -1,0 +1,16 @@
+// The group code of a DXF line: in the file's pairs, the line before a value
+// names what the value is (1 the string of a TEXT, 0 the start of an
+// entity). Writers right-align codes or not ("  1" and "1"), so codes are
+// compared as numbers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// The code a line holds: blanks (and tabs) at both ends allowed, then a
+// whole number and nothing else. nullopt for any other line.
+std::optional<std::int32_t> GroupCodeOf(std::string_view line);
+
+// The group code of a TEXT entity's string.
+inline constexpr std::int32_t TextStringCode = 1;
