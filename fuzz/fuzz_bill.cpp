@@ -110,7 +110,7 @@ void WriteBill(const std::vector<std::string>& items, std::uint8_t options) {
   ItemRecords records;
   for (const std::string& item : items) {
     InterpretTextItem(item, format.Switches, format.ItemWidth, settings.UnitsTable, settings.RemoveValuesAndUnits,
-                      counters, records);
+                      counters, records, format.Measure);
     if (writer.WriteItemRecord(records.Item) != BillWriteStatus::Ok) continue;
     for (const ContinuationRecord& piece : records.Continuations) (void)writer.WriteContinuationRecord(piece);
   }

@@ -305,7 +305,7 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
       if (next.Item.Cut) ++state.Warnings.CutTextItems;
       NoteDoubts(next.Item, state.Warnings, reporter);
       InterpretTextItem(next.Item.Text, state.Switches, state.ItemWidth, settings.UnitsTable,
-                        settings.RemoveValuesAndUnits, state.Counters, records);
+                        settings.RemoveValuesAndUnits, state.Counters, records, state.ItemMeasure);
       // Written, it would read as the largest float: a failed conversion.
       if (records.NumberTooLarge) {
         return makingError("a number of text item" + CountText(state.Counters.ValidTextItems) +
@@ -345,6 +345,7 @@ BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillR
   const ItemRunFormat format = SetItemSwitches(settings);
   state.Switches = format.Switches;
   state.ItemWidth = format.ItemWidth;
+  state.ItemMeasure = format.Measure;
   const ItemSwitches& on = state.Switches;
   if ((on.Value1On == 1 || on.Value2On == 1 || on.Value3On == 1) && settings.RemoveValuesAndUnits == 0) {
     const std::string text = RemoveWarningText();

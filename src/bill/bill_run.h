@@ -101,6 +101,7 @@ struct BillRunState {
   bool Running = false;
   ItemSwitches Switches;
   std::int16_t ItemWidth = 30;
+  TextMeasure ItemMeasure = TextMeasure::Characters;
   std::string VersionLabel = "Unknown";
   std::int64_t DxfFileSize = 0;  // in full, also above 2 GB
   std::int32_t LinesProcessed = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bill/text_width.h"
 #include "core/number_text.h"
 
 namespace {
@@ -13,6 +14,12 @@ constexpr std::string_view LineEnd = "\r\n";
 
 void PadRight(std::string& text, std::size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
+}
+
+// To width columns: a UTF-8 text takes fewer columns than bytes.
+void PadToColumns(std::string& text, std::size_t width) {
+  const std::size_t columns = TextWidth(text, TextMeasure::Columns);
+  if (columns < width) text.append(width - columns, ' ');
 }
 
 }  // namespace
@@ -49,11 +56,11 @@ BillWriteStatus BillWriter::WriteRecord(std::string_view description, float quan
     // Fixed columns hold TextLength characters of description; a longer
     // one would shift every column after it.
     const auto text_length = static_cast<std::size_t>(std::max<std::int16_t>(settings_.TextLength, 0));
-    if (description.size() > text_length) return BillWriteStatus::DescriptionTooLong;
+    if (TextWidth(description, TextMeasure::Columns) > text_length) return BillWriteStatus::DescriptionTooLong;
     description_.assign(description);
-    PadRight(description_, text_length);
+    PadToColumns(description_, text_length);
     units_.assign(units);
-    PadRight(units_, UnitsWidth);
+    PadToColumns(units_, UnitsWidth);
     description = description_;
     units = units_;
   }
@@ -79,16 +86,19 @@ void BillWriter::BuildPravoCsvLine(std::string_view description, float quantity,
 }
 
 void BillWriter::BuildPravoAsciiLine(std::string_view description, float quantity, std::string_view units) {
-  const std::size_t d = description.size();
+  const std::size_t d = TextWidth(description, TextMeasure::Columns);
   std::size_t line_start = 0;  // where the current output line begins in line_
+  // The bytes of the line's description beyond the columns it takes.
+  std::size_t wider = description.size() - d;
   // Blanks up to the 1-based column; past it already, the line ends there
   // and the blanks start a new one.
   const auto tab_to = [&](std::size_t column) {
-    if (line_.size() - line_start + 1 > column) {
+    if (line_.size() - line_start - wider + 1 > column) {
       line_.append(LineEnd);
       line_start = line_.size();
+      wider = 0;
     }
-    line_.append(column - 1 - (line_.size() - line_start), ' ');
+    line_.append(column - 1 - (line_.size() - line_start - wider), ' ');
   };
   line_.assign(description);
   tab_to(d + 5);

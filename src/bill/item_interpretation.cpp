@@ -127,14 +127,61 @@ void SetPiece(ItemRecords& records, std::size_t& count, std::string_view piece) 
   ++count;
 }
 
+// CutPieces for a text of characters wider than a byte: the same rule, with
+// positions counted in characters and lengths in their widths.
+void CutCharacterPieces(const std::string& text, std::size_t width, ItemCounters& counters, ItemRecords& records,
+                        std::size_t& count) {
+  const std::vector<TextCharacter>& at = records.Characters;
+  const std::size_t n = at.size() - 1;  // the last entry is the text's end
+  const auto blank = [&](std::size_t i) { return i < n && text[at[i].Start] == ' '; };
+  const auto span = [&](std::size_t from, std::size_t to) { return at[to].Before - at[from].Before; };
+  const auto piece = [&](std::size_t from, std::size_t to) {
+    return Trimmed(std::string_view(text).substr(at[from].Start, at[to].Start - at[from].Start));
+  };
+  if (at[n].Before <= width) {
+    SetPiece(records, count, text);
+    return;
+  }
+  const std::size_t hardWidth = std::max<std::size_t>(width - 1, 1);
+  std::size_t q = 0;
+  while (true) {
+    const std::size_t own = blank(q) ? q + 1 : q;
+    std::size_t last = q;  // the last position within the window
+    while (last < n && span(q, last + 1) <= width - 1) ++last;
+    std::size_t r = q;
+    for (std::size_t p = last; p > q; --p) {
+      if (blank(p)) {
+        r = p;
+        break;
+      }
+    }
+    if (r == q) {
+      // Hard: as many characters as fit, and at least one.
+      r = own + 1;
+      while (r < n && span(own, r + 1) <= hardWidth) ++r;
+    }
+    ++counters.RecordsWritten;
+    SetPiece(records, count, piece(q, r));
+    q = r;
+    if (span(blank(q) ? q + 1 : q, n) <= width) {
+      SetPiece(records, count, piece(q, n));
+      break;
+    }
+  }
+}
+
 // Cuts text (tidied: no blank at either end, no two blanks together) into
 // pieces of at most width characters, breaking at the last blank that keeps
 // a piece within width - 1 characters. A word without such a blank is
 // broken hard after width - 1 characters, so every piece fits.
-void CutPieces(const std::string& text, std::size_t width, ItemCounters& counters, ItemRecords& records) {
+void CutPieces(const std::string& text, std::size_t width, TextMeasure measure, ItemCounters& counters,
+               ItemRecords& records) {
   std::size_t count = 0;
   const std::size_t length = text.size();
-  if (length <= width) {
+  if (length > width && IsWideUtf8(text)) {
+    SplitCharacters(text, measure, records.Characters);
+    CutCharacterPieces(text, width, counters, records, count);
+  } else if (length <= width) {
     SetPiece(records, count, text);
   } else {
     std::size_t q = 0;  // start of the rest: a blank after a break at a blank
@@ -170,6 +217,7 @@ void CutPieces(const std::string& text, std::size_t width, ItemCounters& counter
 
 ItemRunFormat SetItemSwitches(const UserSettingsRecord& settings) {
   ItemRunFormat format;
+  if (settings.OutputFileType == 1) format.Measure = TextMeasure::Columns;
   if (settings.UsePravoFormat == 1) {
     format.ItemWidth = 30;
     format.Switches = ItemSwitches{1, 1, 1, 0, 0, 0};
@@ -199,7 +247,7 @@ float TakeFirstNumber(std::string& text, std::int16_t removeValuesAndUnits) {
 
 void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, std::int16_t itemWidth,
                        const UnitsTableSlots& unitsTable, std::int16_t removeValuesAndUnits, ItemCounters& counters,
-                       ItemRecords& records) {
+                       ItemRecords& records, TextMeasure measure) {
   ++counters.ValidTextItems;
   ++counters.RecordsWritten;
 
@@ -226,7 +274,7 @@ void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, s
   if (switches.DescriptionOn == 0) text.clear();
 
   const std::size_t width = itemWidth < 1 ? 1 : static_cast<std::size_t>(itemWidth);
-  CutPieces(text, width, counters, records);
+  CutPieces(text, width, measure, counters, records);
 }
 
 std::ostream& operator<<(std::ostream& out, const ItemSwitches& switches) {
@@ -236,7 +284,8 @@ std::ostream& operator<<(std::ostream& out, const ItemSwitches& switches) {
 }
 
 std::ostream& operator<<(std::ostream& out, const ItemRunFormat& format) {
-  return out << "ItemRunFormat{" << format.Switches << ", width " << format.ItemWidth << "}";
+  return out << "ItemRunFormat{" << format.Switches << ", width " << format.ItemWidth
+             << (format.Measure == TextMeasure::Columns ? " columns" : "") << "}";
 }
 
 std::ostream& operator<<(std::ostream& out, const ItemCounters& counters) {

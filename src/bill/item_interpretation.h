@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bill/text_width.h"
 #include "core/user_settings.h"
 
 // Slots 1 to 20 of the units table (element 0 unused), as in UserSettings.
@@ -27,17 +28,20 @@ struct ItemSwitches {
 };
 std::ostream& operator<<(std::ostream& out, const ItemSwitches& switches);
 
-// The switches and the description width of a run.
+// The switches and the description width of a run, and how a UTF-8
+// description's width is measured: in characters, or in the columns of an
+// ASCii file.
 struct ItemRunFormat {
   ItemSwitches Switches;
   std::int16_t ItemWidth = 30;
+  TextMeasure Measure = TextMeasure::Characters;
   friend bool operator==(const ItemRunFormat&, const ItemRunFormat&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const ItemRunFormat& format);
 
 // Fixes the switches and width for a run from the settings. Pravo layout:
 // width 30, description, quantity and units on, values off. Configured
-// layout: width TextLength; a switch is on when the field that carries its
+// layout: width TextLength; measured in columns in an ASCii file; a switch is on when the field that carries its
 // data type is active and not blank (a field number outside 1..10, possible
 // only in a damaged settings file, leaves the switch off).
 ItemRunFormat SetItemSwitches(const UserSettingsRecord& settings);
@@ -81,6 +85,7 @@ struct ItemRecords {
   bool NumberTooLarge = false;
   std::string WorkText;                  // the text being read, before it is cut into pieces
   std::vector<std::string> SparePieces;  // storage of pieces an earlier item needed
+  std::vector<TextCharacter> Characters;  // of a UTF-8 text being cut
 };
 
 // Interprets rawText into records (replacing what records held before):
@@ -91,9 +96,11 @@ struct ItemRecords {
 // counts the records the item yields. Sets records.NumberTooLarge.
 // A word too long for one piece is broken hard: every piece, the last one
 // included, keeps within itemWidth (itemWidth below 1 counts as 1).
+// Widths are TextWidth(measure): a text that is valid UTF-8 is cut between
+// characters, never inside one; any other text by bytes.
 void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, std::int16_t itemWidth,
                        const UnitsTableSlots& unitsTable, std::int16_t removeValuesAndUnits, ItemCounters& counters,
-                       ItemRecords& records);
+                       ItemRecords& records, TextMeasure measure = TextMeasure::Characters);
 
 // A comma stands between two digits (12,5 or 1,200): cleaning makes it a
 // blank, so the number is read as two.
