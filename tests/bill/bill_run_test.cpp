@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
@@ -439,6 +440,145 @@ TEST_F(BillRunTest, TextLineRulesChosenBeforehand) {
   }
 }
 
+// The demo drawing with a colour group in one TEXT: the line at the offset
+// of the others is its height. The bill is what the offset makes of it (the
+// height for PUMP ROOM), the item is counted and named with its line, and
+// the counts come after the statistics. Read by code, the same drawing
+// gives the bill the plain demo gives at its offset.
+TEST_F(BillRunTest, TextNotAtTheVerifiedLineIsCountedWhileTheBillStaysAsTheOffsetMakesIt) {
+  const std::string demo = testing_support::DemoPlan();
+  ASSERT_FALSE(demo.empty());
+  WriteFileBytes(request.InputPath, demo);
+  request.TextLine = {TextLineRule::Kind::Offset, testing_support::R12TextOffset, ""};
+  ASSERT_EQ(Run().End, BillRunEnd::Finished);
+  const std::string demoBill = Bill();
+  EXPECT_TRUE(run.warnings.empty());
+  EXPECT_TRUE(run.itemWarnings.empty());
+
+  const std::string coloured = testing_support::WithColourGroup(demo, "PUMP ROOM");
+  const std::size_t marker = coloured.rfind("\r\nTEXT\r\n", coloured.find("PUMP ROOM")) + 2;
+  const std::int64_t heightLine = testing_support::LineNumberAt(coloured, marker) + testing_support::R12TextOffset;
+  std::string expected = demoBill;
+  const std::string pumpRoom = "\"PUMP ROOM\", 0        ,\"\",,,,,\r\n";
+  expected.replace(expected.find(pumpRoom), pumpRoom.size(), "\"200.0\", 0        ,\"\",,,,,\r\n");
+  WriteFileBytes(request.InputPath, coloured);
+  const std::vector<TextLineRule> rules = {
+      {TextLineRule::Kind::Ask, 0, ""},
+      {TextLineRule::Kind::AcceptFirst, 0, ""},
+      {TextLineRule::Kind::Offset, testing_support::R12TextOffset, ""},
+  };
+  for (const TextLineRule& rule : rules) {
+    run = {};
+    // Yes only to the drawing's first text (its layer name comes first).
+    run.answerBox = [](const RunBoxShown& box) {
+      return box.title != "Verify Text" || box.text.find("PUMP HOUSE") != std::string::npos ? RunAnswer::Yes
+                                                                                             : RunAnswer::No;
+    };
+    request.TextLine = rule;
+    ASSERT_EQ(Run().End, BillRunEnd::Finished) << rule;
+    EXPECT_EQ(state.TextOffset, testing_support::R12TextOffset) << rule;
+    EXPECT_EQ(Bill(), expected) << rule;
+    EXPECT_EQ(run.itemWarnings, std::vector<std::string>{"NotAtVerifiedLine " + std::to_string(heightLine) + " 200.0"})
+        << rule;
+    EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{1, 0}})) << rule;
+    EXPECT_EQ(run.boxesBeforeWarnings, run.shown.size()) << rule;
+    EXPECT_EQ(run.shown.back().title, "Statistics") << rule;
+  }
+
+  run = {};
+  request.TextLine = {TextLineRule::Kind::ByCode, 0, ""};
+  ASSERT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_EQ(Bill(), demoBill);
+  EXPECT_TRUE(run.warnings.empty());
+  EXPECT_EQ(Titles(), std::vector<std::string>{"Statistics"});
+}
+
+// A comma between two digits splits the number when commas become blanks:
+// such items are counted and named, and read as ever (12,5 gives 5, 1,200
+// gives 200). Other commas are no sign of a split number.
+TEST_F(BillRunTest, CommaBetweenDigitsIsCountedAndTheItemReadAsEver) {
+  settings.RemoveValuesAndUnits = 1;
+  Drawing({"CONCRETE 12,5 m3", "KERB 1,200 m.", "SAND, GRAVEL 5 m3", "BOLTS 4, 6 No.", "12, 5 m.", ",5 m2"});
+  request.TextLine = {TextLineRule::Kind::Offset, testing_support::R12TextOffset, ""};
+  ASSERT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_EQ(Bill(), std::string(kHeaderLine) +
+                        "\"CONCRETE 12\", 5        ,\"m3\",,,,,\r\n"
+                        "\"KERB 1\", 200      ,\"m.\",,,,,\r\n"
+                        "\"SAND GRAVEL\", 5        ,\"m3\",,,,,\r\n"
+                        "\"BOLTS 4\", 6        ,\"No.\",,,,,\r\n"
+                        "\"12\", 5        ,\"m.\",,,,,\r\n"
+                        "\"\", 5        ,\"m2\",,,,,\r\n");
+  // 14 header lines, then 30 lines an item with the string last.
+  EXPECT_EQ(run.itemWarnings,
+            (std::vector<std::string>{"CommaBetweenDigits 44 CONCRETE 12,5 m3", "CommaBetweenDigits 74 KERB 1,200 m."}));
+  EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{0, 2}}));
+}
+
+TEST(CheckBill, CountsWordForWordAndOnlyThoseAboveZero) {
+  const std::string head = "Warning ! the bill lines of some text items|may be wrong - check them in the bill|";
+  EXPECT_EQ(CheckBillText({1, 0}), Lines(head + "|Items not at the verified line : 1"));
+  EXPECT_EQ(CheckBillText({0, 2}), Lines(head + "|Items with a comma in a number : 2"));
+  EXPECT_EQ(CheckBillText({3, 12}),
+            Lines(head + "|Items not at the verified line : 3|Items with a comma in a number : 12"));
+  EXPECT_FALSE((RunWarnings{0, 0}).Any());
+}
+
+// Of the first candidates of a drawing whose TEXT entities name a layer,
+// the layer name (after group code 8) is passed over: the text after group
+// code 1 is taken.
+TEST_F(BillRunTest, AcceptFirstTakesTheFirstCandidateAfterGroupCodeOne) {
+  std::string drawing = R12Drawing({"PUMP SET 2 No.", "WALLS"});
+  for (std::size_t at = drawing.find("TEXT\r\n  8\r\n0\r\n"); at != std::string::npos;
+       at = drawing.find("TEXT\r\n  8\r\n0\r\n", at)) {
+    drawing.replace(at, 14, "TEXT\r\n  8\r\nNOTES\r\n");
+  }
+  WriteFileBytes(request.InputPath, drawing);
+  request.TextLine = {TextLineRule::Kind::AcceptFirst, 0, ""};
+  ASSERT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_EQ(state.TextOffset, testing_support::R12TextOffset);
+  EXPECT_EQ(run.records, (std::vector<std::string>{"PUMP SET 2 No.", "WALLS"}));
+}
+
+// Read by code, the string is found wherever the entity holds it, whatever
+// the alignment of the codes; MTEXT, ATTRIB and the TEXT of BLOCKS (unless
+// asked for) are not read, a TEXT without a string gives nothing, and
+// every string is an item, 0.0 and an empty one too.
+TEST_F(BillRunTest, ByCodeTakesTheStringOfEveryTextEntity) {
+  std::string drawing;
+  const auto add = [&drawing](std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) testing_support::AddLine(drawing, line);
+  };
+  add({"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1006", "  0", "ENDSEC"});
+  add({"  0", "SECTION", "  2", "BLOCKS", "  0", "BLOCK", "  2", "B1", "  0", "TEXT", "  1", "IN A BLOCK", "  0",
+       "ENDBLK", "  0", "ENDSEC"});
+  add({"  0", "SECTION", "  2", "ENTITIES"});
+  add({"  0", "TEXT", "  5", "2A", "  8", "NOTES", " 62", "     1", " 40", "200.0", "  1", "PUMP ROOM"});
+  add({"0", "TEXT", "1", "UNALIGNED 2 No.", "10", "1.0"});
+  add({"  0", "MTEXT", "  1", "AN MTEXT"});
+  add({"  0", "INSERT", "  2", "B1", "  0", "ATTRIB", "  1", "AN ATTRIB", "  0", "SEQEND"});
+  add({"  0", "TEXT", "  8", "NOTES", " 10", "0.0"});
+  add({"  0", "TEXT", "  1", "0.0", "  0", "TEXT", "  1", "", "  0", "TEXT", "  1", "LAST", "  0", "ENDSEC"});
+  add({"  0", "EOF"});
+  WriteFileBytes(request.InputPath, drawing);
+  request.TextLine = {TextLineRule::Kind::ByCode, 0, ""};
+  ASSERT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_EQ(run.records, (std::vector<std::string>{"PUMP ROOM", "UNALIGNED 2 No.", "0.0", "", "LAST"}));
+  EXPECT_EQ(state.VersionLabel, "AutoCAD v10");
+
+  run = {};
+  request.TextLine.WithBlocks = true;
+  ASSERT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_EQ(run.records,
+            (std::vector<std::string>{"IN A BLOCK", "PUMP ROOM", "UNALIGNED 2 No.", "0.0", "", "LAST"}));
+
+  // Without a TEXT in the sections read: "Invalid File", no bill.
+  run = {};
+  request.TextLine = {TextLineRule::Kind::ByCode, 0, ""};
+  WriteFileBytes(request.InputPath, R12Drawing({}) + drawing.substr(0, drawing.find("  2\r\nENTITIES")));
+  EXPECT_EQ(Run().End, BillRunEnd::ScannerEnded);
+  EXPECT_EQ(Titles(), std::vector<std::string>{"Invalid File"});
+}
+
 // Scanner outcomes that end the run: no statistics, nothing written.
 TEST_F(BillRunTest, ScannerRefusalsEndTheRunWithoutStatistics) {
   struct Row {
@@ -529,4 +669,63 @@ TEST(BillRunOnRealDrawings, EveryDrawingEndsInABillOrAScannerBox) {
     ++bills;
   }
   EXPECT_GT(bills, 0);
+}
+
+// Read by code, every drawing from real writers gives every TEXT string of
+// its ENTITIES section, and with BLOCKS those of its block definitions too,
+// without an offset (counts from the fixtures' SOURCES.md).
+TEST(BillRunOnRealDrawings, ByCodeGivesEveryTextOfEveryWriter) {
+  const std::filesystem::path fixtures = KESTRUM_REAL_FIXTURES;
+  if (!std::filesystem::is_directory(fixtures)) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string_view(ci) == "true") FAIL() << fixtures << " missing on CI";
+    GTEST_SKIP() << fixtures << " not present";
+  }
+  struct Row {
+    std::string file;
+    std::int32_t texts;
+    bool inBlocks;
+    std::string oneDescription;  // as the bill has it (a comma becomes a blank)
+  };
+  const std::vector<Row> rows = {
+      {"ac1006_libredwg_r10_entities.dxf", 1, false, "FOO"},
+      {"ac1009_libredwg_r11_entities-2d.dxf", 1, false, ""},
+      {"ac1009_ezdxf_gerber_JR-3099-V2-LTCSL-4X-S.dxf", 53, false, "JR-3099-V2-BK"},
+      {"ac1009_ezdxf_Leica_Disto_S910.dxf", 11, false, ""},
+      {"ac1009_ezdxf_ASCII_R12.dxf", 1, true, ""},
+      {"ac1009_libdxf_qcad-example_R12.dxf", 3, false, "This\\~is\\~an\\~example."},
+      {"ac1014_ezdxf_ProE-R14.dxf", 4, true, "X6FOOBAR"},
+      {"ac1015_ezdxf_images.dxf", 93, false, "ORIGINAL IMAGE"},
+      {"ac1015_ezdxf_issue_draw.dxf", 32, true, "FWD"},
+      {"ac1018_libredwg_sample_2004.dxf", 1, false, "Jen teksto simpla cxu ne?"},
+      {"ac1021_librecad_Complete-Lib-V.dxf", 26, false, "V-CHAIR"},
+      {"ac1024_qcad_din_a4.dxf", 27, false, "Ersatz für:"},
+      {"ac1024_qcad_text018.dxf", 17, false, "日本語"},
+      {"ac1027_ezdxf_text_oblique_rotate.dxf", 93, false, "OBLIQUE 15°"},
+      {"ac1032_ezdxf_text.dxf", 62, false, "Center"},
+  };
+  testing_support::ScriptedUi globalUi;
+  tk::ScopedUserInterface installed(globalUi);
+  ScopedTempDir dir;
+  for (const Row& row : rows) {
+    for (const bool withBlocks : {false, true}) {
+      ScriptedRun run;
+      UserSettingsRecord settings;
+      settings.TextLength = 80;  // one record a text
+      BillRunRequest request{(fixtures / row.file).string(), dir / "bill.csv", &settings, SetTextualField(settings),
+                             TextLineRule{TextLineRule::Kind::ByCode, 0, "", withBlocks}};
+      BillRunState state;
+      const BillRunResult result = MakeBill(state, request, run);
+      if (row.inBlocks && !withBlocks) {
+        EXPECT_EQ(result.End, BillRunEnd::ScannerEnded) << row.file;
+        EXPECT_EQ(run.Titles(), std::vector<std::string>{"Invalid File"}) << row.file;
+        continue;
+      }
+      ASSERT_EQ(result.End, BillRunEnd::Finished) << row.file << " " << result.Reason;
+      EXPECT_EQ(state.Counters.ValidTextItems, row.texts) << row.file << (withBlocks ? " with blocks" : "");
+      if (!row.oneDescription.empty()) {
+        EXPECT_THAT(run.records, testing::Contains(row.oneDescription)) << row.file;
+      }
+    }
+  }
 }
