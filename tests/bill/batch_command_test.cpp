@@ -104,7 +104,11 @@ TEST_F(BatchCommandTest, ExitStatusAndMessages) {
        0,
        {kStatisticsStart, "Items formatted to Text Length : 3\n"}},
       {{"--accept-first", "plan.dxf", "plan.csv"}, false, "", 0, {kStatisticsStart}},
-      {{"--accept", "WALLS", "-q", "plan.dxf", "plan.csv"}, false, "", 0, {kStatisticsStart}},
+      {{"--accept", "WALLS", "-q", "plan.dxf", "plan.csv"},
+       false,
+       "",
+       0,
+       {kStatisticsStart, "kestrum-bill: text line: offset 16; next time use --offset 16\n"}},
       {{"--offset", "23", "plan.dxf", "plan.csv"},
        false,
        "",
@@ -128,7 +132,7 @@ TEST_F(BatchCommandTest, ExitStatusAndMessages) {
        0,
        {"Verify Text\n  Found DXF text item -\n\n   \"PUMP SET 2 No.\"\n\n"
         "  Is this valid text that was used in the drawing ?\nYes, No or Cancel? [y/n/c] ",
-        kStatisticsStart}},
+        kStatisticsStart, "kestrum-bill: text line: offset 12; next time use --offset 12\n"}},
       {{"plan.dxf", "plan.csv"}, true, "c\n", 1, {"Verify Text\n", "kestrum-bill: no bill made\n"}},
       {{"--text-length", "5", "plan.dxf", "plan.csv"},
        false,
@@ -180,6 +184,55 @@ TEST_F(BatchCommandTest, ExitStatusAndMessages) {
     EXPECT_EQ(ReadFileBytes("plan.dxf"), drawing) << context;
   }
   EXPECT_FALSE(std::filesystem::exists("kestrum.ini"));  // never written
+}
+
+// A warning line for each item whose bill line may be wrong: the drawing,
+// the line taken and its number, control bytes in caret form. The offset to
+// use next time only after the question or --accept; --by-code needs none
+// and finds the text where the offset did not.
+TEST_F(BatchCommandTest, WarningLinesTheOffsetForNextTimeAndTheReadingByCode) {
+  const std::string demo = testing_support::DemoPlan();
+  const std::string coloured = testing_support::WithColourGroup(demo, "PUMP ROOM");
+  WriteFileBytes("demo.dxf", demo);
+  WriteFileBytes("colour.dxf", coloured);
+  const std::size_t marker = coloured.rfind("\r\nTEXT\r\n", coloured.find("PUMP ROOM")) + 2;
+  const std::string warning =
+      "kestrum-bill: warning: colour.dxf:" +
+      std::to_string(testing_support::LineNumberAt(coloured, marker) + testing_support::R12TextOffset) +
+      ": text not at the verified line, its bill line may be wrong: \"200.0\"\n";
+  const std::string nextTime = "kestrum-bill: text line: offset 12; next time use --offset 12\n";
+
+  Outcome accepted = Run({"--accept", "PUMP HOUSE - GROUND FLOOR PLAN", "colour.dxf", "accepted.csv"});
+  EXPECT_EQ(accepted.status, BatchBillFinished) << accepted.err;
+  EXPECT_NE(accepted.err.find(warning), std::string::npos) << accepted.err;
+  EXPECT_LT(accepted.err.find(warning), accepted.err.find(kStatisticsStart)) << accepted.err;
+  EXPECT_NE(accepted.err.find(nextTime), std::string::npos) << accepted.err;
+
+  Outcome offset = Run({"--offset", "12", "colour.dxf", "offset.csv"});
+  EXPECT_NE(offset.err.find(warning), std::string::npos) << offset.err;
+  EXPECT_EQ(offset.err.find("next time"), std::string::npos) << offset.err;
+  EXPECT_EQ(ReadFileBytes("offset.csv"), ReadFileBytes("accepted.csv"));
+
+  Outcome byCode = Run({"--by-code", "colour.dxf", "bycode.csv"});
+  EXPECT_EQ(byCode.status, BatchBillFinished) << byCode.err;
+  EXPECT_EQ(byCode.err.find("warning"), std::string::npos) << byCode.err;
+  EXPECT_EQ(byCode.err.find("next time"), std::string::npos) << byCode.err;
+  ASSERT_EQ(Run({"--offset", "12", "demo.dxf", "demo.csv"}).status, BatchBillFinished);
+  EXPECT_EQ(ReadFileBytes("bycode.csv"), ReadFileBytes("demo.csv"));
+  EXPECT_NE(ReadFileBytes("bycode.csv").find("\"PUMP ROOM\""), std::string::npos);
+
+  WriteFileBytes("comma.dxf", R12Drawing({"KERB 1,200 m.", "SAND, GRAVEL", "\x1b[2J 1,5 m."}));
+  Outcome comma = Run({"--by-code", "comma.dxf", "comma.csv"});
+  EXPECT_EQ(comma.status, BatchBillFinished) << comma.err;
+  EXPECT_NE(comma.err.find("kestrum-bill: warning: comma.dxf:44: a comma between digits, its quantity or values "
+                           "may be wrong: \"KERB 1,200 m.\"\n"),
+            std::string::npos)
+      << comma.err;
+  EXPECT_NE(comma.err.find("comma.dxf:104: a comma between digits, its quantity or values may be wrong: "
+                           "\"^[[2J 1,5 m.\"\n"),
+            std::string::npos)
+      << comma.err;
+  EXPECT_EQ(comma.err.find("SAND"), std::string::npos) << comma.err;
 }
 
 TEST_F(BatchCommandTest, HelpAndVersion) {

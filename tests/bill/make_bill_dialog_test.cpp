@@ -597,6 +597,24 @@ TEST_F(MakeBillDialogTest, CutTextItemsAreShownAfterTheStatistics) {
                                          "Text items cut to 1 MB         : 1"));
 }
 
+// The demo with a colour group in one TEXT: after the statistics, which
+// stay as they are, "Check Bill" counts the one item not at the verified
+// line.
+TEST_F(MakeBillDialogTest, ItemsNotAtTheVerifiedLineAreCountedAfterTheStatistics) {
+  WriteFile("colour.dxf", testing_support::WithColourGroup(testing_support::DemoPlan(), "PUMP ROOM"));
+  UseNames("colour.dxf", "colour.csv");
+  ui_.answerBox = AcceptLine(DemoFirstText);
+  ExitAfter("Check Bill");
+  session_.Enter();
+  RunDialog();
+  ASSERT_EQ(ui_.Titles(), (std::vector<std::string>{"Verify Text", "Verify Text", "Statistics", "Check Bill"}));
+  EXPECT_EQ(ui_.shown[2].text.find("verified"), std::string::npos);
+  EXPECT_EQ(ui_.shown[3].text, Lines("Warning ! the bill lines of some text items|"
+                                     "may be wrong - check them in the bill||"
+                                     "Items not at the verified line : 1"));
+  EXPECT_NE(ReadFile("colour.csv").find("\"200.0\""), std::string::npos);
+}
+
 // A run that ends before its end phase shows no statistics and views
 // nothing, even with View Bill after set; the dialog stays for Exit.
 TEST_F(MakeBillDialogTest, RunsEndingEarlyShowNoStatisticsAndViewNothing) {
