@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bill/test_drawing.h"
+#include "bill/text_width.h"
 #include "core/number_text.h"
 #include "core/settings_file.h"
 #include "core/text_line_reader.h"
@@ -577,6 +578,45 @@ TEST_F(BillRunTest, ByCodeTakesTheStringOfEveryTextEntity) {
   WriteFileBytes(request.InputPath, R12Drawing({}) + drawing.substr(0, drawing.find("  2\r\nENTITIES")));
   EXPECT_EQ(Run().End, BillRunEnd::ScannerEnded);
   EXPECT_EQ(Titles(), std::vector<std::string>{"Invalid File"});
+}
+
+// UTF-8 drawing texts at a width that falls inside their characters: the
+// bill is valid UTF-8, and in ASCii every line's quantity stands in the same
+// column.
+TEST_F(BillRunTest, Utf8TextsGiveAValidBillWithItsColumnsInPlace) {
+  Drawing({"FLIESEN GRÖSSE 30×30 2 No.", "日本語のテキストです 注意 5 m.", "ÄÖÜÄÖÜÄÖÜÄÖÜ"});
+  settings.TextLength = 9;
+  request.TextLine = {TextLineRule::Kind::Offset, testing_support::R12TextOffset, ""};
+  for (const int fileType : {0, 1}) {
+    settings.OutputFileType = static_cast<std::int16_t>(fileType);
+    ASSERT_EQ(Run().End, BillRunEnd::Finished);
+    const std::string bill = Bill();
+    EXPECT_TRUE(IsWideUtf8(bill)) << bill;
+    if (fileType == 0) {
+      EXPECT_NE(bill.find("\"ÄÖÜÄÖÜÄÖ\""), std::string::npos) << bill;
+      continue;
+    }
+    // In columns, the quantity's sign place follows the opening quote's
+    // blank, the 9 of the description, and the blanks of the closing quote
+    // and the comma.
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < bill.size(); at = bill.find('\n', at) + 1, ++lines) {
+      const std::string line = bill.substr(at, bill.find('\r', at) - at);
+      SCOPED_TRACE(line);
+      std::size_t bytes = 0;
+      std::size_t columns = 0;
+      while (columns < 12) {
+        std::size_t length = 1;
+        while ((static_cast<unsigned char>(line[bytes + length]) & 0xC0U) == 0x80U) ++length;
+        columns += TextWidth(line.substr(bytes, length), TextMeasure::Columns);
+        bytes += length;
+      }
+      EXPECT_EQ(columns, 12U);
+      EXPECT_EQ(line[bytes], ' ');  // the sign place
+      EXPECT_NE(line[bytes + 1], ' ');
+    }
+    EXPECT_EQ(lines, 1U + static_cast<std::size_t>(state.Counters.RecordsWritten));
+  }
 }
 
 // Scanner outcomes that end the run: no statistics, nothing written.

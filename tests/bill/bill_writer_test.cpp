@@ -8,7 +8,10 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "bill/text_width.h"
 #include "support/scoped_temp_dir.h"
 
 namespace {
@@ -167,6 +170,54 @@ TEST(BillWriter, PravoDescriptionWiderThanTextLengthCannotBePadded) {
   EXPECT_EQ(writer.WriteContinuationRecord({"THIRTEEN CHRS"}), BillWriteStatus::DescriptionTooLong);
   EXPECT_EQ(sink.Buffered(), "");
   EXPECT_EQ(writer.WriteItemRecord(Rec("TWELVE CHARS", 1, "m.")), BillWriteStatus::Ok);
+}
+
+// ASCii columns hold a UTF-8 description by its columns: the fields after
+// it start where they start after an ASCII one (a wide character takes two
+// columns). A text in an old code page is padded by bytes, as ever.
+TEST(BillWriter, AsciiColumnsOfUtf8DescriptionsAndUnits) {
+  const auto written = [](void (*layout)(UserSettingsRecord&), const ItemRecord& record) {
+    UserSettingsRecord settings;
+    layout(settings);
+    settings.TextLength = 12;
+    BillSink sink;
+    BillWriter writer(settings, SetTextualField(settings), sink);
+    EXPECT_EQ(writer.WriteItemRecord(record), BillWriteStatus::Ok) << record;
+    return sink.Buffered();
+  };
+  const auto onScreen = [](std::string line) {
+    // Each character as many X as it takes columns.
+    std::string columns;
+    for (std::size_t at = 0; at < line.size();) {
+      std::size_t length = 1;
+      while (at + length < line.size() && (static_cast<unsigned char>(line[at + length]) & 0xC0U) == 0x80U) ++length;
+      columns += std::string(TextWidth(line.substr(at, length), TextMeasure::Columns), line[at] == ' ' ? ' ' : 'X');
+      at += length;
+    }
+    return columns;
+  };
+  for (auto* layout : {PravoAscii, ConfiguredAscii}) {
+    const std::vector<std::pair<ItemRecord, ItemRecord>> pairs = {
+        {Rec("GRÖSSE 30×30", 2, "m²"), Rec("GROSSE 30x30", 2, "m2")},
+        {Rec("日本語のテキ", 2, "m²"), Rec("ABCDEFGHIJKL", 2, "m2")},
+    };
+    for (const auto& [utf8, ascii] : pairs) {
+      const std::string line = written(layout, utf8);
+      EXPECT_TRUE(IsWideUtf8(line)) << line;
+      EXPECT_EQ(onScreen(line), onScreen(written(layout, ascii))) << line;
+    }
+    std::string bytes = written(layout, Rec("GROSSE 30x30", 2, "mX"));
+    bytes[bytes.find("GROSSE") + 2] = '\xD6';
+    bytes[bytes.find("mX") + 1] = '\xB2';
+    EXPECT_EQ(written(layout, Rec("GR\xD6SSE 30x30", 2, "m\xB2")), bytes);
+  }
+  UserSettingsRecord settings;
+  ConfiguredAscii(settings);
+  settings.TextLength = 9;
+  BillSink sink;
+  BillWriter writer(settings, SetTextualField(settings), sink);
+  EXPECT_EQ(writer.WriteItemRecord(Rec("日本語の")), BillWriteStatus::Ok);  // 8 columns in 12 bytes
+  EXPECT_EQ(writer.WriteItemRecord(Rec("日本語のテ")), BillWriteStatus::DescriptionTooLong);
 }
 
 TEST(SetTextualField, MarksDescriptionAndUnitsFields) {

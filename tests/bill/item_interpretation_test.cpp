@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <random>
 #include <string>
@@ -200,3 +201,102 @@ TEST(SetItemSwitches, ConfiguredSwitchOnlyForActiveFieldsThatAreNotBlank) {
 }
 
 }  // namespace
+
+namespace {
+
+bool WholeCharacters(const std::string& piece) {
+  const bool ascii = std::all_of(piece.begin(), piece.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80U; });
+  return ascii || IsWideUtf8(piece);
+}
+
+std::vector<std::string> Pieces(const std::string& text, std::int16_t width, TextMeasure measure) {
+  ItemCounters counters;
+  ItemRecords records;
+  InterpretTextItem(text, AllButValues, width, DefaultUnits(), 1, counters, records, measure);
+  std::vector<std::string> pieces{records.Item.Description};
+  for (const auto& piece : records.Continuations) pieces.push_back(piece.Description);
+  EXPECT_EQ(counters.RecordsWritten, static_cast<std::int32_t>(pieces.size()));
+  return pieces;
+}
+
+}  // namespace
+
+// A UTF-8 text is cut where a byte count would fall inside a character: by
+// characters in CSV, by columns in ASCii (a wide character two, a
+// combining mark none, so it stays with its letter).
+TEST(InterpretTextItem, Utf8TextIsCutBetweenCharacters) {
+  struct Row {
+    std::string text;
+    std::int16_t width;
+    TextMeasure measure;
+    std::vector<std::string> pieces;
+  };
+  const auto chars = TextMeasure::Characters;
+  const auto columns = TextMeasure::Columns;
+  const std::vector<Row> rows = {
+      {"FLIESEN GRÖSSE 30×30", 9, chars, {"FLIESEN", "GRÖSSE", "30×30"}},
+      {"FLIESEN GRÖSSE 30×30", 9, columns, {"FLIESEN", "GRÖSSE", "30×30"}},
+      {"GRÖSSEGRÖSSE", 4, chars, {"GRÖ", "SSE", "GRÖ", "SSE"}},
+      {"ÖÖÖÖÖÖÖÖÖÖ", 10, chars, {"ÖÖÖÖÖÖÖÖÖÖ"}},  // 20 bytes, 10 characters
+      {"日本語のテキスト", 9, chars, {"日本語のテキスト"}},
+      {"日本語のテキスト", 9, columns, {"日本語の", "テキスト"}},
+      {"日本語 テキスト 注意", 9, columns, {"日本語", "テキスト", "注意"}},
+      {"CAFE\xCC\x81 CAFE\xCC\x81", 5, columns, {"CAFE\xCC\x81", "CAFE\xCC\x81"}},
+  };
+  for (const Row& row : rows) {
+    const std::vector<std::string> pieces = Pieces(row.text, row.width, row.measure);
+    EXPECT_EQ(pieces, row.pieces) << row.text << " width " << row.width;
+    for (const std::string& piece : pieces) {
+      EXPECT_TRUE(WholeCharacters(piece)) << piece;
+      EXPECT_LE(TextWidth(piece, row.measure), std::size_t(row.width)) << piece;
+    }
+  }
+}
+
+// A text that is not UTF-8 (an old code page) and plain ASCII are cut by
+// bytes: a Latin-1 text gives the pieces of the same text with X for each
+// letter beyond ASCII, byte for byte, also where UTF-8 would count
+// differently.
+TEST(InterpretTextItem, TextsThatAreNotUtf8AreCutByBytes) {
+  std::mt19937 random(2024);
+  const std::vector<std::string> letters = {"A", "B", " ", "\xD6", "\xE9", "\xC4"};
+  for (int round = 0; round < 2000; ++round) {
+    std::string latin1;
+    for (std::size_t n = random() % 30; n > 0; --n) latin1 += letters[random() % letters.size()];
+    std::string ascii = latin1;
+    for (char& c : ascii) c = static_cast<unsigned char>(c) >= 0x80U ? 'X' : c;
+    const auto width = static_cast<std::int16_t>(2 + random() % 10);
+    const auto measure = random() % 2 == 0 ? TextMeasure::Characters : TextMeasure::Columns;
+    std::vector<std::string> pieces = Pieces(latin1, width, measure);
+    for (std::string& piece : pieces) {
+      for (char& c : piece) c = static_cast<unsigned char>(c) >= 0x80U ? 'X' : c;
+    }
+    EXPECT_EQ(pieces, Pieces(ascii, width, measure)) << latin1 << " width " << width;
+  }
+}
+
+// Random UTF-8 texts: every piece is valid UTF-8 within the width, and the
+// pieces keep every character in order.
+TEST(InterpretTextItem, Utf8PiecesStayWholeAndWithinTheWidth) {
+  std::mt19937 random(777);
+  const std::vector<std::string> letters = {"A", " ", "Ö", "×", "日", "テ", "\xCC\x81"};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = "Ö";
+    for (std::size_t n = random() % 30; n > 0; --n) text += letters[random() % letters.size()];
+    const auto width = static_cast<std::int16_t>(2 + random() % 10);
+    const auto measure = random() % 2 == 0 ? TextMeasure::Characters : TextMeasure::Columns;
+    std::string joined, kept;
+    for (const std::string& piece : Pieces(text, width, measure)) {
+      EXPECT_TRUE(WholeCharacters(piece)) << text;
+      EXPECT_LE(TextWidth(piece, measure), std::size_t(width)) << text << " width " << width;
+      for (char c : piece) kept += c == ' ' ? "" : std::string(1, c);
+    }
+    for (char c : text) joined += c == ' ' ? "" : std::string(1, c);
+    EXPECT_EQ(kept, joined) << text << " width " << width;
+  }
+}
+
+TEST(HasCommaBetweenDigits, OnlyADigitOnEachSide) {
+  for (const char* text : {"CONCRETE 12,5 m3", "KERB 1,200 m.", "1,2"}) EXPECT_TRUE(HasCommaBetweenDigits(text)) << text;
+  for (const char* text : {"SAND, GRAVEL", "4, 6", "12,", ",5", "A,B", ""}) EXPECT_FALSE(HasCommaBetweenDigits(text)) << text;
+}
