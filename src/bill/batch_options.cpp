@@ -159,6 +159,7 @@ std::ostream& operator<<(std::ostream& out, const BatchOptions& options) {
   flag("type", options.OutputFileType);
   flag("remove", options.RemoveValuesAndUnits);
   return out << " length=" << options.TextLength << " choice=" << options.Choice << " offset=" << options.TextOffset
-             << " accept=\"" << options.AcceptText << "\" blocks=" << options.Blocks << " quiet=" << options.Quiet << " help=" << options.Help
-             << " version=" << options.Version << " in=\"" << options.Input << "\" out=\"" << options.Output << "\"}";
+             << " accept=\"" << options.AcceptText << "\" blocks=" << options.Blocks << " quiet=" << options.Quiet
+             << " help=" << options.Help << " version=" << options.Version << " in=\"" << options.Input << "\" out=\""
+             << options.Output << "\"}";
 }

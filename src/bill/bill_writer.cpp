@@ -39,8 +39,7 @@ BillWriteStatus BillWriter::WriteHeaderRecord() {
 }
 
 BillWriteStatus BillWriter::WriteItemRecord(const ItemRecord& record) {
-  return WriteRecord(record.Description, record.Quantity, record.Units, record.Value1, record.Value2,
-                     record.Value3);
+  return WriteRecord(record.Description, record.Quantity, record.Units, record.Value1, record.Value2, record.Value3);
 }
 
 BillWriteStatus BillWriter::WriteContinuationRecord(const ContinuationRecord& record) {

@@ -273,7 +273,7 @@ class DxfScanner {
   TextLineReader reader_;
   std::string item_;  // the text of the last item, kept across the end test
   bool itemCut_ = false;
-  std::int64_t markerLineNumber_ = 0;   // of the first marker line
+  std::int64_t markerLineNumber_ = 0;    // of the first marker line
   std::int32_t billPassStartCount_ = 0;  // LinesProcessed when the bill pass began
   bool byCode_ = false;
   DxfTextPairs pairs_;

@@ -54,9 +54,9 @@ class DxfTextPairs {
   void EndText(Step& step);
 
   bool withBlocks_;
-  bool codeNext_ = true;           // the next line is a group code line
+  bool codeNext_ = true;              // the next line is a group code line
   std::optional<std::int32_t> code_;  // of the pair being read
-  std::int64_t codeStart_ = 0;     // the first byte of its code line
+  std::int64_t codeStart_ = 0;        // the first byte of its code line
   std::int64_t codeLine_ = 0;
   Section section_ = Section::Outside;
   bool sectionNameNext_ = false;  // the pair after 0 SECTION names it

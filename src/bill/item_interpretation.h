@@ -83,8 +83,8 @@ struct ItemRecords {
   // A quantity or value lay beyond single precision (it reads as the largest
   // float): such an item cannot be written truly, and the run ends on it.
   bool NumberTooLarge = false;
-  std::string WorkText;                  // the text being read, before it is cut into pieces
-  std::vector<std::string> SparePieces;  // storage of pieces an earlier item needed
+  std::string WorkText;                   // the text being read, before it is cut into pieces
+  std::vector<std::string> SparePieces;   // storage of pieces an earlier item needed
   std::vector<TextCharacter> Characters;  // of a UTF-8 text being cut
 };
 

@@ -473,7 +473,7 @@ TEST_F(BillRunTest, TextNotAtTheVerifiedLineIsCountedWhileTheBillStaysAsTheOffse
     // Yes only to the drawing's first text (its layer name comes first).
     run.answerBox = [](const RunBoxShown& box) {
       return box.title != "Verify Text" || box.text.find("PUMP HOUSE") != std::string::npos ? RunAnswer::Yes
-                                                                                             : RunAnswer::No;
+                                                                                            : RunAnswer::No;
     };
     request.TextLine = rule;
     ASSERT_EQ(Run().End, BillRunEnd::Finished) << rule;
@@ -510,8 +510,8 @@ TEST_F(BillRunTest, CommaBetweenDigitsIsCountedAndTheItemReadAsEver) {
                         "\"12\", 5        ,\"m.\",,,,,\r\n"
                         "\"\", 5        ,\"m2\",,,,,\r\n");
   // 14 header lines, then 30 lines an item with the string last.
-  EXPECT_EQ(run.itemWarnings,
-            (std::vector<std::string>{"CommaBetweenDigits 44 CONCRETE 12,5 m3", "CommaBetweenDigits 74 KERB 1,200 m."}));
+  EXPECT_EQ(run.itemWarnings, (std::vector<std::string>{"CommaBetweenDigits 44 CONCRETE 12,5 m3",
+                                                        "CommaBetweenDigits 74 KERB 1,200 m."}));
   EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{0, 2}}));
 }
 
@@ -569,8 +569,7 @@ TEST_F(BillRunTest, ByCodeTakesTheStringOfEveryTextEntity) {
   run = {};
   request.TextLine.WithBlocks = true;
   ASSERT_EQ(Run().End, BillRunEnd::Finished);
-  EXPECT_EQ(run.records,
-            (std::vector<std::string>{"IN A BLOCK", "PUMP ROOM", "UNALIGNED 2 No.", "0.0", "", "LAST"}));
+  EXPECT_EQ(run.records, (std::vector<std::string>{"IN A BLOCK", "PUMP ROOM", "UNALIGNED 2 No.", "0.0", "", "LAST"}));
 
   // Without a TEXT in the sections read: "Invalid File", no bill.
   run = {};

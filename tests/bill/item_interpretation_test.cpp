@@ -19,8 +19,8 @@ const UnitsTableSlots& DefaultUnits() {
   return units;
 }
 
-ItemRecord Rec(std::string description, float quantity = 0, std::string units = "", float value1 = 0,
-               float value2 = 0, float value3 = 0) {
+ItemRecord Rec(std::string description, float quantity = 0, std::string units = "", float value1 = 0, float value2 = 0,
+               float value3 = 0) {
   return ItemRecord{std::move(description), quantity, std::move(units), value1, value2, value3};
 }
 
@@ -63,11 +63,21 @@ INSTANTIATE_TEST_SUITE_P(
     Table, InterpretTextItemTest,
     testing::Values(
         ItemCase{"QuantityBeforeUnit", "PUMP SET 2 No.", AllButValues, 30, 1, Rec("PUMP SET", 2.0F, "No."), {}},
-        ItemCase{"QuantityKeptWithoutRemoval", "PUMP SET 2 No.", AllButValues, 30, 0,
-                 Rec("PUMP SET 2 No.", 2.0F, "No."), {}},
+        ItemCase{"QuantityKeptWithoutRemoval",
+                 "PUMP SET 2 No.",
+                 AllButValues,
+                 30,
+                 0,
+                 Rec("PUMP SET 2 No.", 2.0F, "No."),
+                 {}},
         ItemCase{"ThreeValues", "PLATE 1200 x 800 x 10", AllOn, 30, 1, Rec("PLATE x x", 0, "", 1200, 800, 10), {}},
-        ItemCase{"SameValueWithoutRemoval", "PLATE 1200 x 800", AllOn, 30, 0,
-                 Rec("PLATE 1200 x 800", 0, "", 1200, 1200, 1200), {}},
+        ItemCase{"SameValueWithoutRemoval",
+                 "PLATE 1200 x 800",
+                 AllOn,
+                 30,
+                 0,
+                 Rec("PLATE 1200 x 800", 0, "", 1200, 1200, 1200),
+                 {}},
         ItemCase{"UnitAfterNonDigit", "TOTAL m3", AllButValues, 30, 1, Rec("TOTAL", 0, "m3"), {}},
         ItemCase{"NumberAfterLetterReachesStart", "X25 m.", AllButValues, 30, 1, Rec("", 0, "m."), {}},
         ItemCase{"NumberAfterLetterKept", "X25 m.", AllButValues, 30, 0, Rec("X25 m.", 0, "m."), {}},
@@ -75,32 +85,37 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"SignedQuantity", "PIPE -5 m.", AllButValues, 30, 1, Rec("PIPE", -5, "m."), {}},
         ItemCase{"QuantityWithExponent", "SAND 2E3 m3", AllButValues, 30, 1, Rec("SAND", 2000, "m3"), {}},
         ItemCase{"UnitStartsAWord", "PIPE 3 m.s", AllButValues, 30, 1, Rec("PIPE", 3, "m."), {}},
-        ItemCase{"LastSlotWinsWithoutRemoval", "SLAB 2 m. 5 m3", AllButValues, 30, 0,
-                 Rec("SLAB 2 m. 5 m3", 2, "m3"), {}},
+        ItemCase{
+            "LastSlotWinsWithoutRemoval", "SLAB 2 m. 5 m3", AllButValues, 30, 0, Rec("SLAB 2 m. 5 m3", 2, "m3"), {}},
         ItemCase{"FirstSlotWinsWithRemoval", "SLAB 2 m. 5 m3", AllButValues, 30, 1, Rec("SLAB 5 m3", 2, "m."), {}},
         ItemCase{"OnlyFirstOccurrenceOfASlot", "A m. 2 m.", AllButValues, 30, 0, Rec("A m. 2 m.", 0, "m."), {}},
         ItemCase{"UnitAtStartNeverFound", "m. PIPE", AllButValues, 30, 1, Rec("m. PIPE", 0, ""), {}},
-        ItemCase{"QuantityOffUnitsOn", "PUMP 2 No.", ItemSwitches{1, 0, 1, 0, 0, 0}, 30, 1, Rec("PUMP 2", 0, "No."), {}},
+        ItemCase{
+            "QuantityOffUnitsOn", "PUMP 2 No.", ItemSwitches{1, 0, 1, 0, 0, 0}, 30, 1, Rec("PUMP 2", 0, "No."), {}},
         ItemCase{"CommasAndQuotesTidied", "  PIPE,  \"BLUE\"  ,RED ", AllButValues, 30, 1, Rec("PIPE BLUE RED"), {}},
         ItemCase{"ValueFromFirstDigit", ".5 BOLT", AllOn, 30, 1, Rec(". BOLT", 0, "", 5), {}},
         ItemCase{"SecondPointEndsNumber", "ROD 1.2.3", AllOn, 30, 1, Rec("ROD", 0, "", 1.2F), {}},
-        ItemCase{"DescriptionOff", "AAAA BBBB CCCC DDDD 2 No.", ItemSwitches{0, 1, 1, 0, 0, 0}, 10, 1,
-                 Rec("", 2, "No."), {}},
+        ItemCase{"DescriptionOff",
+                 "AAAA BBBB CCCC DDDD 2 No.",
+                 ItemSwitches{0, 1, 1, 0, 0, 0},
+                 10,
+                 1,
+                 Rec("", 2, "No."),
+                 {}},
         ItemCase{"EmptyText", "", AllButValues, 10, 1, Rec(""), {}},
         ItemCase{"BreakAtBlankOnWidth", "AAAA BBBB CCCC DDDD", AllButValues, 10, 1, Rec("AAAA BBBB"), {"CCCC DDDD"}},
         ItemCase{"BreakBeforeLongWord", "AAAA BBBBB CC", AllButValues, 10, 1, Rec("AAAA"), {"BBBBB CC"}},
         ItemCase{"ExactlyWidthNotCut", "AAAA BBBBB", AllButValues, 10, 1, Rec("AAAA BBBBB"), {}},
         ItemCase{"WidthPlusOneCut", "AAAA BBBBBB", AllButValues, 10, 1, Rec("AAAA"), {"BBBBBB"}},
         ItemCase{"ManyPieces", "AA BB CC DD EE FF GG", AllButValues, 6, 1, Rec("AA BB"), {"CC", "DD", "EE", "FF GG"}},
-        ItemCase{"NumbersStayOnFirstPiece", "PIPE RED 12 m. BENT", AllButValues, 9, 1, Rec("PIPE RED", 12, "m."),
-                 {"BENT"}},
+        ItemCase{
+            "NumbersStayOnFirstPiece", "PIPE RED 12 m. BENT", AllButValues, 9, 1, Rec("PIPE RED", 12, "m."), {"BENT"}},
         // A word wider than the piece is broken hard, every piece within the width.
-        ItemCase{"HardBreak", "ABCDEFGHIJKLMNOPQRSTUVWXY", AllButValues, 10, 1, Rec("ABCDEFGHI"),
-                 {"JKLMNOPQR", "STUVWXY"}},
-        ItemCase{"HardBreakAfterBlank", "AB CDEFGHIJKLMNOP", AllButValues, 5, 1, Rec("AB"),
-                 {"CDEF", "GHIJ", "KLMN", "OP"}},
-        ItemCase{"HardBreakLastPieceFull", "ABCDEFGHIJKLMNOPQR", AllButValues, 10, 1, Rec("ABCDEFGHI"),
-                 {"JKLMNOPQR"}},
+        ItemCase{
+            "HardBreak", "ABCDEFGHIJKLMNOPQRSTUVWXY", AllButValues, 10, 1, Rec("ABCDEFGHI"), {"JKLMNOPQR", "STUVWXY"}},
+        ItemCase{
+            "HardBreakAfterBlank", "AB CDEFGHIJKLMNOP", AllButValues, 5, 1, Rec("AB"), {"CDEF", "GHIJ", "KLMN", "OP"}},
+        ItemCase{"HardBreakLastPieceFull", "ABCDEFGHIJKLMNOPQR", AllButValues, 10, 1, Rec("ABCDEFGHI"), {"JKLMNOPQR"}},
         ItemCase{"LongWordAtEndFillsLastPiece", "AB CDEFG", AllButValues, 5, 1, Rec("AB"), {"CDEFG"}},
         ItemCase{"WidthOne", "ABC", AllButValues, 1, 1, Rec("A"), {"B", "C"}}),
     [](const testing::TestParamInfo<ItemCase>& param) { return std::string(param.param.name); });
@@ -205,7 +220,8 @@ TEST(SetItemSwitches, ConfiguredSwitchOnlyForActiveFieldsThatAreNotBlank) {
 namespace {
 
 bool WholeCharacters(const std::string& piece) {
-  const bool ascii = std::all_of(piece.begin(), piece.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80U; });
+  const bool ascii =
+      std::all_of(piece.begin(), piece.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80U; });
   return ascii || IsWideUtf8(piece);
 }
 
@@ -297,6 +313,8 @@ TEST(InterpretTextItem, Utf8PiecesStayWholeAndWithinTheWidth) {
 }
 
 TEST(HasCommaBetweenDigits, OnlyADigitOnEachSide) {
-  for (const char* text : {"CONCRETE 12,5 m3", "KERB 1,200 m.", "1,2"}) EXPECT_TRUE(HasCommaBetweenDigits(text)) << text;
-  for (const char* text : {"SAND, GRAVEL", "4, 6", "12,", ",5", "A,B", ""}) EXPECT_FALSE(HasCommaBetweenDigits(text)) << text;
+  for (const char* text : {"CONCRETE 12,5 m3", "KERB 1,200 m.", "1,2"})
+    EXPECT_TRUE(HasCommaBetweenDigits(text)) << text;
+  for (const char* text : {"SAND, GRAVEL", "4, 6", "12,", ",5", "A,B", ""})
+    EXPECT_FALSE(HasCommaBetweenDigits(text)) << text;
 }

@@ -24,8 +24,8 @@ inline void AddLine(std::string& out, std::string_view line) {
 // because the search starts at the first marker.
 inline std::string R12Drawing(const std::vector<std::string>& texts) {
   std::string out;
-  for (std::string_view line : {"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  0",
-                                "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"})
+  for (std::string_view line : {"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  0", "ENDSEC",
+                                "  0", "SECTION", "  2", "ENTITIES"})
     AddLine(out, line);
   for (const std::string& text : texts) {
     for (std::string_view line : {"  0", "LINE", "  8", "WALLS", " 10", "0.0", " 20", "0.0", " 30", "0.0", " 11",
