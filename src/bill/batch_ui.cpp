@@ -66,20 +66,8 @@ std::string BoxAsText(std::string_view title, std::string_view text) {
   while (true) {
     std::size_t end = text.find('\r', start);
     std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (!line.empty()) {
-      out += "  ";
-      // A drawing's line in a question may hold control bytes; on a terminal
-      // they would be commands to it, so they are shown as ^X.
-      for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20U && c != '\t') || byte == 0x7fU) {
-          out += '^';
-          out += static_cast<char>(byte ^ 0x40U);
-        } else {
-          out += c;
-        }
-      }
-    }
+    // A drawing's line in a question may hold control bytes.
+    if (!line.empty()) out += "  " + Shown(line);
     out += "\n";
     if (end == std::string_view::npos) break;
     start = end + 1;

@@ -70,26 +70,22 @@ void DxfScanner::ShowInvalidFile() {
 }
 
 ScanResult DxfScanner::EndMarkerSearch(bool markerRead) {
-  const bool atEnd = !markerRead || reader_.AtEnd();
-  if (reader_.Failed()) return ScanResult::FileFailure;
-  if (atEnd) {
-    ShowInvalidFile();
-    return ScanResult::NotFound;
-  }
-  ResumePosition = reader_.LastLineStart();
-  markerLineNumber_ = LinesProcessed;
-  return ScanResult::Found;
+  return EndSearch(markerRead, reader_.LastLineStart(), LinesProcessed);
 }
 
 ScanResult DxfScanner::EndCodedSearch(bool textFound) {
-  const bool atEnd = !textFound || reader_.AtEnd();
+  return EndSearch(textFound, pairs_.TextStart(), pairs_.TextStartLineNumber());
+}
+
+ScanResult DxfScanner::EndSearch(bool found, std::int64_t start, std::int64_t lineNumber) {
+  const bool atEnd = !found || reader_.AtEnd();
   if (reader_.Failed()) return ScanResult::FileFailure;
   if (atEnd) {
     ShowInvalidFile();
     return ScanResult::NotFound;
   }
-  ResumePosition = pairs_.TextStart();
-  markerLineNumber_ = pairs_.TextStartLineNumber();
+  ResumePosition = start;
+  markerLineNumber_ = lineNumber;
   return ScanResult::Found;
 }
 

@@ -262,6 +262,9 @@ class DxfScanner {
   // Non-template parts of the steps.
   ScanResult EndMarkerSearch(bool markerRead);
   ScanResult EndCodedSearch(bool textFound);
+  // Found, with the first line to read again and its number, unless the
+  // search found nothing or ended the file ("Invalid File").
+  ScanResult EndSearch(bool found, std::int64_t start, std::int64_t lineNumber);
   bool NotAtVerifiedLine(std::optional<std::int32_t> codeBefore);
   // The number of the line read last in the bill pass.
   std::int64_t BillPassLineNumber() const;
