@@ -95,6 +95,25 @@ Outcome RunScanner(std::string_view data, int noAnswers, std::int64_t stopAfter,
   }
 }
 
+// The reading by group code of the same drawing.
+Outcome RunCodedScanner(std::string_view data, std::int64_t stopAfter, bool withBlocks) {
+  FuzzReporter reporter(0);
+  MemoryDrawing drawing(data);
+  DxfScanner scanner(reporter);
+  CountingProgress progress{stopAfter};
+  Outcome out;
+  if ((out.end = scanner.OpenDrawing(drawing.Name())) != ScanResult::Opened) std::abort();
+  if ((out.end = scanner.FindFirstCodedText(progress, withBlocks)) != ScanResult::Found) return out;
+  if (scanner.ResumePosition < 0 || scanner.ResumePosition >= static_cast<std::int64_t>(data.size())) std::abort();
+  scanner.StartBillPass();
+  for (;;) {
+    const TextItemResult next = scanner.NextCodedTextItem(progress);
+    if ((out.end = next.Result) != ScanResult::Item) return out;
+    if (next.Item.Text.size() > TextLineReader::MaxKeptLineBytes || next.Item.LineNumber < 1) std::abort();
+    out.items.emplace_back(next.Item.Text);
+  }
+}
+
 void WriteBill(const std::vector<std::string>& items, std::uint8_t options) {
   UserSettingsRecord settings;
   settings.UsePravoFormat = static_cast<std::int16_t>(options & 1U);
@@ -149,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::int64_t stopAfter = (control & 16U) != 0 ? 1 + static_cast<std::int64_t>((control >> 5U) & 3U) * 7 : -1;
   const Outcome outcome = RunScanner(data, noAnswers, stopAfter, askUser);
   WriteBill(outcome.items, control);
+  WriteBill(RunCodedScanner(data, stopAfter, askUser).items, control);
 
   // Line ends of one style everywhere: CR LF, LF and CR read alike. (Only
   // for drawings without NULs and Ctrl-Z, whose bytes may sit between a CR
