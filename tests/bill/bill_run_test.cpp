@@ -359,6 +359,14 @@ TEST_F(BillRunTest, CutTextItemsAreWarnedOfAfterTheStatistics) {
   // The quantity and unit after the cut are lost.
   const std::string noQuantity = " 0        ,\"\",,,,,\r\n";
   EXPECT_EQ(Bill(), noQuantity + noQuantity + noQuantity + noQuantity + " 5        ,\"m.\",,,,,\r\n");
+  // Read by code alike.
+  const std::string byOffset = Bill();
+  run = ScriptedRun{};
+  request.TextLine = {TextLineRule::Kind::ByCode, 0, ""};
+  EXPECT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_EQ(run.warnings, std::vector<RunWarnings>{RunWarnings{2}});
+  EXPECT_EQ(Bill(), byOffset);
+  request.TextLine = {};
   // A run without cut items has nothing to warn of.
   Drawing({"WALLS"});
   run = ScriptedRun{};
@@ -481,7 +489,7 @@ TEST_F(BillRunTest, TextNotAtTheVerifiedLineIsCountedWhileTheBillStaysAsTheOffse
     EXPECT_EQ(Bill(), expected) << rule;
     EXPECT_EQ(run.itemWarnings, std::vector<std::string>{"NotAtVerifiedLine " + std::to_string(heightLine) + " 200.0"})
         << rule;
-    EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{1, 0}})) << rule;
+    EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{.MisplacedTextItems = 1}})) << rule;
     EXPECT_EQ(run.boxesBeforeWarnings, run.shown.size()) << rule;
     EXPECT_EQ(run.shown.back().title, "Statistics") << rule;
   }
@@ -512,16 +520,17 @@ TEST_F(BillRunTest, CommaBetweenDigitsIsCountedAndTheItemReadAsEver) {
   // 14 header lines, then 30 lines an item with the string last.
   EXPECT_EQ(run.itemWarnings, (std::vector<std::string>{"CommaBetweenDigits 44 CONCRETE 12,5 m3",
                                                         "CommaBetweenDigits 74 KERB 1,200 m."}));
-  EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{0, 2}}));
+  EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{.SplitNumberItems = 2}}));
 }
 
 TEST(CheckBill, CountsWordForWordAndOnlyThoseAboveZero) {
   const std::string head = "Warning ! the bill lines of some text items|may be wrong - check them in the bill|";
-  EXPECT_EQ(CheckBillText({1, 0}), Lines(head + "|Items not at the verified line : 1"));
-  EXPECT_EQ(CheckBillText({0, 2}), Lines(head + "|Items with a comma in a number : 2"));
-  EXPECT_EQ(CheckBillText({3, 12}),
+  EXPECT_EQ(CheckBillText({.MisplacedTextItems = 1}), Lines(head + "|Items not at the verified line : 1"));
+  EXPECT_EQ(CheckBillText({.SplitNumberItems = 2}), Lines(head + "|Items with a comma in a number : 2"));
+  EXPECT_EQ(CheckBillText({.CutTextItems = 4, .MisplacedTextItems = 3, .SplitNumberItems = 12}),
             Lines(head + "|Items not at the verified line : 3|Items with a comma in a number : 12"));
-  EXPECT_FALSE((RunWarnings{0, 0}).Any());
+  EXPECT_FALSE((RunWarnings{.CutTextItems = 4}).AnyDoubtful());
+  EXPECT_FALSE(RunWarnings{}.Any());
 }
 
 // Of the first candidates of a drawing whose TEXT entities name a layer,

@@ -398,7 +398,7 @@ TEST_F(ScannerTest, LinesProcessedCountedByHand) {
   scanner.StartBillPass();
   progress.counts.clear();
   const TextItemResult item = scanner.NextTextItem(progress);
-  EXPECT_EQ(item, (TextItemResult{ScanResult::Item, {"HELLO", false, 12}}));
+  EXPECT_EQ(item, (TextItemResult{ScanResult::Item, {"HELLO", false, false, 12}}));
   // The lines between the marker and its text are counted without a call.
   EXPECT_EQ(progress.counts, std::vector<std::int32_t>{10});
   EXPECT_EQ(scanner.LinesProcessed, 13);
