@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "bill/test_drawing.h"
 #include "e2e/tmux_session.h"
 #include "support/scoped_config_home.h"
 #include "support/scoped_temp_dir.h"
@@ -105,6 +106,48 @@ TEST(MakeBillEndToEnd, SampleDrawingFromFileListToBillAndViewer) {
   EXPECT_TRUE(bill.starts_with("\"Kestrum\", 0        ,\"\",,,,,\r\n"
                                "\"PUMP HOUSE - GROUND FLOOR PLAN\", 0        ,\"\",,,,,\r\n"))
       << bill.substr(0, 200);
+}
+
+// The demo drawing with a colour group in one TEXT, as a user meets it: the
+// statistics as ever, then the "Check Bill" box on the screen with its
+// count; OK and Exit lead back to the main window.
+TEST(MakeBillEndToEnd, CheckBillBoxAfterTheStatistics) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  DemoDirectory demo;
+  testing_support::WriteFileBytes((demo.Path() / "PLAN.DXF").string(),
+                                  testing_support::WithColourGroup(testing_support::DemoPlan(), "PUMP ROOM"));
+  const testing_support::ScopedConfigHome config;
+  TmuxSession tmux({KESTRUM_BINARY_DIR "/src/core/kestrum"},
+                   {.workingDirectory = demo.Path().string(),
+                    .environment = {"XDG_CONFIG_HOME=" + config.path().string()}});
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitFor("PLAN.DXF")) << tmux.Screen();
+  tmux.SendKeys({"Down"});
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForGone("file.csv")) << tmux.Screen();
+  tmux.SendKeys({"M-b"});
+  ASSERT_TRUE(tmux.WaitFor("Selected DXF File")) << tmux.Screen();
+  tmux.SendKeys({"M-b"});
+  ASSERT_TRUE(tmux.WaitFor("\"NOTES\"")) << tmux.Screen();
+  tmux.SendKeys({"n"});
+  ASSERT_TRUE(tmux.WaitFor("\"PUMP HOUSE - GROUND FLOOR PLAN\"")) << tmux.Screen();
+  tmux.SendKeys({"y"});
+  ASSERT_TRUE(tmux.WaitFor("Valid text items found in file : 42")) << tmux.Screen();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Check Bill")) << tmux.Screen();
+  const std::string box = tmux.Screen();
+  EXPECT_NE(box.find("Warning ! the bill lines of some text items"), std::string::npos) << box;
+  EXPECT_NE(box.find("may be wrong - check them in the bill"), std::string::npos) << box;
+  EXPECT_NE(box.find("Items not at the verified line : 1"), std::string::npos) << box;
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForGone("Check Bill")) << tmux.Screen();
+  tmux.SendKeys({"M-x"});
+  ASSERT_TRUE(tmux.WaitForGone("Selected DXF File")) << tmux.Screen();
+  tmux.SendKeys({"M-x"});
+  ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(TmuxSession::WaitUntil([&] { return tmux.PaneDead(); })) << tmux.Screen();
+  EXPECT_NE(ReadFile(demo.Path() / "PLAN.CSV").find("\"200.0\", 0"), std::string::npos);
 }
 
 // The palette entries (foreground, background) of the first character of
