@@ -136,6 +136,7 @@ std::string BatchUsageText() {
          "                      code 1 value, wherever the writer put it (MTEXT and\n"
          "                      ATTRIB are not read); the bill is made the same way\n"
          "  --blocks            with --by-code: the TEXT of the BLOCKS section too\n"
+         "\n"
          "After a bill made with the question or --accept, the offset used is shown\n"
          "for --offset next time. Text items whose bill lines may be wrong (not at the\n"
          "verified line, a comma between digits) get a warning line each.\n"
