@@ -33,7 +33,6 @@ class FuzzReporter : public BillRunReporter {
     if (box.Title == "Verify Text") return no_answers_-- > 0 ? RunAnswer::No : RunAnswer::Yes;
     return box.Buttons == RunButtons::YesNo ? RunAnswer::Yes : RunAnswer::OK;
   }
-  void ShowWarnings(const RunWarnings&) override {}
   bool StopRequested() override { return false; }
   void WarnItem(const ItemWarning&) override {}
   void ShowWarnings(const RunWarnings&) override {}
