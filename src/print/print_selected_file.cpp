@@ -19,7 +19,7 @@ void PrintSelectedFile(std::string name, tk::Form& mainWindow) {
     tk::MsgBox("Error ! unable to access selected file :" + DoubleBreak + " " + name, tk::vbOKOnly, "File Error");
     return;
   }
-  ShowPrintTo();
+  ShowPrintTo(name);
   mainWindow.Show(false);
   PrintTextFile(name);
 }

@@ -33,6 +33,7 @@ struct PrintToForm {
   tk::Frame* Frame2 = nullptr;
   tk::TextBox* Text2 = nullptr;  // lines per page
   std::array<tk::CheckBox*, PrinterCodeCount> Check1{};
+  std::string PrintedFile;  // the job's input, never its output
 };
 
 constexpr float FewestLinesPerPage = 10;
@@ -170,6 +171,11 @@ bool OpenOutputFile(const PrintToForm& p) {
     return false;
   }
   PrintDestination = std::string(Trimmed(p.Text1->Text()));
+  if (!p.PrintedFile.empty() && NamesSameFile(PrintDestination, p.PrintedFile)) {
+    tk::MsgBox(std::string("The file being printed cannot be") + LineBreak + "its own output file", tk::vbOKOnly,
+               "Bad File Name");
+    return false;
+  }
   switch (FileExists(PrintDestination)) {
     case 1:
       if (tk::MsgBox("File already Exists - overwrite it", tk::vbYesNo, "File Exists") == tk::vbYes) {
@@ -219,8 +225,9 @@ void AttachHandlers(PrintToForm& p) {
 
 }  // namespace
 
-void ShowPrintTo() {
+void ShowPrintTo(const std::string& printedFile) {
   PrintToForm p;
+  p.PrintedFile = printedFile;
   DesignPrintTo(p);
   p.Form.Show(true);
 }

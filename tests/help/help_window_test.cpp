@@ -230,6 +230,22 @@ TEST_F(HelpWindowTest, PrintItemsPrintThroughThePrintDialog) {
   EXPECT_EQ(ViewRow(0), "Welcome to help.");
 }
 
+TEST_F(HelpWindowTest, TheHelpFileIsRefusedAsTheOutputFileOfPrintingHelp) {
+  WriteHelp(SampleHelp);
+  const std::string before = testing_support::ReadFileBytes("kestrum.hlp");
+  HelpMainForm& h = Open();
+  // Yes to overwriting would take the help file away from under help.
+  screen_.Alt('p').Key('A', 0, 'a').ClickText("File OUT.DOC").ClickText("OUT.DOC").End();
+  for (int i = 0; i < 16; ++i) screen_.Backspace();
+  screen_.Type("kestrum.hlp").ClickText("OK").AnswerMsgBox(tk::vbYes).ClickText("Cancel");
+  Run();
+  ASSERT_EQ(screen_.boxes.size(), 1u);
+  EXPECT_EQ(screen_.boxes[0].title, "Bad File Name");
+  EXPECT_EQ(testing_support::ReadFileBytes("kestrum.hlp"), before);
+  ShowTopic(h, "Menus");
+  EXPECT_EQ(ViewRow(0), "File, Edit, Change.");
+}
+
 // ---- Scrolling
 
 TEST_F(HelpWindowTest, KeysScrollThroughTheBars) {

@@ -75,4 +75,26 @@ TEST_F(PrintSelectedFileTest, TheNamedBillGoesToTheChosenFileOrPort) {
   EXPECT_EQ(k.Text4->Text(), " PLAN.CSV ");
 }
 
+TEST_F(PrintSelectedFileTest, TheFileBeingPrintedIsRefusedAsItsOwnOutputFile) {
+  KestrumForm& k = Start();
+  const std::string bill = "\"Kestrum\", 0        ,\"\",,,,,\r\n";
+  WriteFileBytes(dir_ / "PLAN.CSV", bill);
+  k.Text4->SetText("PLAN.CSV");
+  // By its name and by another path to it; Yes to overwriting would empty
+  // it before a line of it had been read.
+  for (const char* output : {"PLAN.CSV", "./PLAN.CSV"}) {
+    SCOPED_TRACE(output);
+    screen_.boxes.clear();
+    screen_.ClickText("File OUT.DOC").ClickText("OUT.DOC").End();
+    for (int i = 0; i < 16; ++i) screen_.Backspace();
+    screen_.Type(output).ClickText("OK").AnswerMsgBox(tk::vbYes);
+    screen_.Then([&] { EXPECT_TRUE(screen_.Find("Epson Printer Options").has_value()); }).ClickText("Cancel");
+    mnuFile_Click(k, PrintEntry);
+    EXPECT_EQ(Asked(screen_.boxes),
+              (std::vector{Message("The file being printed cannot be\rits own output file", "Bad File Name")}));
+    EXPECT_EQ(ReadFileBytes(dir_ / "PLAN.CSV"), bill);
+    EXPECT_EQ(PrintChannel, 0);
+  }
+}
+
 }  // namespace
