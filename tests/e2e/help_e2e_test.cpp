@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "e2e/tmux_session.h"
+#include "support/scoped_config_home.h"
 #include "support/scoped_temp_dir.h"
 
 namespace {
@@ -68,6 +71,91 @@ TEST(HelpEndToEnd, LinksBackSearchHistoryAndBackToTheMainWindow) {
   ASSERT_TRUE(tmux.WaitFor("Help : Verify Text")) << tmux.Screen();
 
   // Esc ends help; the main window takes keys again.
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForGone("Help :")) << tmux.Screen();
+  tmux.SendKeys({"M-x"});
+  ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
+  tmux.SendKeys({"Enter"});
+  EXPECT_TRUE(TmuxSession::WaitUntil([&] { return tmux.PaneDead(); })) << tmux.Screen();
+}
+
+// The text lines of topic name in a help file, as Print > Current Topic
+// sends them: 80 characters each, the first link marks blanks, CR LF.
+std::string PrintedTopic(const std::string& helpBytes, const std::string& name) {
+  std::vector<std::string> lines;
+  std::istringstream in(helpBytes);
+  for (std::string line; std::getline(in, line, '\n');) lines.push_back(line.substr(0, line.find('\r')));
+  std::string printed;
+  for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
+    if (lines[at] != ".TOPIC:" || lines[at + 1] != name) continue;
+    for (std::size_t text = at + 2; text < lines.size() && lines[text] != ".TOPIC:"; ++text) {
+      std::string line = lines[text];
+      line.resize(80, ' ');
+      for (const char marker : {'\x11', '\x10'})
+        if (const auto mark = line.find(marker); mark != std::string::npos) line[mark] = ' ';
+      printed += line + "\r\n";
+    }
+  }
+  return printed;
+}
+
+// Help open beside the main window while a bill is made there: F6 goes back
+// and forth, the run leaves the help file open, and the topic then shown is
+// printed to the port that KESTRUM_LPT1 names.
+TEST(HelpEndToEnd, HelpBesideABillRunThenATopicPrintedToAPort) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  const testing_support::ScopedTempDir temp;
+  const testing_support::ScopedConfigHome config;
+  fs::copy_file(KESTRUM_SOURCE_DIR "/src/help/kestrum.hlp", temp.path() / "kestrum.hlp");
+  fs::copy_file(KESTRUM_SOURCE_DIR "/demo/PLAN.DXF", temp.path() / "PLAN.DXF");
+  const std::string port = temp / "lpt1";
+  testing_support::WriteFileBytes(port, "");
+  TmuxSession tmux({kKestrum}, {.workingDirectory = temp.path().string(),
+                                .environment = {"KESTRUM_LPT1=" + port,
+                                                "XDG_CONFIG_HOME=" + config.path().string()}});
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitFor("PLAN.DXF")) << tmux.Screen();
+
+  tmux.SendKeys({"M-h"});
+  ASSERT_TRUE(tmux.WaitFor("KESTRUM HELP - CONTENTS")) << tmux.Screen();
+  tmux.SendKeys({"F6"});
+  ASSERT_TRUE(tmux.WaitForGone("KESTRUM HELP - CONTENTS")) << tmux.Screen();
+  // The file list has kept the focus: the drawing taken, the bill made.
+  tmux.SendKeys({"Down"});
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForGone("file.csv")) << tmux.Screen();
+  tmux.SendKeys({"M-b"});
+  ASSERT_TRUE(tmux.WaitFor("Selected DXF File")) << tmux.Screen();
+  tmux.SendKeys({"M-b"});
+  ASSERT_TRUE(tmux.WaitFor("\"NOTES\"")) << tmux.Screen();
+  tmux.SendKeys({"n"});
+  ASSERT_TRUE(tmux.WaitFor("\"PUMP HOUSE - GROUND FLOOR PLAN\"")) << tmux.Screen();
+  tmux.SendKeys({"y"});
+  ASSERT_TRUE(tmux.WaitFor("Statistics")) << tmux.Screen();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForGone("Statistics")) << tmux.Screen();
+  tmux.SendKeys({"M-x"});
+  ASSERT_TRUE(tmux.WaitForGone("Selected DXF File")) << tmux.Screen();
+  EXPECT_TRUE(fs::exists(temp.path() / "PLAN.CSV"));
+
+  // Help to the front again; a link followed reads the help file.
+  tmux.SendKeys({"F6"});
+  ASSERT_TRUE(tmux.WaitFor("KESTRUM HELP - CONTENTS")) << tmux.Screen();
+  tmux.SendKeys({"Tab", "Enter"});
+  ASSERT_TRUE(tmux.WaitFor("MAKING A BILL, STEP BY STEP")) << tmux.Screen();
+
+  // Print > Current Topic; OK has the focus in the dialog, LPT1 is chosen.
+  tmux.SendKeys({"M-p"});
+  tmux.SendKeys({"c"});
+  ASSERT_TRUE(tmux.WaitFor("Epson Printer Options")) << tmux.Screen();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForGone("Epson Printer Options")) << tmux.Screen();
+  const std::string expected =
+      PrintedTopic(testing_support::ReadFileBytes(temp / "kestrum.hlp"), "Making a bill");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_TRUE(TmuxSession::WaitUntil([&] { return testing_support::ReadFileBytes(port) == expected; }))
+      << testing_support::ReadFileBytes(port).substr(0, 200);
+
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForGone("Help :")) << tmux.Screen();
   tmux.SendKeys({"M-x"});
