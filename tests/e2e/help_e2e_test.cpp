@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/demo_bill_steps.h"
 #include "e2e/tmux_session.h"
 #include "support/scoped_config_home.h"
 #include "support/scoped_temp_dir.h"
@@ -33,6 +34,20 @@ std::optional<std::pair<int, int>> CellOf(const TmuxSession& tmux, const std::st
     return std::pair{column, static_cast<int>(row)};
   }
   return std::nullopt;
+}
+
+// Esc ends help; the main window then takes keys again, and its Exit ends
+// the program.
+::testing::AssertionResult EndHelpThenKestrum(TmuxSession& tmux) {
+  tmux.SendKeys({"Escape"});
+  if (!tmux.WaitForGone("Help :")) return ::testing::AssertionFailure() << "help still open:\n" << tmux.Screen();
+  tmux.SendKeys({"M-x"});
+  if (!tmux.WaitFor("Confirm exit to operating system"))
+    return ::testing::AssertionFailure() << "no exit question:\n" << tmux.Screen();
+  tmux.SendKeys({"Enter"});
+  if (!TmuxSession::WaitUntil([&] { return tmux.PaneDead(); }))
+    return ::testing::AssertionFailure() << "still running:\n" << tmux.Screen();
+  return ::testing::AssertionSuccess();
 }
 
 TEST(HelpEndToEnd, LinksBackSearchHistoryAndBackToTheMainWindow) {
@@ -70,13 +85,7 @@ TEST(HelpEndToEnd, LinksBackSearchHistoryAndBackToTheMainWindow) {
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitFor("Help : Verify Text")) << tmux.Screen();
 
-  // Esc ends help; the main window takes keys again.
-  tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForGone("Help :")) << tmux.Screen();
-  tmux.SendKeys({"M-x"});
-  ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
-  tmux.SendKeys({"Enter"});
-  EXPECT_TRUE(TmuxSession::WaitUntil([&] { return tmux.PaneDead(); })) << tmux.Screen();
+  EXPECT_TRUE(EndHelpThenKestrum(tmux));
 }
 
 // The text lines of topic name in a help file, as Print > Current Topic
@@ -121,17 +130,7 @@ TEST(HelpEndToEnd, HelpBesideABillRunThenATopicPrintedToAPort) {
   tmux.SendKeys({"F6"});
   ASSERT_TRUE(tmux.WaitForGone("KESTRUM HELP - CONTENTS")) << tmux.Screen();
   // The file list has kept the focus: the drawing taken, the bill made.
-  tmux.SendKeys({"Down"});
-  tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForGone("file.csv")) << tmux.Screen();
-  tmux.SendKeys({"M-b"});
-  ASSERT_TRUE(tmux.WaitFor("Selected DXF File")) << tmux.Screen();
-  tmux.SendKeys({"M-b"});
-  ASSERT_TRUE(tmux.WaitFor("\"NOTES\"")) << tmux.Screen();
-  tmux.SendKeys({"n"});
-  ASSERT_TRUE(tmux.WaitFor("\"PUMP HOUSE - GROUND FLOOR PLAN\"")) << tmux.Screen();
-  tmux.SendKeys({"y"});
-  ASSERT_TRUE(tmux.WaitFor("Statistics")) << tmux.Screen();
+  ASSERT_TRUE(kestrum_e2e::MakeDemoBillToTheStatistics(tmux));
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForGone("Statistics")) << tmux.Screen();
   tmux.SendKeys({"M-x"});
@@ -156,12 +155,7 @@ TEST(HelpEndToEnd, HelpBesideABillRunThenATopicPrintedToAPort) {
   EXPECT_TRUE(TmuxSession::WaitUntil([&] { return testing_support::ReadFileBytes(port) == expected; }))
       << testing_support::ReadFileBytes(port).substr(0, 200);
 
-  tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForGone("Help :")) << tmux.Screen();
-  tmux.SendKeys({"M-x"});
-  ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
-  tmux.SendKeys({"Enter"});
-  EXPECT_TRUE(TmuxSession::WaitUntil([&] { return tmux.PaneDead(); })) << tmux.Screen();
+  EXPECT_TRUE(EndHelpThenKestrum(tmux));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bill/test_drawing.h"
+#include "e2e/demo_bill_steps.h"
 #include "e2e/tmux_session.h"
 #include "support/scoped_config_home.h"
 #include "support/scoped_temp_dir.h"
@@ -122,16 +123,7 @@ TEST(MakeBillEndToEnd, CheckBillBoxAfterTheStatistics) {
       {.workingDirectory = demo.Path().string(), .environment = {"XDG_CONFIG_HOME=" + config.path().string()}});
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitFor("PLAN.DXF")) << tmux.Screen();
-  tmux.SendKeys({"Down"});
-  tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForGone("file.csv")) << tmux.Screen();
-  tmux.SendKeys({"M-b"});
-  ASSERT_TRUE(tmux.WaitFor("Selected DXF File")) << tmux.Screen();
-  tmux.SendKeys({"M-b"});
-  ASSERT_TRUE(tmux.WaitFor("\"NOTES\"")) << tmux.Screen();
-  tmux.SendKeys({"n"});
-  ASSERT_TRUE(tmux.WaitFor("\"PUMP HOUSE - GROUND FLOOR PLAN\"")) << tmux.Screen();
-  tmux.SendKeys({"y"});
+  ASSERT_TRUE(kestrum_e2e::MakeDemoBillToTheStatistics(tmux));
   ASSERT_TRUE(tmux.WaitFor("Valid text items found in file : 42")) << tmux.Screen();
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitFor("Check Bill")) << tmux.Screen();
