@@ -9,7 +9,7 @@
 const char* KestrumUsageText() {
   return "Usage: kestrum [--help | --version]\n"
          "Make bills of materials from the TEXT entities of DXF drawings, in a\n"
-         "full-screen program for a terminal of at least 80x25.\n"
+         "full-screen program for a terminal of at least 80x24.\n"
          "\n"
          "  --help     show this text and exit\n"
          "  --version  show the version and exit\n"
