@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Speed and memory of a whole bill made by kestrum-bill (Release build).
 #
-# Generates a 200 MB R12 drawing (about 1.7 million entities, 9000 of them
-# TEXT, so the whole file is read and every text fits under the item limit),
-# warms the page cache, and times kestrum-bill against `wc -l` on the same
-# file, best of RUNS runs each. Then measures the peak memory of kestrum-bill
-# on a 50 MB and a 1 GB drawing: it must not grow with the file.
+# Generates two 200 MB R12 drawings: one with 0.5 % TEXT among its 1.7
+# million entities (about 9000 texts, so the whole file is read and every
+# text fits under the item limit), and one with 25 % TEXT, whose bill stops
+# at the item limit. Warms the page cache and times kestrum-bill against
+# `wc -l` on the same file in ROUNDS rounds, the two in turn (which of them
+# goes first alternates), and prints the median of the rounds' ratios: the
+# load of a shared machine then falls on both alike, and one lucky run of
+# either decides nothing. Then measures the peak memory of kestrum-bill on a
+# 50 MB and a 1 GB drawing: it must not grow with the file.
 #
-#   bash bench/bill_speed.sh            # BUILD_DIR, WORK_DIR and RUNS may be set
+#   bash bench/bill_speed.sh      # BUILD_DIR, WORK_DIR and ROUNDS may be set
 #
 # Drawings are kept in WORK_DIR (default /tmp/kestrum-bench) between runs.
 set -euo pipefail
@@ -15,8 +19,9 @@ set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$src/build-release}
 work=${WORK_DIR:-${TMPDIR:-/tmp}/kestrum-bench}
-runs=${RUNS:-5}
+rounds=${ROUNDS:-21}
 share=0.0054  # TEXT among the entities: about 9000 in 200 MB
+(( rounds >= 11 )) || { echo "ROUNDS must be 11 or more" >&2; exit 2; }
 
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUM_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target kestrum-bill make_drawing >/dev/null
@@ -30,22 +35,23 @@ drawing() {
   echo "$file"
 }
 
-# best_of CMD...: the shortest wall time in seconds of RUNS runs.
-best_of() {
-  local best="" start end
-  for ((i = 0; i < runs; i++)); do
-    start=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1
-    end=$EPOCHREALTIME
-    best=$(awk -v a="$best" -v s="$start" -v e="$end" 'BEGIN { t = e - s; if (a == "" || t < a) a = t; printf "%.4f", a }')
-  done
-  echo "$best"
+# seconds CMD...: the wall time of one run of the command.
+seconds() {
+  local start=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1 || true
+  local end=$EPOCHREALTIME
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.5f\n", e - s }'
+}
+
+# median: the median of the numbers on standard input, one a line.
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 # peak_kb CMD...: the peak resident memory of the command in kB.
 peak_kb() {
   if [[ -x /usr/bin/time ]]; then
-    /usr/bin/time -o "$work/peak.txt" -f %M "$@" >/dev/null 2>&1
+    /usr/bin/time -o "$work/peak.txt" -f %M "$@" >/dev/null 2>&1 || true
     cat "$work/peak.txt"
   else
     python3 -c 'import resource, subprocess, sys
@@ -56,22 +62,44 @@ print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"
 
 run_bill() { "$bill" --offset 12 --quiet "$1" "$work/bill.csv"; }
 
-big=$(drawing 200)
-size=$(stat -c %s "$big")
-cat "$big" >/dev/null  # page cache
-# The bill must be finished (exit 0) before its time means anything.
-run_bill "$big" 2>"$work/statistics.txt" || { cat "$work/statistics.txt"; exit 1; }
-lines=$(wc -l <"$big")
-echo "drawing: $big, $size bytes, $lines lines"
-grep -E 'lines processed|text items found|Text Length' "$work/statistics.txt"
+# compare LABEL FILE: the rounds of kestrum-bill against wc -l on FILE.
+compare() {
+  local file=$1 size lines w b
+  size=$(stat -c %s "$file")
+  cat "$file" >/dev/null  # page cache
+  # The bill must be finished (exit 0) before its time means anything.
+  run_bill "$file" 2>"$work/statistics.txt" || { cat "$work/statistics.txt"; exit 1; }
+  lines=$(wc -l <"$file")
+  echo "drawing: $file, $size bytes, $lines lines"
+  grep -E 'lines processed|text items found|limit' "$work/statistics.txt" || true
+  : >"$work/rounds.txt"
+  for ((i = 0; i < rounds; i++)); do
+    if ((i % 2 == 0)); then
+      w=$(seconds wc -l "$file")
+      b=$(seconds run_bill "$file")
+    else
+      b=$(seconds run_bill "$file")
+      w=$(seconds wc -l "$file")
+    fi
+    echo "$w $b" >>"$work/rounds.txt"
+  done
+  local wc_median bill_median ratio_median
+  wc_median=$(awk '{ print $1 }' "$work/rounds.txt" | median)
+  bill_median=$(awk '{ print $2 }' "$work/rounds.txt" | median)
+  ratio_median=$(awk '{ print $2 / $1 }' "$work/rounds.txt" | median)
+  awk -v s="$size" -v w="$wc_median" -v b="$bill_median" -v r="$ratio_median" -v n="$rounds" 'BEGIN {
+    printf "wc -l         median of %d: %7.4f s  %6.0f MB/s\n", n, w, s / w / 1e6
+    printf "kestrum-bill  median of %d: %7.4f s  %6.0f MB/s\n", n, b, s / b / 1e6
+    printf "kestrum-bill takes %.2f times the time of wc -l (median of the rounds; goal: 1.0 or less)\n", r
+  }'
+}
 
-wc_time=$(best_of wc -l "$big")
-bill_time=$(best_of run_bill "$big")
-awk -v s="$size" -v w="$wc_time" -v b="$bill_time" -v r="$runs" 'BEGIN {
-  printf "wc -l         best of %d: %7.3f s  %6.0f MB/s\n", r, w, s / w / 1e6
-  printf "kestrum-bill  best of %d: %7.3f s  %6.0f MB/s\n", r, b, s / b / 1e6
-  printf "kestrum-bill runs at %.2f of the speed of wc -l (goal: 0.5 or more)\n", w / b
-}'
+echo "load: $(uptime)"
+compare "$(drawing 200)"
+echo
+compare "$(drawing 200 0.25)"
+echo "load: $(uptime)"
+echo
 
 # The same 9000 texts or so in each, so that the 1 GB bill too is read to
 # its end rather than stopped by the item limit.
