@@ -48,7 +48,8 @@ std::string InvalidTextMessage() {
          "large - do you want to continue ?";
 }
 
-DxfScanner::DxfScanner(BillRunReporter& reporter, ReadAtFunction readAt) : reporter_(reporter), reader_(readAt) {}
+DxfScanner::DxfScanner(BillRunReporter& reporter, ReadAtFunction readAt, const PlainScanPath& scan)
+    : reporter_(reporter), reader_(readAt), scan_(scan) {}
 
 ScanResult DxfScanner::OpenDrawing(const std::string& fileName) {
   VersionLabel = "Unknown";

@@ -122,8 +122,9 @@ class DxfScanner {
  public:
   // The boxes go to reporter, which must outlive the scanner. readAt reads
   // like pread(2); tests pass one that fails to play a drive that turns
-  // unreadable.
-  explicit DxfScanner(BillRunReporter& reporter, ReadAtFunction readAt = &::pread);
+  // unreadable. scan is the bulk line scan's version (tests try each).
+  explicit DxfScanner(BillRunReporter& reporter, ReadAtFunction readAt = &::pread,
+                      const PlainScanPath& scan = ChosenPlainScan());
   DxfScanner(const DxfScanner&) = delete;
   DxfScanner& operator=(const DxfScanner&) = delete;
 
@@ -257,7 +258,7 @@ class DxfScanner {
   template <class Words, ScanProgress P>
   LineScan ReadToLine(P& progress) {
     LineGate<P> gate{*this, progress, LinesProcessed};
-    return ::ReadToLine<Words>(reader_, gate);
+    return ::ReadToLine<Words>(reader_, gate, scan_);
   }
   // Non-template parts of the steps.
   ScanResult EndMarkerSearch(bool markerRead);
@@ -274,6 +275,7 @@ class DxfScanner {
 
   BillRunReporter& reporter_;
   TextLineReader reader_;
+  const PlainScanPath& scan_;
   std::string item_;  // the text of the last item, kept across the end test
   bool itemCut_ = false;
   std::int64_t markerLineNumber_ = 0;    // of the first marker line

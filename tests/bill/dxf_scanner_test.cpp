@@ -102,8 +102,8 @@ struct ScanRun {
 // skipped (AcceptTextOffset); otherwise ui answers them.
 template <class Progress = SilentScanProgress>
 ScanRun Scan(const std::string& path, ScriptedRun& ui, std::optional<std::int32_t> offset = std::nullopt,
-             Progress progress = {}) {
-  DxfScanner scanner(ui);
+             Progress progress = {}, const PlainScanPath& scan = ChosenPlainScan()) {
+  DxfScanner scanner(ui, &::pread, scan);
   ScanRun run;
   auto finish = [&](ScanResult stop) {
     run.Stop = stop;
@@ -135,12 +135,23 @@ class ScannerTest : public ::testing::Test {
     return path;
   }
   template <class Progress = SilentScanProgress>
-  ScanRun ScanData(const std::string& data, std::optional<std::int32_t> offset = std::nullopt, Progress progress = {}) {
+  ScanRun ScanData(const std::string& data, std::optional<std::int32_t> offset = std::nullopt, Progress progress = {},
+                   const PlainScanPath& scan = ChosenPlainScan()) {
     ui_ = ScriptedRun{};
-    return Scan(Write(data), ui_, offset, progress);
+    return Scan(Write(data), ui_, offset, progress, scan);
   }
   ScopedTempDir dir_;
   ScriptedRun ui_;
+};
+
+// The tests of the bulk line scan, run with each of its versions that this
+// processor can run.
+class ScannerPathTest : public ScannerTest, public ::testing::WithParamInterface<const PlainScanPath*> {
+ protected:
+  template <class Progress = SilentScanProgress>
+  ScanRun ScanData(const std::string& data, std::optional<std::int32_t> offset, Progress progress = {}) {
+    return ScannerTest::ScanData(data, offset, progress, *GetParam());
+  }
 };
 
 using Strings = std::vector<std::string>;
@@ -500,7 +511,7 @@ TEST_F(ScannerTest, NulBytesAreDroppedEvenInsideTheMarker) {
       Strings{"A"});
 }
 
-TEST_F(ScannerTest, BlockEdgesFallAnywhereInLinesAndLineEnds) {
+TEST_P(ScannerPathTest, BlockEdgesFallAnywhereInLinesAndLineEnds) {
   // Comments of varying length move the entities across many block edges.
   for (const std::string lineEnd : {"\r\n", "\n", "\r"}) {
     Strings lines = {"  0", "SECTION", "  2", "ENTITIES"};
@@ -524,7 +535,7 @@ TEST_F(ScannerTest, BlockEdgesFallAnywhereInLinesAndLineEnds) {
   }
 }
 
-TEST_F(ScannerTest, LongPlainRunsCountAlikeWhateverBulkTheHookAllows) {
+TEST_P(ScannerPathTest, LongPlainRunsCountAlikeWhateverBulkTheHookAllows) {
   // Hundreds of plain lines between markers, so the reader's bulk count runs
   // over many 64-byte rounds and stops part-way through them.
   Strings lines = {"  0", "SECTION", "  2", "ENTITIES"};
@@ -548,6 +559,9 @@ TEST_F(ScannerTest, LongPlainRunsCountAlikeWhateverBulkTheHookAllows) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPathOfThisProcessor, ScannerPathTest, testing::ValuesIn(PlainScansOfThisProcessor()),
+                         [](const auto& param) { return std::string(param.param->name); });
 
 TEST_F(ScannerTest, OpeningFailuresComeBackWithTheirErrno) {
   DxfScanner scanner(ui_);
