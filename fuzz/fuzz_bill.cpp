@@ -2,8 +2,10 @@
 // drives it, the interpretation of every item and both bill layouts. The
 // first input byte picks the answers and options; the rest is the drawing.
 // Besides crashes, hangs and sanitizer reports, it checks what the scanner
-// promises: bounded items, a resume position inside the file, and the same
-// items whatever the line-end style of the drawing.
+// promises: bounded items, a resume position inside the file, the same
+// items whatever the line-end style of the drawing, and the same items and
+// line count from every version of the bulk line scan that the processor
+// can run.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -71,24 +73,32 @@ struct CountingProgress {
 struct Outcome {
   std::vector<std::string> items;
   ScanResult end = ScanResult::Opened;
+  std::int32_t lines = 0;
+  friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
-Outcome RunScanner(std::string_view data, int noAnswers, std::int64_t stopAfter, bool askUser) {
+Outcome RunScanner(std::string_view data, int noAnswers, std::int64_t stopAfter, bool askUser,
+                   const PlainScanPath& scan = ChosenPlainScan()) {
   FuzzReporter reporter(noAnswers);
   MemoryDrawing drawing(data);
-  DxfScanner scanner(reporter);
-  CountingProgress progress{stopAfter};
+  DxfScanner scanner(reporter, &::pread, scan);
   Outcome out;
-  if ((out.end = scanner.OpenDrawing(drawing.Name())) != ScanResult::Opened) std::abort();
-  if ((out.end = scanner.ScanHeader(progress)) != ScanResult::Done) return out;
-  if ((out.end = scanner.FindFirstMarker(progress)) != ScanResult::Found) return out;
+  const auto finish = [&](ScanResult end) {
+    out.end = end;
+    out.lines = scanner.LinesProcessed;
+    return out;
+  };
+  CountingProgress progress{stopAfter};
+  if (scanner.OpenDrawing(drawing.Name()) != ScanResult::Opened) std::abort();
+  if (const ScanResult end = scanner.ScanHeader(progress); end != ScanResult::Done) return finish(end);
+  if (const ScanResult end = scanner.FindFirstMarker(progress); end != ScanResult::Found) return finish(end);
   if (scanner.ResumePosition < 0 || scanner.ResumePosition >= static_cast<std::int64_t>(data.size())) std::abort();
-  out.end = askUser ? scanner.VerifyTextLine() : scanner.AcceptTextOffset(noAnswers);
-  if (out.end != ScanResult::Accepted) return out;
+  const ScanResult verified = askUser ? scanner.VerifyTextLine() : scanner.AcceptTextOffset(noAnswers);
+  if (verified != ScanResult::Accepted) return finish(verified);
   scanner.StartBillPass();
   for (;;) {
     const TextItemResult next = scanner.NextTextItem(progress);
-    if ((out.end = next.Result) != ScanResult::Item) return out;
+    if (next.Result != ScanResult::Item) return finish(next.Result);
     if (next.Item.Text.size() > TextLineReader::MaxKeptLineBytes || next.Item.Text == "0.0") std::abort();
     out.items.emplace_back(next.Item.Text);
   }
@@ -168,6 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const Outcome outcome = RunScanner(data, noAnswers, stopAfter, askUser);
   WriteBill(outcome.items, control);
   WriteBill(RunCodedScanner(data, stopAfter, askUser).items, control);
+  for (const PlainScanPath* scan : PlainScansOfThisProcessor()) {
+    if (RunScanner(data, noAnswers, stopAfter, askUser, *scan) != outcome) std::abort();
+  }
 
   // Line ends of one style everywhere: CR LF, LF and CR read alike. (Only
   // for drawings without NULs and Ctrl-Z, whose bytes may sit between a CR

@@ -118,9 +118,9 @@ class TextLineReader {
   };
   PlainBytes PlainBytesAhead() {
     Settle();
-    if (!modeDecided_) return {block_.get(), pos_, pos_, lineEnd_};
+    if (!modeDecided_) return {block_, pos_, pos_, lineEnd_};
     if (nextNul_ < pos_) FindNextNul();
-    return {block_.get(), pos_, nextNul_, lineEnd_};
+    return {block_, pos_, nextNul_, lineEnd_};
   }
   // Passes the lines up to and including the one that ends at the lineEnd
   // byte at index lineEndAt of PlainBytesAhead's block.
@@ -163,11 +163,13 @@ class TextLineReader {
   ReadAtFunction readAt_;
   int fd_ = -1;
   std::int64_t fileSize_ = 0;
-  std::unique_ptr<char[]> block_;
+  std::unique_ptr<char[]> storage_;
+  char* block_;                   // in storage_, page-aligned
   std::int64_t blockStart_ = 0;   // file offset of block_[0]
   std::size_t pos_ = 0;           // next byte to read in block_
   std::size_t end_ = 0;           // end of the bytes in block_
   std::size_t nextNul_ = 0;       // first NUL at or after pos_ in block_, or end_
+  std::size_t readFrom_ = 0;      // where the next block's bytes start: a Seek into its page
   bool noMoreBlocks_ = true;      // physical end or a Ctrl-Z seen, or closed
   bool pendingLineFeed_ = false;  // a CR ended the block: an LF may follow
   bool droppingRest_ = false;     // the line read last was cut; its rest is ahead
