@@ -40,10 +40,11 @@ std::string_view LineEndBytes(LineEnd end);
 
 class TextLineReader {
  public:
-  // Small enough to stay in the processor's cache between read and scan
-  // (blocks of 128 KiB and more made the copy out of the page cache about
-  // twice as slow here; 16 KiB was slower too, 32 KiB no faster).
-  static constexpr std::size_t BlockBytes = std::size_t{64} << 10U;
+  // Few reads, and still in the processor's second-level cache between
+  // read and scan: by measurement (bench/bill_speed.sh) the fastest size
+  // here, ahead of 128 and 512 KiB; 64 KiB took 8 % more time, 32 KiB 20 %
+  // and 1 MiB 8 %.
+  static constexpr std::size_t BlockBytes = std::size_t{256} << 10U;
   static constexpr std::size_t MaxKeptLineBytes = std::size_t{1} << 20U;
   // Bytes past the block that a bulk scanner's wide loads may touch.
   static constexpr std::size_t BlockSlack = 128;
