@@ -586,7 +586,11 @@ ssize_t FailingRead(int fd, void* buffer, std::size_t count, off_t offset) {
 
 TEST_F(ScannerTest, ReadFailuresComeBackAsFileFailureWithoutABox) {
   Strings lines = {"  0", "SECTION", "  2", "ENTITIES"};
-  for (int i = 0; i < 20000; ++i) lines.insert(lines.end(), {"  0", "TEXT", "  1", "ITEM"});
+  // Entities of 22 bytes over more than four blocks: the failure comes
+  // before the end whatever read it is.
+  for (std::size_t i = 0; i < 5 * TextLineReader::BlockBytes / 22; ++i) {
+    lines.insert(lines.end(), {"  0", "TEXT", "  1", "ITEM"});
+  }
   lines.insert(lines.end(), {"  0", "EOF"});
   const std::string path = Write(Join(lines));
   for (int goodReads : {0, 1, 3}) {
