@@ -48,8 +48,9 @@ std::string InvalidTextMessage() {
          "large - do you want to continue ?";
 }
 
-DxfScanner::DxfScanner(BillRunReporter& reporter, ReadAtFunction readAt, const PlainScanPath& scan)
-    : reporter_(reporter), reader_(readAt), scan_(scan) {}
+DxfScanner::DxfScanner(BillRunReporter& reporter, ReadAtFunction readAt, const PlainScanPath& scan,
+                       TextLineReader::Limits readerLimits)
+    : reporter_(reporter), reader_(readerLimits, readAt), scan_(scan) {}
 
 ScanResult DxfScanner::OpenDrawing(const std::string& fileName) {
   VersionLabel = "Unknown";

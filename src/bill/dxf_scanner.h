@@ -122,9 +122,10 @@ class DxfScanner {
  public:
   // The boxes go to reporter, which must outlive the scanner. readAt reads
   // like pread(2); tests pass one that fails to play a drive that turns
-  // unreadable. scan is the bulk line scan's version (tests try each).
+  // unreadable. scan is the bulk line scan's version and readerLimits the
+  // reader's; tests try each version and small blocks.
   explicit DxfScanner(BillRunReporter& reporter, ReadAtFunction readAt = &::pread,
-                      const PlainScanPath& scan = ChosenPlainScan());
+                      const PlainScanPath& scan = ChosenPlainScan(), TextLineReader::Limits readerLimits = {});
   DxfScanner(const DxfScanner&) = delete;
   DxfScanner& operator=(const DxfScanner&) = delete;
 

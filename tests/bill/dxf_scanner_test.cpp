@@ -102,8 +102,9 @@ struct ScanRun {
 // skipped (AcceptTextOffset); otherwise ui answers them.
 template <class Progress = SilentScanProgress>
 ScanRun Scan(const std::string& path, ScriptedRun& ui, std::optional<std::int32_t> offset = std::nullopt,
-             Progress progress = {}, const PlainScanPath& scan = ChosenPlainScan()) {
-  DxfScanner scanner(ui, &::pread, scan);
+             Progress progress = {}, const PlainScanPath& scan = ChosenPlainScan(),
+             std::size_t blockBytes = TextLineReader::BlockBytes) {
+  DxfScanner scanner(ui, &::pread, scan, {.blockBytes = blockBytes});
   ScanRun run;
   auto finish = [&](ScanResult stop) {
     run.Stop = stop;
@@ -136,9 +137,9 @@ class ScannerTest : public ::testing::Test {
   }
   template <class Progress = SilentScanProgress>
   ScanRun ScanData(const std::string& data, std::optional<std::int32_t> offset = std::nullopt, Progress progress = {},
-                   const PlainScanPath& scan = ChosenPlainScan()) {
+                   const PlainScanPath& scan = ChosenPlainScan(), std::size_t blockBytes = TextLineReader::BlockBytes) {
     ui_ = ScriptedRun{};
-    return Scan(Write(data), ui_, offset, progress, scan);
+    return Scan(Write(data), ui_, offset, progress, scan, blockBytes);
   }
   ScopedTempDir dir_;
   ScriptedRun ui_;
@@ -149,8 +150,9 @@ class ScannerTest : public ::testing::Test {
 class ScannerPathTest : public ScannerTest, public ::testing::WithParamInterface<const PlainScanPath*> {
  protected:
   template <class Progress = SilentScanProgress>
-  ScanRun ScanData(const std::string& data, std::optional<std::int32_t> offset, Progress progress = {}) {
-    return ScannerTest::ScanData(data, offset, progress, *GetParam());
+  ScanRun ScanData(const std::string& data, std::optional<std::int32_t> offset, Progress progress = {},
+                   std::size_t blockBytes = TextLineReader::BlockBytes) {
+    return ScannerTest::ScanData(data, offset, progress, *GetParam(), blockBytes);
   }
 };
 
@@ -526,9 +528,12 @@ TEST_P(ScannerPathTest, BlockEdgesFallAnywhereInLinesAndLineEnds) {
     lines.insert(lines.end(), {"  0", "EOF"});
     const std::string data = Join(lines, lineEnd);
     // Every line once, and the first marker line again in the bill pass,
-    // whether the lines go by in bulk, one by one or mixed.
+    // whether the lines go by in bulk, one by one or mixed; in blocks of an
+    // odd size, whose edges fall everywhere, and of the usual one.
+    constexpr std::size_t oddBlock = 4093;
     for (const ScanRun& run :
-         {ScanData(data, 4), ScanData(data, 4, EveryLineProgress{}), ScanData(data, 4, FewQuietLinesProgress{})}) {
+         {ScanData(data, 4, SilentScanProgress{}, oddBlock), ScanData(data, 4),
+          ScanData(data, 4, EveryLineProgress{}, oddBlock), ScanData(data, 4, FewQuietLinesProgress{}, oddBlock)}) {
       EXPECT_EQ(run.Items, expected) << static_cast<int>(lineEnd.back());
       EXPECT_EQ(run.Lines, static_cast<std::int32_t>(lines.size() + 1)) << static_cast<int>(lineEnd.back());
     }
