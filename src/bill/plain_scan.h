@@ -10,7 +10,8 @@
 // The words: a text marker line has a T (either case) three bytes before
 // another ("TEXT"); a header line of interest has a $ with a D four bytes
 // on ("$ACADVER") or an E with an I three bytes on ("ENTITIES"). A set
-// place bit may be a false alarm; a clear one never misses.
+// place bit may be a false alarm; a clear one never misses. Every NUL and
+// Ctrl-Z byte is a place too: the line that holds one is for the reader.
 //
 // Every function may read up to PlainScanOverread bytes past the 64 bytes
 // of a round.

@@ -45,9 +45,15 @@ template <class V>
 struct PlainScanKernel {
   using Lanes = typename V::Lanes;
 
-  static Lanes TextPlaces(const char* at) { return V::And(V::EqualFolded(at, 't'), V::EqualFolded(at + 3, 't')); }
+  // The NULs and Ctrl-Zs, which the reader leaves to the bulk scan.
+  static Lanes Specials(const char* at) { return V::Or(V::Equal(at, '\0'), V::Equal(at, '\x1a')); }
+  static Lanes TextPlaces(const char* at) {
+    return V::Or(V::And(V::EqualFolded(at, 't'), V::EqualFolded(at + 3, 't')), Specials(at));
+  }
   static Lanes HeaderPlaces(const char* at) {
-    return V::Or(V::And(V::Equal(at, '$'), V::Equal(at + 4, 'D')), V::And(V::Equal(at, 'E'), V::Equal(at + 3, 'I')));
+    const Lanes words =
+        V::Or(V::And(V::Equal(at, '$'), V::Equal(at + 4, 'D')), V::And(V::Equal(at, 'E'), V::Equal(at + 3, 'I')));
+    return V::Or(words, Specials(at));
   }
 
   template <Lanes (*Places)(const char*)>

@@ -70,7 +70,7 @@ void TextLineReader::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   blockStart_ = 0;
-  pos_ = end_ = nextNul_ = readFrom_ = 0;
+  pos_ = end_ = checkedEnd_ = nextNul_ = readFrom_ = 0;
   noMoreBlocks_ = true;
   pendingLineFeed_ = droppingRest_ = lastLineCut_ = false;
   lastLine_ = {};
@@ -87,6 +87,9 @@ void TextLineReader::Seek(std::int64_t offset) {
   if (offset >= blockStart_ && offset <= blockStart_ + static_cast<std::int64_t>(end_)) {
     pos_ = static_cast<std::size_t>(offset - blockStart_);
     readFrom_ = 0;
+    // A line read before lies in bytes looked at before.
+    if (pos_ > checkedEnd_) CheckThrough(pos_);
+    pos_ = std::min(pos_, end_);
     FindNextNul();
     return;
   }
@@ -95,7 +98,7 @@ void TextLineReader::Seek(std::int64_t offset) {
   // the bytes before the offset in that page too).
   readFrom_ = static_cast<std::size_t>(offset % static_cast<std::int64_t>(BlockAlignment));
   blockStart_ = offset - static_cast<std::int64_t>(readFrom_);
-  pos_ = end_ = nextNul_ = 0;
+  pos_ = end_ = checkedEnd_ = nextNul_ = 0;
   noMoreBlocks_ = fd_ < 0;
 }
 
@@ -111,9 +114,10 @@ bool TextLineReader::DecideModeIn(const char* start, std::size_t length) {
 
 void TextLineReader::DecideMode() {
   blockStart_ = 0;
-  pos_ = end_ = nextNul_ = readFrom_ = 0;
+  pos_ = end_ = checkedEnd_ = nextNul_ = readFrom_ = 0;
   noMoreBlocks_ = fd_ < 0;
   while (!modeDecided_ && Refill()) {
+    CheckThrough(end_);
     if (DecideModeIn(block_, end_)) break;
     pos_ = end_;
   }
@@ -122,13 +126,13 @@ void TextLineReader::DecideMode() {
 void TextLineReader::Fail(int errorNumber) {
   errorNumber_ = errorNumber;
   noMoreBlocks_ = true;
-  pos_ = end_ = 0;
+  pos_ = end_ = checkedEnd_ = nextNul_ = 0;
 }
 
 bool TextLineReader::Refill() {
   if (noMoreBlocks_ || errorNumber_ != 0) return false;
   blockStart_ += static_cast<std::int64_t>(end_);
-  pos_ = end_ = nextNul_ = 0;
+  pos_ = end_ = checkedEnd_ = nextNul_ = 0;
   const std::size_t from = std::exchange(readFrom_, 0);
   ssize_t got = 0;
   do {
@@ -150,31 +154,44 @@ bool TextLineReader::Refill() {
     return false;
   }
   end_ = static_cast<std::size_t>(got);
-  pos_ = from;
-  // One pass finds the first NUL or Ctrl-Z, with a NUL put after the bytes
-  // read; most blocks hold neither. Only a real NUL needs a second pass.
-  char* const base = block_;
-  base[end_] = '\0';
-  const char* special = ::strchrnul(base + from, 0x1a);
-  nextNul_ = static_cast<std::size_t>(special - base);
-  if (*special == '\0' && nextNul_ < end_) {
-    special = static_cast<const char*>(std::memchr(special, 0x1a, end_ - nextNul_));
-  }
-  if (special != nullptr && *special == 0x1a) {
-    end_ = static_cast<std::size_t>(special - base);
+  pos_ = checkedEnd_ = nextNul_ = from;
+  return true;
+}
+
+void TextLineReader::CheckThrough(std::size_t through) {
+  // A little ahead at least, so that the lines read one by one after a
+  // bulk scan are looked at in a few calls.
+  constexpr std::size_t leastBytes = 512;
+  const std::size_t from = checkedEnd_;
+  const std::size_t to = std::min(end_, std::max(through, from + leastBytes));
+  if (to <= from) return;
+  const auto firstIn = [&](char what, std::size_t first) {
+    const void* found = std::memchr(block_ + first, what, to - first);
+    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - block_) : to;
+  };
+  const std::size_t ctrlZ = firstIn(0x1a, from);
+  if (ctrlZ < to) {
+    end_ = ctrlZ;
     noMoreBlocks_ = true;
   }
-  return end_ > pos_;
+  checkedEnd_ = ctrlZ;
+  // No NUL was known before from: the first one may lie in the new bytes.
+  if (nextNul_ == from) nextNul_ = std::min(firstIn('\0', std::max(from, pos_)), checkedEnd_);
 }
 
 void TextLineReader::FindNextNul() {
-  const void* nul = std::memchr(block_ + pos_, 0, end_ - pos_);
-  nextNul_ = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - block_) : end_;
+  const std::size_t to = std::max(pos_, checkedEnd_);
+  const void* nul = std::memchr(block_ + pos_, 0, to - pos_);
+  nextNul_ = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - block_) : to;
 }
 
 bool TextLineReader::AtEndSlowly() {
   for (;;) {
     while (pos_ < end_ && block_[pos_] == '\0') ++pos_;
+    if (pos_ < end_ && pos_ >= checkedEnd_) {
+      CheckThrough(pos_ + 1);  // a Ctrl-Z there ends the block
+      continue;
+    }
     if (pos_ < end_) return false;
     if (!Refill()) return true;
   }
@@ -199,16 +216,26 @@ void TextLineReader::EndLineAt(std::size_t lineEnd) {
     lastLineEnd_ = LineEnd::CarriageReturn;
     TakeLineFeedAfterCarriageReturn();
   }
+  // The bytes of the line were looked at, by the reader or the bulk
+  // scanner, and those after a CR that were passed are NULs or an LF.
+  checkedEnd_ = std::max(checkedEnd_, pos_);
 }
 
 bool TextLineReader::NextPieceOfLine(LinePiece& piece) {
   if (pos_ == end_ && !Refill()) return false;
+  if (!modeDecided_) CheckThrough(end_);  // no byte after a Ctrl-Z decides the mode
   const char* start = block_ + pos_;
-  const std::size_t available = end_ - pos_;
-  if (!modeDecided_) DecideModeIn(start, available);
-  const void* found = modeDecided_ ? std::memchr(start, lineEnd_, available) : nullptr;
+  if (!modeDecided_) DecideModeIn(start, end_ - pos_);
+  const void* found = modeDecided_ ? std::memchr(start, lineEnd_, end_ - pos_) : nullptr;
+  std::size_t pieceEnd = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - block_) : end_;
+  if (pieceEnd >= checkedEnd_) CheckThrough(pieceEnd + 1);
+  if (pieceEnd >= end_) {  // no line end in the block (before a Ctrl-Z)
+    found = nullptr;
+    pieceEnd = end_;
+  }
+  if (pos_ == end_) return false;  // a Ctrl-Z right at pos_
   piece.start = start;
-  piece.length = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : available;
+  piece.length = pieceEnd - pos_;
   piece.ended = found != nullptr;
   return true;
 }
@@ -268,6 +295,7 @@ void TextLineReader::SettleSlowly(const RestOfLineLook* look) {
 
 std::string_view TextLineReader::ReadLine() {
   Settle();
+  CheckNextByte();
   lastLineEnd_ = LineEnd::None;
   lastLineCut_ = false;
   if ((pos_ == end_ || block_[pos_] == '\0') && AtEndSlowly()) {
@@ -275,11 +303,12 @@ std::string_view TextLineReader::ReadLine() {
     return lastLine_ = {};
   }
   lastLineStart_ = Position();
-  if (nextNul_ < pos_) FindNextNul();
   if (modeDecided_) {
     const char* start = block_ + pos_;
     if (const void* found = std::memchr(start, lineEnd_, end_ - pos_)) {
       const std::size_t lineEnd = static_cast<std::size_t>(static_cast<const char*>(found) - block_);
+      if (lineEnd >= checkedEnd_) CheckThrough(lineEnd + 1);
+      if (nextNul_ < pos_) FindNextNul();
       if (lineEnd < nextNul_) {
         std::size_t length = lineEnd - pos_;
         const bool carriageReturnBefore = LineFeedMode() && length > 0 && start[length - 1] == '\r';

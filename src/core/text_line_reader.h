@@ -71,6 +71,7 @@ class TextLineReader {
   // counts as the end, and Failed tells it apart.
   bool AtEnd() {
     Settle();
+    CheckNextByte();
     return (pos_ == end_ || block_[pos_] == '\0') && AtEndSlowly();
   }
   // Reads one line (empty at the end). The view is valid until the next
@@ -107,10 +108,11 @@ class TextLineReader {
   int ErrorNumber() const { return errorNumber_; }
 
   // For a scanner that counts lines in bulk: the bytes from the next line on
-  // that lie in the current block and hold no NUL, with the mode decided.
-  // Every lineEnd byte among them ends a line. Empty when the next line
-  // needs ReadLine (it crosses the block edge or holds a NUL, or the mode is
-  // not decided yet). The bytes may be read up to BlockSlack past limit.
+  // that lie in the current block, with the mode decided. Up to the first
+  // NUL or Ctrl-Z among them (which the reader has not looked for: the
+  // scanner must stop before the line that holds it), every lineEnd byte
+  // ends a line. Empty when the mode is not decided yet. The bytes may be
+  // read up to BlockSlack past limit.
   struct PlainBytes {
     const char* block;
     std::size_t from;   // the next line's first byte in block
@@ -119,12 +121,11 @@ class TextLineReader {
   };
   PlainBytes PlainBytesAhead() {
     Settle();
-    if (!modeDecided_) return {block_, pos_, pos_, lineEnd_};
-    if (nextNul_ < pos_) FindNextNul();
-    return {block_, pos_, nextNul_, lineEnd_};
+    return {block_, pos_, modeDecided_ ? end_ : pos_, lineEnd_};
   }
   // Passes the lines up to and including the one that ends at the lineEnd
-  // byte at index lineEndAt of PlainBytesAhead's block.
+  // byte at index lineEndAt of PlainBytesAhead's block; no NUL or Ctrl-Z
+  // may come before it.
   void PassLinesThrough(std::size_t lineEndAt) { EndLineAt(lineEndAt); }
 
  private:
@@ -134,6 +135,14 @@ class TextLineReader {
     if (droppingRest_ || pendingLineFeed_) SettleSlowly();
   }
   void SettleSlowly(const RestOfLineLook* look = nullptr);
+  // Makes sure the byte at pos_ has been looked at, when there is one.
+  void CheckNextByte() {
+    if (pos_ >= checkedEnd_ && pos_ < end_) CheckThrough(pos_ + 1);
+  }
+  // Looks for a Ctrl-Z and NULs in the bytes of the block up to through at
+  // least (and a little further, or up to the end of the block): a Ctrl-Z
+  // ends the block and the file there.
+  void CheckThrough(std::size_t through);
   // Passes NULs before the next line; true when no byte follows them.
   bool AtEndSlowly();
   // Reads the next block once the current one is used up; false at the end.
@@ -165,11 +174,16 @@ class TextLineReader {
   int fd_ = -1;
   std::int64_t fileSize_ = 0;
   std::unique_ptr<char[]> storage_;
-  char* block_;                   // in storage_, page-aligned
-  std::int64_t blockStart_ = 0;   // file offset of block_[0]
-  std::size_t pos_ = 0;           // next byte to read in block_
-  std::size_t end_ = 0;           // end of the bytes in block_
-  std::size_t nextNul_ = 0;       // first NUL at or after pos_ in block_, or end_
+  char* block_;                  // in storage_, page-aligned
+  std::int64_t blockStart_ = 0;  // file offset of block_[0]
+  std::size_t pos_ = 0;          // next byte to read in block_
+  std::size_t end_ = 0;          // end of the bytes in block_
+  // The bytes of the block are looked at for NUL and Ctrl-Z only as
+  // reading reaches them (a bulk scanner looks at them itself): most hold
+  // neither, and a second pass over the block would cost more than the
+  // scan.
+  std::size_t checkedEnd_ = 0;    // bytes before it hold no Ctrl-Z
+  std::size_t nextNul_ = 0;       // first NUL at or after pos_ before checkedEnd_, else checkedEnd_
   std::size_t readFrom_ = 0;      // where the next block's bytes start: a Seek into its page
   bool noMoreBlocks_ = true;      // physical end or a Ctrl-Z seen, or closed
   bool pendingLineFeed_ = false;  // a CR ended the block: an LF may follow

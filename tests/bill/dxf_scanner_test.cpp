@@ -565,6 +565,30 @@ TEST_P(ScannerPathTest, LongPlainRunsCountAlikeWhateverBulkTheHookAllows) {
   }
 }
 
+TEST_P(ScannerPathTest, NulsAndCtrlZFarIntoPlainLinesAreSeen) {
+  // The reader leaves NUL and Ctrl-Z to the bulk scan: a NUL in a plain
+  // line is dropped, a Ctrl-Z in one ends the file, as line by line.
+  Strings lines = {"  0", "SECTION", "  2", "ENTITIES"};
+  Strings expected;
+  for (int i = 0; i < 300; ++i) {
+    for (int j = 0; j < 150; ++j) lines.insert(lines.end(), {" 10", std::to_string(j) + ".5"});
+    if (i == 100) lines.push_back(std::string("12\0.5", 5));
+    if (i == 200) lines.push_back("1\x1a.5");
+    const std::string text = "NOTE " + std::to_string(i);
+    lines.insert(lines.end(), {"  0", "TEXT", "  8", "0", "  1", text});
+    if (i < 200) expected.push_back(text);
+  }
+  for (const std::string lineEnd : {"\r\n", "\n", "\r"}) {
+    const std::string data = Join(lines, lineEnd);
+    const ScanRun oneByOne = ScanData(data, 4, EveryLineProgress{});
+    EXPECT_EQ(oneByOne.Items, expected);
+    for (const ScanRun& run : {ScanData(data, 4), ScanData(data, 4, SilentScanProgress{}, 4093)}) {
+      EXPECT_EQ(run.Items, expected) << static_cast<int>(lineEnd.back());
+      EXPECT_EQ(run.Lines, oneByOne.Lines) << static_cast<int>(lineEnd.back());
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryPathOfThisProcessor, ScannerPathTest, testing::ValuesIn(PlainScansOfThisProcessor()),
                          [](const auto& param) { return std::string(param.param->name); });
 

@@ -120,6 +120,10 @@ TEST(PortablePlainScan, NoWordGoesUnseen) {
     }
   }
   EXPECT_EQ(portable.classifyTextRound(Padded("TEX XEXT \r\n", 1).data(), '\n').places, 0U);
+  // NUL and Ctrl-Z bytes are for the reader: places for either word.
+  const std::string specials = Padded(std::string("a\0b\x1a", 4), 1);
+  EXPECT_EQ(portable.classifyTextRound(specials.data(), '\n').places, 0b1010U);
+  EXPECT_EQ(portable.classifyHeaderRound(specials.data(), '\n').places, 0b1010U);
   EXPECT_EQ(portable.classifyTextRound(Padded("a\nb\r\n\n", 1).data(), '\n').lineEnds, 0b110010U);
 }
 
