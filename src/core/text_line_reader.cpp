@@ -218,7 +218,7 @@ void TextLineReader::EndLineAt(std::size_t lineEnd) {
   }
   // The bytes of the line were looked at, by the reader or the bulk
   // scanner, and those after a CR that were passed are NULs or an LF.
-  checkedEnd_ = std::max(checkedEnd_, pos_);
+  if (checkedEnd_ < pos_) checkedEnd_ = nextNul_ = pos_;
 }
 
 bool TextLineReader::NextPieceOfLine(LinePiece& piece) {
