@@ -85,18 +85,14 @@ template <class Words, class LineGate>
   bool goingOn = true;
   std::int64_t quiet = gate.QuietLines();
   std::int64_t passedQuietly = 0;
-  // Sixty-four bytes a round. While a run of rounds may go by quietly in
-  // whole (64 lines at most a round), its lines are only counted, in the
-  // vector unit; other rounds get their masks, are counted a round at a
-  // time and let the lines that need it go through GoOn one by one.
+  // Sixty-four bytes a round. Rounds whose lines may all go by quietly are
+  // only counted, in the vector unit; the round after them gets its masks,
+  // is counted and lets the lines that need it go through GoOn one by one.
   for (std::size_t round = plain.from; round < limit; round += PlainScanRound) {
-    const std::size_t wholeRounds = (limit - round) / PlainScanRound;
-    if (const auto rounds =
-            std::min(wholeRounds, static_cast<std::size_t>(std::max<std::int64_t>(quiet, 0)) / PlainScanRound);
-        rounds != 0) {
+    if (const std::size_t wholeRounds = (limit - round) / PlainScanRound; wholeRounds != 0 && quiet > 0) {
       std::int64_t counted = 0;
       const std::size_t stop =
-          round + PlainScanRound * (scan.*Words::CountRounds)(base + round, rounds, plain.lineEnd, counted);
+          round + PlainScanRound * (scan.*Words::CountRounds)(base + round, wholeRounds, plain.lineEnd, quiet, counted);
       if (counted != 0) {
         quiet -= counted;
         passedQuietly += counted;

@@ -33,9 +33,12 @@ struct RoundMasks {
 struct PlainScanPath {
   const char* name;
   // Counts the lineEnd bytes in up to rounds rounds from at, up to the
-  // first round with a place; gives the number of rounds counted.
-  std::size_t (*countTextRounds)(const char* at, std::size_t rounds, char lineEnd, std::int64_t& lineEnds);
-  std::size_t (*countHeaderRounds)(const char* at, std::size_t rounds, char lineEnd, std::int64_t& lineEnds);
+  // first round with a place or whose bytes would take the count above
+  // budget (0 or more); gives the number of rounds counted.
+  using CountRounds = std::size_t (*)(const char* at, std::size_t rounds, char lineEnd, std::int64_t budget,
+                                      std::int64_t& lineEnds);
+  CountRounds countTextRounds;
+  CountRounds countHeaderRounds;
   RoundMasks (*classifyTextRound)(const char* at, char lineEnd);
   RoundMasks (*classifyHeaderRound)(const char* at, char lineEnd);
 };

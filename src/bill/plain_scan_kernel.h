@@ -28,12 +28,26 @@ struct BitLanes {
   static std::uint64_t Mask(Lanes a) { return a; }
 };
 
+// The set bits of a mask: the instruction where the version is built with
+// it, else the bit trick (the compiler's builtin would be a library call).
+template <class V>
+constexpr std::int64_t CountBits(std::uint64_t mask) {
+#if defined(__POPCNT__)
+  return __builtin_popcountll(mask);
+#else
+  mask -= (mask >> 1U) & 0x5555555555555555U;
+  mask = (mask & 0x3333333333333333U) + ((mask >> 2U) & 0x3333333333333333U);
+  mask = (mask + (mask >> 4U)) & 0x0f0f0f0f0f0f0f0fU;
+  return static_cast<std::int64_t>((mask * 0x0101010101010101U) >> 56U);
+#endif
+}
+
 // A counter by the bits of the compares' mask.
 template <class V>
 class MaskCounter {
  public:
   explicit MaskCounter(char c) : what_(c) {}
-  void Add(const char* at) { total_ += __builtin_popcountll(V::Mask(V::Equal(at, what_))); }
+  void Add(const char* at) { total_ += CountBits<V>(V::Mask(V::Equal(at, what_))); }
   std::int64_t Total() const { return total_; }
 
  private:
@@ -57,23 +71,54 @@ struct PlainScanKernel {
   }
 
   template <Lanes (*Places)(const char*)>
-  static std::size_t CountRounds(const char* at, std::size_t rounds, char lineEnd, std::int64_t& lineEnds) {
+  static std::size_t CountRounds(const char* at, std::size_t rounds, char lineEnd, std::int64_t budget,
+                                 std::int64_t& lineEnds) {
+    // Four rounds at a time, with one test for a place in the four, while
+    // their line ends cannot take the count above the budget; the count
+    // is settled only between such runs.
+    constexpr std::size_t group = 4;
+    constexpr auto mostPerGroup = static_cast<std::int64_t>(group * PlainScanRound);
     typename V::Counter counter(lineEnd);
     std::size_t round = 0;
-    // Four rounds at a time while none holds a place (one test for the
-    // four), then round by round up to the one that does.
-    constexpr std::size_t group = 4;
-    for (; round + group <= rounds; round += group, at += group * PlainScanRound) {
-      const Lanes places = V::Or(V::Or(Places(at), Places(at + PlainScanRound)),
-                                 V::Or(Places(at + 2 * PlainScanRound), Places(at + 3 * PlainScanRound)));
+    std::int64_t counted = 0;
+    for (bool placeAhead = false; !placeAhead;) {
+      const std::size_t groupsLeft = (rounds - round) / group;
+      const auto groupsInBudget = static_cast<std::size_t>((budget - counted) / mostPerGroup);
+      std::size_t groups = groupsLeft < groupsInBudget ? groupsLeft : groupsInBudget;
+      if (groups == 0) break;
+      for (; groups != 0; --groups, round += group) {
+        const char* const here = at + round * PlainScanRound;
+        const Lanes places = V::Or(V::Or(Places(here), Places(here + PlainScanRound)),
+                                   V::Or(Places(here + 2 * PlainScanRound), Places(here + 3 * PlainScanRound)));
+        if (V::Any(places)) {
+          placeAhead = true;
+          break;
+        }
+        for (std::size_t i = 0; i < group; ++i) counter.Add(here + i * PlainScanRound);
+      }
+      counted = counter.Total();
+    }
+    // Then four rounds at a time with their count known before they are
+    // taken, and round by round up to a place or the budget.
+    const auto endsAt = [lineEnd](const char* here) { return CountBits<V>(V::Mask(V::Equal(here, lineEnd))); };
+    for (; round + group <= rounds; round += group) {
+      const char* const here = at + round * PlainScanRound;
+      const Lanes places = V::Or(V::Or(Places(here), Places(here + PlainScanRound)),
+                                 V::Or(Places(here + 2 * PlainScanRound), Places(here + 3 * PlainScanRound)));
       if (V::Any(places)) break;
-      for (std::size_t i = 0; i < group; ++i) counter.Add(at + i * PlainScanRound);
+      const std::int64_t ends = endsAt(here) + endsAt(here + PlainScanRound) + endsAt(here + 2 * PlainScanRound) +
+                                endsAt(here + 3 * PlainScanRound);
+      if (counted + ends > budget) break;
+      counted += ends;
     }
-    for (; round < rounds; ++round, at += PlainScanRound) {
-      if (V::Any(Places(at))) break;
-      counter.Add(at);
+    for (; round < rounds; ++round) {
+      const char* const here = at + round * PlainScanRound;
+      if (V::Any(Places(here))) break;
+      const std::int64_t ends = endsAt(here);
+      if (counted + ends > budget) break;
+      counted += ends;
     }
-    lineEnds = counter.Total();
+    lineEnds = counted;
     return round;
   }
 

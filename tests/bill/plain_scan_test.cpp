@@ -82,24 +82,31 @@ TEST_P(PlainScanTest, ClassifiesRoundsAsThePortableScan) {
   }
 }
 
-TEST_P(PlainScanTest, CountsUpToTheFirstRoundWithAPlace) {
+TEST_P(PlainScanTest, CountsUpToTheFirstRoundWithAPlaceOrOverTheBudget) {
   const PlainScanPath& scan = *GetParam();
   // Lines of plain numbers, and a word planted in one round (or in none),
-  // among up to 13 rounds: the four-round steps and the single ones after.
+  // over runs of rounds that take the four-round steps and the single ones
+  // after, and budgets that stop them anywhere.
+  constexpr std::size_t most = 48;
   std::string lines;
-  for (int i = 0; lines.size() < 14 * PlainScanRound; ++i) lines += std::to_string(i * 37 % 1000) + ".5\n";
-  for (const std::string& word : {std::string("TEXT"), std::string("$ACADVER"), std::string("ENTITIES")}) {
-    for (std::size_t planted = 0; planted <= 13; ++planted) {
+  for (int i = 0; lines.size() < (most + 1) * PlainScanRound; ++i) lines += std::to_string(i * 37 % 1000) + ".5\n";
+  const auto endsBefore = [](const std::string& bytes, std::size_t rounds) {
+    return std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(rounds * PlainScanRound), '\n');
+  };
+  for (const std::string word : {"TEXT", "$ACADVER", "ENTITIES"}) {
+    for (const std::size_t planted : {0U, 1U, 2U, 3U, 4U, 5U, 7U, 8U, 9U, 13U, 30U, 47U, 48U}) {
       std::string bytes = lines;
-      if (planted < 13) bytes.replace(planted * PlainScanRound + 30, word.size(), word);
-      const bool text = word == "TEXT";
-      for (std::size_t rounds = 0; rounds <= 13; ++rounds) {
-        const auto count = text ? scan.countTextRounds : scan.countHeaderRounds;
-        std::int64_t lineEnds = -1;
-        const std::size_t counted = count(bytes.data(), rounds, '\n', lineEnds);
-        ASSERT_EQ(counted, std::min(rounds, planted)) << word << ' ' << planted << ' ' << rounds;
-        ASSERT_EQ(lineEnds, std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(counted * 64), '\n'))
-            << word << ' ' << planted << ' ' << rounds;
+      if (planted < most) bytes.replace(planted * PlainScanRound + 30, word.size(), word);
+      const auto count = word == "TEXT" ? scan.countTextRounds : scan.countHeaderRounds;
+      for (const std::size_t rounds : {0U, 1U, 3U, 4U, 5U, 8U, 11U, 13U, 20U, 31U, 48U}) {
+        for (const std::int64_t budget : {0, 5, 40, 64, 255, 256, 300, 1000, 1 << 30}) {
+          std::size_t expected = std::min(rounds, planted);
+          while (endsBefore(bytes, expected) > budget) --expected;
+          std::int64_t lineEnds = -1;
+          const std::size_t counted = count(bytes.data(), rounds, '\n', budget, lineEnds);
+          ASSERT_EQ(counted, expected) << word << ' ' << planted << ' ' << rounds << ' ' << budget;
+          ASSERT_EQ(lineEnds, endsBefore(bytes, counted)) << word << ' ' << planted << ' ' << rounds << ' ' << budget;
+        }
       }
     }
   }
