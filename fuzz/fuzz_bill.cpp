@@ -5,7 +5,7 @@
 // promises: bounded items, a resume position inside the file, the same
 // items whatever the line-end style of the drawing, and the same items and
 // line count from every version of the bulk line scan that the processor
-// can run.
+// can run, in blocks of any size.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -77,11 +77,15 @@ struct Outcome {
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
+// Blocks of an odd, small size put block edges everywhere in small inputs
+// (and cost less to set up than the usual ones).
+constexpr TextLineReader::Limits SmallBlocks{.blockBytes = 509};
+
 Outcome RunScanner(std::string_view data, int noAnswers, std::int64_t stopAfter, bool askUser,
-                   const PlainScanPath& scan = ChosenPlainScan()) {
+                   const PlainScanPath& scan = ChosenPlainScan(), TextLineReader::Limits limits = {}) {
   FuzzReporter reporter(noAnswers);
   MemoryDrawing drawing(data);
-  DxfScanner scanner(reporter, &::pread, scan);
+  DxfScanner scanner(reporter, &::pread, scan, limits);
   Outcome out;
   const auto finish = [&](ScanResult end) {
     out.end = end;
@@ -179,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   WriteBill(outcome.items, control);
   WriteBill(RunCodedScanner(data, stopAfter, askUser).items, control);
   for (const PlainScanPath* scan : PlainScansOfThisProcessor()) {
-    if (RunScanner(data, noAnswers, stopAfter, askUser, *scan) != outcome) std::abort();
+    if (RunScanner(data, noAnswers, stopAfter, askUser, *scan, SmallBlocks) != outcome) std::abort();
   }
 
   // Line ends of one style everywhere: CR LF, LF and CR read alike. (Only
@@ -188,9 +192,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (!askUser && stopAfter < 0 && data.find('\0') == std::string_view::npos &&
       data.find('\x1a') == std::string_view::npos) {
     const std::string crlf = WithLineEnds(data, "\r\n");
-    const Outcome reference = RunScanner(crlf, noAnswers, -1, false);
+    const Outcome reference = RunScanner(crlf, noAnswers, -1, false, ChosenPlainScan(), SmallBlocks);
     for (const std::string_view lineEnd : {"\n", "\r"}) {
-      const Outcome other = RunScanner(WithLineEnds(data, lineEnd), noAnswers, -1, false);
+      const Outcome other =
+          RunScanner(WithLineEnds(data, lineEnd), noAnswers, -1, false, ChosenPlainScan(), SmallBlocks);
       if (other.items != reference.items || other.end != reference.end) std::abort();
     }
   }
