@@ -8,7 +8,13 @@
 
 namespace {
 
-struct Avx512 : BitLanes<Avx512> {
+struct Avx512 {
+  // The masks stay in the mask registers, where the compares put them.
+  using Lanes = __mmask64;
+  static Lanes And(Lanes a, Lanes b) { return _kand_mask64(a, b); }
+  static Lanes Or(Lanes a, Lanes b) { return _kor_mask64(a, b); }
+  static bool Any(Lanes a) { return _kortestz_mask64_u8(a, a) == 0; }
+  static std::uint64_t Mask(Lanes a) { return _cvtmask64_u64(a); }
   static __m512i Load(const char* at) { return _mm512_loadu_si512(at); }
   static Lanes Equal(const char* at, char c) { return _mm512_cmpeq_epi8_mask(Load(at), _mm512_set1_epi8(c)); }
   static Lanes EqualFolded(const char* at, char c) {
