@@ -8,6 +8,7 @@
 namespace {
 
 struct Avx2 {
+  static constexpr std::size_t GroupRounds = 4;
   struct Lanes {
     __m256i low;
     __m256i high;

@@ -11,6 +11,7 @@ namespace {
 struct Avx512 {
   // The masks stay in the mask registers, where the compares put them.
   using Lanes = __mmask64;
+  static constexpr std::size_t GroupRounds = 4;
   static Lanes And(Lanes a, Lanes b) { return _kand_mask64(a, b); }
   static Lanes Or(Lanes a, Lanes b) { return _kor_mask64(a, b); }
   static bool Any(Lanes a) { return _kortestz_mask64_u8(a, a) == 0; }

@@ -5,6 +5,7 @@
 //   EqualFolded(at, c) the same with ASCII capitals folded to c, a small letter
 //   And, Or, Any       on Lanes; Mask gives one bit per byte
 //   Counter            counts the bytes equal to c, 64 at a time
+//   GroupRounds        how many rounds the count loop tests at once
 // Each version's source file instantiates it with its own V, declared in an
 // unnamed namespace there, so that code built for one instruction set never
 // stands in for another's at link time. For the same reason this header
@@ -15,18 +16,6 @@
 #include <cstdint>
 
 #include "bill/plain_scan.h"
-
-// The And, Or, Any and Mask of a version whose compares give one bit per
-// byte. A template, so that each version gets its own copy, built with its
-// own instruction set.
-template <class V>
-struct BitLanes {
-  using Lanes = std::uint64_t;
-  static Lanes And(Lanes a, Lanes b) { return a & b; }
-  static Lanes Or(Lanes a, Lanes b) { return a | b; }
-  static bool Any(Lanes a) { return a != 0; }
-  static std::uint64_t Mask(Lanes a) { return a; }
-};
 
 // The set bits of a mask: the instruction where the version is built with
 // it, else the bit trick (the compiler's builtin would be a library call).
@@ -70,13 +59,24 @@ struct PlainScanKernel {
     return V::Or(words, Specials(at));
   }
 
+  // The places of count rounds from at, together.
+  template <Lanes (*Places)(const char*), std::size_t count>
+  static Lanes GroupPlaces(const char* at) {
+    if constexpr (count == 1) {
+      return Places(at);
+    } else {
+      return V::Or(GroupPlaces<Places, count / 2>(at),
+                   GroupPlaces<Places, count - count / 2>(at + count / 2 * PlainScanRound));
+    }
+  }
+
   template <Lanes (*Places)(const char*)>
   static std::size_t CountRounds(const char* at, std::size_t rounds, char lineEnd, std::int64_t budget,
                                  std::int64_t& lineEnds) {
-    // Four rounds at a time, with one test for a place in the four, while
-    // their line ends cannot take the count above the budget; the count
-    // is settled only between such runs.
-    constexpr std::size_t group = 4;
+    // A group of rounds at a time (as many as the registers hold), with one
+    // test for a place in the group, while their line ends cannot take the
+    // count above the budget; the count is settled only between such runs.
+    constexpr std::size_t group = V::GroupRounds;
     constexpr auto mostPerGroup = static_cast<std::int64_t>(group * PlainScanRound);
     typename V::Counter counter(lineEnd);
     std::size_t round = 0;
@@ -88,9 +88,7 @@ struct PlainScanKernel {
       if (groups == 0) break;
       for (; groups != 0; --groups, round += group) {
         const char* const here = at + round * PlainScanRound;
-        const Lanes places = V::Or(V::Or(Places(here), Places(here + PlainScanRound)),
-                                   V::Or(Places(here + 2 * PlainScanRound), Places(here + 3 * PlainScanRound)));
-        if (V::Any(places)) {
+        if (V::Any(GroupPlaces<Places, group>(here))) {
           placeAhead = true;
           break;
         }
@@ -103,11 +101,9 @@ struct PlainScanKernel {
     const auto endsAt = [lineEnd](const char* here) { return CountBits<V>(V::Mask(V::Equal(here, lineEnd))); };
     for (; round + group <= rounds; round += group) {
       const char* const here = at + round * PlainScanRound;
-      const Lanes places = V::Or(V::Or(Places(here), Places(here + PlainScanRound)),
-                                 V::Or(Places(here + 2 * PlainScanRound), Places(here + 3 * PlainScanRound)));
-      if (V::Any(places)) break;
-      const std::int64_t ends = endsAt(here) + endsAt(here + PlainScanRound) + endsAt(here + 2 * PlainScanRound) +
-                                endsAt(here + 3 * PlainScanRound);
+      if (V::Any(GroupPlaces<Places, group>(here))) break;
+      std::int64_t ends = 0;
+      for (std::size_t i = 0; i < group; ++i) ends += endsAt(here + i * PlainScanRound);
       if (counted + ends > budget) break;
       counted += ends;
     }

@@ -8,6 +8,7 @@
 namespace {
 
 struct Sse2 {
+  static constexpr std::size_t GroupRounds = 1;  // more would not stay in the 16 registers
   struct Lanes {
     __m128i piece[4];
   };

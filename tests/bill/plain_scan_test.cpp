@@ -65,11 +65,32 @@ std::vector<std::string> RoundsToClassify() {
 
 class PlainScanTest : public ::testing::TestWithParam<const PlainScanPath*> {};
 
-TEST_P(PlainScanTest, ClassifiesRoundsAsThePortableScan) {
+// The masks by their definition, byte by byte.
+RoundMasks ByDefinition(const std::string& round, char lineEnd, bool text) {
+  const auto is = [&](std::size_t i, char c) { return round[i] == c; };
+  const auto isT = [&](std::size_t i) { return round[i] == 'T' || round[i] == 't'; };
+  RoundMasks masks{0, 0};
+  for (std::size_t i = 0; i < PlainScanRound; ++i) {
+    const bool word = text ? isT(i) && isT(i + 3) : (is(i, '$') && is(i + 4, 'D')) || (is(i, 'E') && is(i + 3, 'I'));
+    if (word || is(i, '\0') || is(i, '\x1a')) masks.places |= std::uint64_t{1} << i;
+    if (is(i, lineEnd)) masks.lineEnds |= std::uint64_t{1} << i;
+  }
+  return masks;
+}
+
+TEST_P(PlainScanTest, ClassifiesRoundsAsThePortableScanByTheDefinition) {
   const PlainScanPath& scan = *GetParam();
   const PlainScanPath& portable = PortablePlainScan();
   for (const std::string& round : RoundsToClassify()) {
     for (const char lineEnd : {'\n', '\r'}) {
+      if (&scan == &portable) {
+        const RoundMasks text = ByDefinition(round, lineEnd, true);
+        const RoundMasks header = ByDefinition(round, lineEnd, false);
+        ASSERT_EQ(portable.classifyTextRound(round.data(), lineEnd).places, text.places)
+            << testing::PrintToString(round);
+        ASSERT_EQ(portable.classifyTextRound(round.data(), lineEnd).lineEnds, text.lineEnds);
+        ASSERT_EQ(portable.classifyHeaderRound(round.data(), lineEnd).places, header.places);
+      }
       const RoundMasks text = scan.classifyTextRound(round.data(), lineEnd);
       const RoundMasks expectedText = portable.classifyTextRound(round.data(), lineEnd);
       ASSERT_EQ(text.lineEnds, expectedText.lineEnds) << testing::PrintToString(round);
