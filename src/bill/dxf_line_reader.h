@@ -1,8 +1,9 @@
 // The drawing's lines, read through the one text-line reader
-// (core/text_line_reader.h), with vector filters on top for speed: the lines
-// between those that the scanner looks for are only counted, sixty-four
-// bytes at a time, in the plain bytes the reader hands out. Which byte ends a
-// line, and everything else about lines, stays the reader's.
+// (core/text_line_reader.h), with the bulk line scan on top for speed
+// (bill/plain_scan.h): the lines between those that the scanner looks for
+// are only counted, sixty-four bytes at a time, in the bytes the reader
+// hands out. Which byte ends a line, and everything else about lines, stays
+// the reader's.
 #pragma once
 
 #include <algorithm>

@@ -4,7 +4,8 @@
 //   Equal(at, c)       the bytes at at that equal c
 //   EqualFolded(at, c) the same with ASCII capitals folded to c, a small letter
 //   And, Or, Any       on Lanes; Mask gives one bit per byte
-//   Counter            counts the bytes equal to c, 64 at a time
+//   Counter            counts the bytes equal to c, 64 at a time (Total may
+//                      be asked between them)
 //   GroupRounds        how many rounds the count loop tests at once
 // Each version's source file instantiates it with its own V, declared in an
 // unnamed namespace there, so that code built for one instruction set never
