@@ -14,6 +14,7 @@
 #include "core/user_settings.h"
 #include "print/view_file.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/display_text.h"
 #include "toolkit/forms.h"
 
 namespace {
@@ -73,6 +74,25 @@ tk::CheckBox& AddCheck(CoptionsControls& c, const char* name, int top, int tabIn
   check.Move(32, top, 4, 1);
   check.TabIndex = tabIndex;
   return check;
+}
+
+// A name as a display label shows it: its ampersands are characters, not
+// access keys, and a name longer than the label shows its end, the file's
+// own name, as the main window's name boxes do.
+std::string NameCaption(std::string_view name, int width) {
+  const auto units = tk::DisplayUnits(name);
+  std::size_t first = units.size();
+  int cells = 0;
+  while (first > 0 && cells + tk::CellWidth(units[first - 1].ch) <= width) {
+    cells += tk::CellWidth(units[first - 1].ch);
+    --first;
+  }
+  std::string caption;
+  for (const char ch : name.substr(first < units.size() ? units[first].offset : name.size())) {
+    if (ch == '&') caption += '&';
+    caption += ch;
+  }
+  return caption;
 }
 
 void AttachHandlers(CoptionsControls& c);
@@ -149,8 +169,8 @@ void LoadCoptions(CoptionsControls& c) {
   c.Label2->Caption.clear();
   c.Label3->Caption.clear();
   // Shown as typed: the upper-cased names are for comparisons only.
-  c.Label4->Caption = c.InputPath;
-  c.Label5->Caption = c.OutputPath;
+  c.Label4->Caption = NameCaption(c.InputPath, c.Label4->Width);
+  c.Label5->Caption = NameCaption(c.OutputPath, c.Label5->Width);
   const MakeBillOptions shown = MakeBillOptionsShown(UserSettings);
   c.Check1->SetValue(shown.DisplayBill);
   c.Check2->SetValue(shown.RemoveValuesAndUnits);

@@ -60,11 +60,11 @@ void DesignControls(KestrumForm& k) {
   k.Text1 = &AddTextBox(k, "Text1", "file.dxf", 5, 6);
   AddLabel1(k, 1, "Output CSV file", 7, 1, 16);
   k.Text2 = &AddTextBox(k, "Text2", "file.csv", 8, 7);
-  // They hold the paths of the file picked and the bill derived from it:
-  // long ones show their file names while the focus is elsewhere.
-  k.Text1->ShowEnd = k.Text2->ShowEnd = true;
   AddLabel1(k, 5, "File to View/Print", 11, 1, 19);
   k.Text4 = &AddTextBox(k, "Text4", "", 12, 8);
+  // They hold the paths of the files picked in the list and the bill derived
+  // from one: long ones show their file names while the focus is elsewhere.
+  k.Text1->ShowEnd = k.Text2->ShowEnd = k.Text4->ShowEnd = true;
   AddLabel1(k, 2, "File Mask", 14, 1, 12);
   k.Text3 = &AddTextBox(k, "Text3", "*.*", 15, 9);
 

@@ -232,6 +232,42 @@ TEST_F(MakeBillDialogTest, LoadsItsLayoutFromTheSettings) {
   EXPECT_EQ(fore.substr(14 * 75 + 2, 34), std::string(34, '7'));
 }
 
+// The names show as they are, ampersands too, and a long one shows its end,
+// the file's name, never half a wide character.
+TEST_F(MakeBillDialogTest, NamesShowWholeOrByTheirEnd) {
+  struct Row {
+    std::string input, output;
+    std::string label4, label5;
+  };
+  const std::string deep = "/home/user/drawings/site-a/ground floor/";
+  const std::vector<Row> rows = {
+      {"R&D plan.dxf", "R&D plan.csv", "R&D plan.dxf", "R&D plan.csv"},
+      {deep + "PUMP HOUSE.DXF", deep + "A&B.CSV", "site-a/ground floor/PUMP HOUSE.DXF",
+       "awings/site-a/ground floor/A&B.CSV"},
+      // 33 cells: the next 図 would stand half outside.
+      {deep + "ÜBERSICHT_図面図面図面図面図面図面図面図面X.DXF", deep + "ÜBERSICHT.CSV",
+       "図面図面図面図面図面図面図面X.DXF", "/site-a/ground floor/ÜBERSICHT.CSV"},
+  };
+
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    UseNames(row.input, row.output);
+    std::string label4, label5;
+    session_.Then([&] {
+      label4 = session_.Text(3, 15, 34, 1);
+      label5 = session_.Text(3, 17, 34, 1);
+    });
+    session_.Alt('x');
+    RunDialog();
+    auto trimmed = [](std::string text) {
+      while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
+      return text;
+    };
+    EXPECT_EQ(trimmed(label4), row.label4);
+    EXPECT_EQ(trimmed(label5), row.label5);
+  }
+}
+
 // Load puts the settings into the boxes and Exit's StoreDialogOptions takes
 // them back, with the changes made in between.
 TEST_F(MakeBillDialogTest, StoresTheOptionsOnExit) {

@@ -321,18 +321,19 @@ TEST_F(TerminalScreensTest, NamesInUtf8WideCharactersAndOtherBytesShowInTheFileL
   KestrumForm& k = Start(80, 24);
   auto& s = Screen();
   std::string list;
-  std::vector<std::string> picked;
+  std::vector<std::string> picked, viewed;
   s.Then([&] { list = s.Text(k.File1->ScreenLeft(), k.File1->ScreenTop(), k.File1->Width, 5); });
   for (int i = 0; i < 4; ++i)
     s.Down().Enter().Then([&] {
       picked.push_back(s.Text(k.Text1->ScreenLeft(), k.Text1->ScreenTop(), k.Text1->Width, 1) + "|" +
                        s.Text(k.Text2->ScreenLeft(), k.Text2->ScreenTop(), k.Text2->Width, 1));
+      viewed.push_back(s.Text(k.Text4->ScreenLeft(), k.Text4->ScreenTop(), k.Text4->Width, 1));
     });
   s.Then([] { tk::EndApplication(); });
   tk::RunApplication();
   // The list's width ends after 図面 (the next character would be cut).
   EXPECT_EQ(list, "café.dxf\n図面-一階.dxf\n日本語の長い図面\nΘtΘ.dxf\n");
-  // Each pick shows the end of its path, the box full: all of the name.
+  // Each pick shows the end of its path in every box it fills, the box full: all of the name.
   const std::vector<std::pair<std::string, std::string>> ends = {
       {"/drawings/site-a/café.dxf", "/drawings/site-a/café.csv"},
       {"rawings/site-a/図面-一階.dxf", "rawings/site-a/図面-一階.csv"},
@@ -346,6 +347,8 @@ TEST_F(TerminalScreensTest, NamesInUtf8WideCharactersAndOtherBytesShowInTheFileL
     EXPECT_TRUE(text1.ends_with(ends[i].first)) << text1;
     EXPECT_TRUE(text2.ends_with(ends[i].second)) << text2;
     EXPECT_EQ(tk::CellCount(tk::DisplayText(text1)), k.Text1->Width) << text1;
+    // The file to view, picked by the same move, shows its name too.
+    EXPECT_EQ(viewed[i], text1);
   }
   EXPECT_EQ(picked[2], ends[2].first + "|" + ends[2].second);
 }
