@@ -65,7 +65,10 @@ void EnterTextLength() {
   const std::string answer =
       tk::InputBox(prompt, "Text Length", NumberText(static_cast<float>(UserSettings.TextLength)));
   const float value = LeadingNumber(answer);
-  if (value >= 9.0f && value < 81.0f) UserSettings.TextLength = static_cast<std::int16_t>(RoundHalfEven(value));
+  // Below 81 is in range, but a value above 80.5 would round to 81, past the
+  // prompt's maximum: it is refused as 81 is.
+  if (value >= 9.0f && value < 81.0f && RoundHalfEven(value) <= 80.0f)
+    UserSettings.TextLength = static_cast<std::int16_t>(RoundHalfEven(value));
 }
 
 void ClearTextScreen() {

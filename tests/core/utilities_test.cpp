@@ -64,10 +64,8 @@ TEST_F(UtilitiesTest, TextLengthTakesTheLeadingNumberBetween9And80) {
     int length;                         // from 30
   } cases[] = {
       {"9", 9},     {"80", 80},  {"8", 30}, {"81", 30},         {"12.5", 12}, {"13.5", 14}, {"25abc", 25},
-      {"  40", 40}, {"abc", 30}, {"", 30},  {std::nullopt, 30}, {"8.9", 30},  {"80.9", 81},  // below 81 is in range;
-                                                                                             // the nearest whole number
-                                                                                             // may then be 81
-  };
+      {"  40", 40}, {"abc", 30}, {"", 30},  {std::nullopt, 30}, {"8.9", 30},  {"80.5", 80}, {"80.9", 30},
+  };  // below 81 is in range, but never a length past the prompt's 80
   KestrumForm& k = Start();
   const std::string prompt =
       "Enter maximum characters for each item - 9 min 80 max\rThis should be set to 30 if CSV files are to be used by "
