@@ -7,19 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/bill_name.h"  // CsvNameFor, which the name boxes use
+
 struct KestrumForm;
 
 // Sets InputDxfPath to the full name of the file selected in File1 (Dir1's
 // Path, a "/" unless it ends in one, the file's name) and InputDxfName to the
 // same upper-cased. Names keep their case: open by InputDxfPath only.
 void SelectedFilePath(const KestrumForm& k);
-
-// The bill's name for a drawing's name: the file-name part's extension (from
-// its last ".", not counting a leading one) replaced by ".csv" when the old
-// extension has lower-case letters and no upper-case ones, else by ".CSV".
-// Directories are kept as they are; a name without an extension is returned
-// unchanged (the Make Bill checks then refuse the pair).
-std::string CsvNameFor(std::string_view dxfName);
 
 // Panel events. Drive1_Change fails on a drive that cannot be read, and its
 // handler's trap drops that: the lists keep showing the old directory.
