@@ -1,14 +1,25 @@
 #include "bill/batch_command.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include "bill/batch_options.h"
 #include "bill/batch_ui.h"
 #include "bill/bill_run.h"
 #include "bill/bill_writer.h"
 #include "bill/make_bill_options.h"
+#include "core/bill_name.h"
 #include "core/settings_file.h"
 #include "core/user_settings.h"
 #include "print/file_helpers.h"
@@ -19,55 +30,62 @@
 
 namespace {
 
-constexpr const char* kProgram = BatchProgramName;
-
-void Say(std::FILE* err, const std::string& message) { std::fprintf(err, "%s: %s\n", kProgram, message.c_str()); }
-
 bool IsRegularFile(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // Settings as the interactive program would have them: defaults, then the
-// settings file; reported like its boxes, but nothing is written. False when
-// a file named on the command line cannot be used.
-bool LoadBatchSettings(const BatchOptions& options, UserSettingsRecord& settings, std::FILE* err) {
+// settings file. A file named by --ini must be usable as it is (else false:
+// bad usage); the settings file the program reads at start (SettingsFilePath)
+// is used as the program uses it, its boxes shown as text and the fall-back counted as a
+// warning. Nothing is written.
+struct LoadedSettings {
+  bool Usable = true;
+  bool Warned = false;
+};
+
+LoadedSettings LoadBatchSettings(const BatchOptions& options, UserSettingsRecord& settings, std::FILE* err) {
   ResetSettings(settings);
   settings.DisplayBill = 1;
+  const bool named = !options.IniFile.empty();
   std::string path = options.IniFile;
-  if (path.empty()) {
+  if (!named) {
     path = SettingsFilePath();
-    if (!IsRegularFile(path)) return true;
+    if (!IsRegularFile(path)) return {};
   }
   SettingsReadResult read = ReadSettingsFile(path, settings);
   switch (read.status) {
-    case SettingsReadStatus::Read: break;
+    case SettingsReadStatus::Read: return {};
     case SettingsReadStatus::MissingOrEmpty:
-      if (!options.IniFile.empty()) {
-        Say(err, "settings file " + path + " is missing or empty");
-        return false;
-      }
-      break;  // the interactive program would write it anew with the defaults
+      if (!named) return {};  // the interactive program would write it anew with the defaults
+      SayLine(err, "settings file " + path + " is missing or empty");
+      return {false, false};
     case SettingsReadStatus::OldVersion:
+      if (named) {
+        SayLine(err, "settings file " + path + " is of an older version; save it again from Kestrum");
+        return {false, false};
+      }
       std::fputs(BoxAsText("Old iNi File", OldIniFileText()).c_str(), err);
-      Say(err, "using the default settings; " + path + " is left as it is");
+      SayLine(err, "using the default settings; " + path + " is left as it is");
       ResetSettings(settings);
-      break;
+      return {true, true};
     case SettingsReadStatus::Damaged:
-      if (read.line == 0 && !options.IniFile.empty()) {
-        Say(err, "settings file " + path + " cannot be read");
-        return false;
+      if (named) {
+        SayLine(err, read.line == 0 ? "settings file " + path + " cannot be read"
+                                    : "settings file " + path + " is damaged at line " + std::to_string(read.line));
+        return {false, false};
       }
       std::fputs(BoxAsText("File Error", IniLoadErrorText()).c_str(), err);
       if (read.line == 0) {
-        Say(err, path + " cannot be read; using the default settings");
-        break;
+        SayLine(err, path + " cannot be read; using the default settings");
+      } else {
+        SayLine(err, path + ": reading stopped at line " + std::to_string(read.line) +
+                         "; the items before it are used, the rest are defaults");
       }
-      Say(err, path + ": reading stopped at line " + std::to_string(read.line) +
-                   "; the items before it are used, the rest are defaults");
-      break;
+      return {true, true};
   }
-  return true;
+  return {};
 }
 
 void ApplyFlags(const BatchOptions& options, UserSettingsRecord& settings) {
@@ -82,26 +100,193 @@ TextLineRule RuleOf(const BatchOptions& options) {
   return {options.Choice, options.TextOffset, options.AcceptText, options.Blocks};
 }
 
-int ExitStatusOf(const BillRunResult& result, const BatchOptions& options, std::FILE* err) {
-  std::string incomplete = "the bill " + options.Output + " left behind is incomplete";
-  switch (result.End) {
-    case BillRunEnd::Finished: return BatchBillFinished;
-    case BillRunEnd::LimitReached:
-      Say(err, "the bill reached the limit of " + std::to_string(ItemLimit) +
-                   " item records; the rest of the drawing was not read");
-      return BatchBillFinished;
-    case BillRunEnd::Stopped:
-      if (result.BillOpened) Say(err, incomplete);
-      return BatchRunFailed;
-    case BillRunEnd::AlreadyRunning:
-    case BillRunEnd::WarningDeclined:
-    case BillRunEnd::ScannerEnded: Say(err, "no bill made"); return BatchRunFailed;
-    case BillRunEnd::FileError: Say(err, options.Input + ": " + result.Reason); return BatchRunFailed;
-    case BillRunEnd::MakingError:
-      Say(err, result.BillOpened ? incomplete + " (" + result.Reason + ")" : result.Reason);
-      return BatchRunFailed;
+// The mode a new file gets: 0666 less the umask (read once, before any
+// worker starts, as reading it means setting it).
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+BatchUiShows ShowsOf(const BatchOptions& options, std::string label) {
+  return {options.Verbose, !options.Quiet && options.Stats == BatchStatsForm::Text, std::move(label)};
+}
+
+void PutStatsLine(const BatchJobOutcome& outcome, std::FILE* out) {
+  if (outcome.StatsJson.empty()) return;
+  std::fprintf(out, "%s\n", outcome.StatsJson.c_str());
+  std::fflush(out);
+}
+
+// Standard input or output as a regular file that is also the other name:
+// the bill would be written over its own drawing.
+bool StreamIsFile(int fd, const std::string& name) {
+  struct stat stream {}, file {};
+  return ::fstat(fd, &stream) == 0 && S_ISREG(stream.st_mode) && ::stat(name.c_str(), &file) == 0 &&
+         stream.st_dev == file.st_dev && stream.st_ino == file.st_ino;
+}
+
+bool BillOverDrawing(const BatchOptions& options) {
+  const bool inStream = options.Input == StandardStreamName;
+  const bool outStream = options.Output == StandardStreamName;
+  if (inStream && outStream) {
+    struct stat in {}, out {};
+    return ::fstat(STDIN_FILENO, &in) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(in.st_mode) &&
+           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
   }
-  return BatchRunFailed;
+  if (inStream) return StreamIsFile(STDIN_FILENO, options.Output);
+  if (outStream) return StreamIsFile(STDOUT_FILENO, options.Input);
+  return NamesSameFile(options.Input, options.Output);
+}
+
+// INPUT OUTPUT: one bill, its messages as they come, questions on the
+// terminal.
+int RunSingleBill(const BatchOptions& options, const BatchRunSetup& setup, const BatchStreams& streams) {
+  if (options.Choice == TextLineChoice::Ask && !streams.InIsTerminal) {
+    SayLine(streams.Err,
+            "standard input is not a terminal, so the text line cannot be asked for; "
+            "give --offset N, --accept TEXT or --accept-first");
+    return BatchBadUsage;
+  }
+  // Refused before anything is opened for writing: a bill over its own drawing.
+  if (BillOverDrawing(options)) {
+    SayLine(streams.Err, "the output " + ShownName(options.Output, true) +
+                             " is the input drawing; name another output file");
+    return BatchBadUsage;
+  }
+  BatchUi ui(streams.Err, streams.In);
+  ui.Show(ShowsOf(options, {}));
+  ui.EnableProgress(streams.ErrIsTerminal && !options.Quiet);
+  ui.CatchInterrupt();
+  BatchJobOutcome outcome = RunBatchJob({options.Input, options.Output, false, {}}, setup, ui, streams.Err);
+  // Nothing but the bill on standard output when the bill goes there.
+  PutStatsLine(outcome, options.Output == StandardStreamName ? streams.Err : streams.Out);
+  return outcome.Status;
+}
+
+// The jobs of the folder form: each drawing's bill in the folder by the
+// main window's name for it; a bill name that two drawings share, or that
+// names the drawing itself, is refused for the later one.
+std::vector<BatchJob> FolderJobs(const BatchOptions& options) {
+  std::vector<BatchJob> jobs;
+  std::set<std::string> billNames;
+  for (const std::string& drawing : options.Drawings) {
+    BatchJob job{drawing, {}, true, {}};
+    const auto slash = drawing.rfind('/');
+    const std::string name = CsvNameFor(drawing.substr(slash == std::string::npos ? 0 : slash + 1));
+    job.Bill = options.OutputDir + (options.OutputDir.ends_with('/') ? "" : "/") + name;
+    if (name == drawing.substr(slash == std::string::npos ? 0 : slash + 1) && CsvNameFor(name + ".") == name + ".") {
+      job.Refusal = "no extension to replace, so no name for its bill";
+    } else if (NamesSameFile(drawing, job.Bill)) {
+      job.Refusal = "its bill " + job.Bill + " would be the drawing itself";
+    } else if (!billNames.insert(name).second) {
+      job.Refusal = "its bill " + job.Bill + " is also the bill of a drawing before it";
+    }
+    jobs.push_back(std::move(job));
+  }
+  return jobs;
+}
+
+// What a worker gives back for one drawing: its messages and outcome.
+struct FinishedJob {
+  bool Done = false;
+  std::string Messages;
+  BatchJobOutcome Outcome;
+};
+
+// One drawing's job with its messages kept in memory, so that they can be
+// shown in drawing order.
+FinishedJob RunKeepingMessages(const BatchJob& job, const BatchRunSetup& setup, const BatchOptions& options) {
+  FinishedJob finished;
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* messages = ::open_memstream(&buffer, &size);
+  if (messages == nullptr) {
+    finished.Outcome.Status = BatchRunFailed;
+    finished.Messages = "kestrum-bill: " + job.Drawing + ": out of memory\n";
+  } else {
+    {
+      BatchUi ui(messages, nullptr);
+      ui.Show(ShowsOf(options, job.Drawing));
+      finished.Outcome = RunBatchJob(job, setup, ui, messages);
+    }
+    std::fclose(messages);
+    finished.Messages.assign(buffer, size);
+    std::free(buffer);  // NOLINT: open_memstream's buffer is malloc'ed
+  }
+  finished.Done = true;
+  return finished;
+}
+
+// --output-dir DIR DRAWING...: the bills made by options.Workers workers,
+// the messages and statistics of each drawing shown in drawing order as
+// soon as it and all before it are done; the worst status counts.
+int RunFolderBills(const BatchOptions& options, const BatchRunSetup& setup, const BatchStreams& streams) {
+  struct stat folder {};
+  if (::stat(options.OutputDir.c_str(), &folder) != 0) {
+    SayLine(streams.Err, options.OutputDir + ": " + std::strerror(errno));
+    return BatchRunFailed;
+  }
+  if (!S_ISDIR(folder.st_mode)) {
+    SayLine(streams.Err, options.OutputDir + ": " + std::strerror(ENOTDIR));
+    return BatchRunFailed;
+  }
+  const std::vector<BatchJob> jobs = FolderJobs(options);
+  BatchUi interrupts(streams.Err, nullptr);  // Ctrl-C stops every worker's run
+  interrupts.CatchInterrupt();
+  int status = BatchBillFinished;
+
+  if (options.Workers == 1) {
+    for (const BatchJob& job : jobs) {
+      BatchUi ui(streams.Err, nullptr);
+      ui.Show(ShowsOf(options, job.Drawing));
+      ui.EnableProgress(streams.ErrIsTerminal && !options.Quiet);
+      BatchJobOutcome outcome = RunBatchJob(job, setup, ui, streams.Err);
+      std::fflush(streams.Err);
+      PutStatsLine(outcome, streams.Out);
+      status = WorseStatus(status, outcome.Status);
+    }
+    return status;
+  }
+
+  std::vector<FinishedJob> finished(jobs.size());
+  std::mutex guard;
+  std::condition_variable jobDone;
+  std::size_t next = 0;
+  auto work = [&] {
+    for (;;) {
+      std::size_t index = 0;
+      {
+        std::lock_guard lock(guard);
+        if (next == jobs.size()) return;
+        index = next++;
+      }
+      FinishedJob result = RunKeepingMessages(jobs[index], setup, options);
+      {
+        std::lock_guard lock(guard);
+        finished[index] = std::move(result);
+      }
+      jobDone.notify_all();
+    }
+  };
+  {
+    std::vector<std::jthread> workers;
+    const auto count = std::min<std::size_t>(static_cast<std::size_t>(options.Workers), jobs.size());
+    for (std::size_t i = 0; i < count; ++i) workers.emplace_back(work);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      FinishedJob shown;
+      {
+        std::unique_lock lock(guard);
+        jobDone.wait(lock, [&] { return finished[i].Done; });
+        shown = std::move(finished[i]);
+      }
+      std::fwrite(shown.Messages.data(), 1, shown.Messages.size(), streams.Err);
+      std::fflush(streams.Err);
+      PutStatsLine(shown.Outcome, streams.Out);
+      status = WorseStatus(status, shown.Outcome.Status);
+    }
+  }
+  return status;
 }
 
 }  // namespace
@@ -110,8 +295,8 @@ int RunBatchCommand(std::span<const std::string_view> args, const BatchStreams& 
   BatchParse parse = ParseBatchArguments(args);
   const BatchOptions& options = parse.Options;
   if (!parse.Error.empty()) {
-    Say(streams.Err, parse.Error);
-    std::fprintf(streams.Err, "Try '%s --help' for more information.\n", kProgram);
+    SayLine(streams.Err, parse.Error);
+    std::fprintf(streams.Err, "Try 'kestrum-bill --help' for more information.\n");
     return BatchBadUsage;
   }
   if (options.Help) {
@@ -119,48 +304,26 @@ int RunBatchCommand(std::span<const std::string_view> args, const BatchStreams& 
     return BatchBillFinished;
   }
   if (options.Version) {
-    std::fprintf(streams.Out, "%s %s\n", kProgram, KESTRUM_VERSION);
+    std::fprintf(streams.Out, "%s %s\n", BatchProgramName, KESTRUM_VERSION);
     return BatchBillFinished;
-  }
-  if (options.Choice == TextLineChoice::Ask && !streams.InIsTerminal) {
-    Say(streams.Err,
-        "standard input is not a terminal, so the text line cannot be asked for; "
-        "give --offset N, --accept TEXT or --accept-first");
-    return BatchBadUsage;
-  }
-  // Refused before anything is opened for writing: a bill over its own drawing.
-  if (NamesSameFile(options.Input, options.Output)) {
-    Say(streams.Err, "the output " + options.Output + " is the input drawing; name another output file");
-    return BatchBadUsage;
   }
 
   UserSettingsRecord settings;
-  if (!LoadBatchSettings(options, settings, streams.Err)) return BatchBadUsage;
+  const LoadedSettings loaded = LoadBatchSettings(options, settings, streams.Err);
+  if (!loaded.Usable) return BatchBadUsage;
   // As the main window and the dialog would give them to the run; the
   // flags then override.
   TakeSettingsAsTheWindowsDo(settings);
   ApplyFlags(options, settings);
+  // The runs read it and nothing changes it while they go, also with workers.
   UserSettings = settings;
 
-  BatchUi ui(streams.Err, streams.In);
-  ui.EnableProgress(streams.ErrIsTerminal && !options.Quiet);
-  ui.CatchInterrupt();
-  BillRunState state;
-
-  BillRunRequest request;
-  request.InputPath = options.Input;
-  request.OutputPath = options.Output;
-  request.Settings = &UserSettings;
-  request.TextualField = SetTextualField(UserSettings);
-  request.TextLine = RuleOf(options);
-  ui.NameDrawing(options.Input);
-  BillRunResult result = MakeBill(state, request, ui);
-  ui.ClearProgress();
-  const bool billMade = result.End == BillRunEnd::Finished || result.End == BillRunEnd::LimitReached;
-  // So that a script can make the same bill again without the question.
-  if (billMade && (options.Choice == TextLineChoice::Ask || options.Choice == TextLineChoice::AcceptText)) {
-    const std::string offset = std::to_string(state.TextOffset);
-    Say(streams.Err, "text line: offset " + offset + "; next time use --offset " + offset);
-  }
-  return ExitStatusOf(result, options, streams.Err);
+  BatchRunSetup setup;
+  setup.Settings = &UserSettings;
+  setup.TextualField = SetTextualField(UserSettings);
+  setup.TextLine = RuleOf(options);
+  setup.Options = &options;
+  setup.FileMode = NewFileMode();
+  setup.SettingsWarned = loaded.Warned;
+  return options.OutputDir.empty() ? RunSingleBill(options, setup, streams) : RunFolderBills(options, setup, streams);
 }

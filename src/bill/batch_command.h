@@ -1,26 +1,24 @@
-// kestrum-bill: makes one bill from the command line, through the same run
-// as the Make Bill dialog.
+// kestrum-bill: makes bills from the command line, through the same run as
+// the Make Bill dialog: one drawing to a bill, or many into a folder.
 #pragma once
 
 #include <cstdio>
 #include <span>
 #include <string_view>
 
+#include "bill/batch_job.h"
+
 // Where the command talks. The terminal flags decide whether the Verify Text
 // question can be asked (in) and whether a progress bar is drawn (err).
 struct BatchStreams {
-  std::FILE* Out = stdout;  // --help and --version
+  std::FILE* Out = stdout;  // --help, --version, --stats=json (and a bill to "-", written to fd 1)
   std::FILE* Err = stderr;  // the boxes as text, the progress bar, errors
   std::FILE* In = stdin;    // answers to questions
   bool InIsTerminal = false;
   bool ErrIsTerminal = false;
 };
 
-// Exit statuses.
-inline constexpr int BatchBillFinished = 0;  // also when the item limit ended the bill
-inline constexpr int BatchRunFailed = 1;     // an error, a refusal of the scanner, a No, a stop
-inline constexpr int BatchBadUsage = 2;
-
 // Runs the command; args are the arguments after the program name. Changes
 // UserSettings (to the settings of the run), never writes a settings file.
+// Returns the exit status (batch_job.h).
 int RunBatchCommand(std::span<const std::string_view> args, const BatchStreams& streams);

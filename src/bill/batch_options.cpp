@@ -16,8 +16,174 @@ std::optional<std::int64_t> WholeNumber(std::string_view text, std::int64_t low,
   return value;
 }
 
-bool TakesValue(std::string_view flag) {
-  return flag == "--ini" || flag == "--text-length" || flag == "--offset" || flag == "--accept";
+// What the flags have set so far beyond the options themselves.
+struct ParseTally {
+  int Choices = 0;  // --offset, --accept, --accept-first given
+};
+
+// One flag: its names, whether it takes a value, and what it does; Apply
+// returns the reason when the value is unusable, else an empty text.
+struct FlagRule {
+  std::string_view Name;
+  std::string_view ShortName;
+  bool TakesValue;
+  std::string (*Apply)(BatchOptions& o, std::string_view value, ParseTally& tally);
+};
+
+constexpr std::int64_t kMostWorkers = 256;
+
+std::string Pair(std::optional<std::int16_t>& setting, std::int16_t value) {
+  setting = value;
+  return {};
+}
+
+const FlagRule kFlags[] = {
+    {"--ini", "", true,
+     [](BatchOptions& o, std::string_view v, ParseTally&) -> std::string {
+       if (v.empty()) return "--ini needs a file name";
+       o.IniFile = v;
+       return {};
+     }},
+    {"--pravo", "", false, [](BatchOptions& o, std::string_view, ParseTally&) { return Pair(o.UsePravoFormat, 1); }},
+    {"--no-pravo", "", false, [](BatchOptions& o, std::string_view, ParseTally&) { return Pair(o.UsePravoFormat, 0); }},
+    {"--csv", "", false, [](BatchOptions& o, std::string_view, ParseTally&) { return Pair(o.OutputFileType, 0); }},
+    {"--ascii", "", false, [](BatchOptions& o, std::string_view, ParseTally&) { return Pair(o.OutputFileType, 1); }},
+    {"--remove", "", false,
+     [](BatchOptions& o, std::string_view, ParseTally&) { return Pair(o.RemoveValuesAndUnits, 1); }},
+    {"--no-remove", "", false,
+     [](BatchOptions& o, std::string_view, ParseTally&) { return Pair(o.RemoveValuesAndUnits, 0); }},
+    {"--text-length", "", true,
+     [](BatchOptions& o, std::string_view v, ParseTally&) -> std::string {
+       auto n = WholeNumber(v, 9, 80);
+       if (!n) return "--text-length must be a whole number from 9 to 80: " + std::string(v);
+       o.TextLength = static_cast<std::int16_t>(*n);
+       return {};
+     }},
+    {"--offset", "", true,
+     [](BatchOptions& o, std::string_view v, ParseTally& tally) -> std::string {
+       auto n = WholeNumber(v, 1, std::numeric_limits<std::int32_t>::max());
+       if (!n) return "--offset must be a whole number of 1 or more: " + std::string(v);
+       o.Choice = TextLineChoice::Offset;
+       o.TextOffset = static_cast<std::int32_t>(*n);
+       ++tally.Choices;
+       return {};
+     }},
+    {"--accept", "", true,
+     [](BatchOptions& o, std::string_view v, ParseTally& tally) -> std::string {
+       o.Choice = TextLineChoice::AcceptText;
+       o.AcceptText = v;
+       ++tally.Choices;
+       return {};
+     }},
+    {"--accept-first", "", false,
+     [](BatchOptions& o, std::string_view, ParseTally& tally) -> std::string {
+       o.Choice = TextLineChoice::AcceptFirst;
+       ++tally.Choices;
+       return {};
+     }},
+    {"--by-code", "", false,
+     [](BatchOptions& o, std::string_view, ParseTally& tally) -> std::string {
+       o.Choice = TextLineChoice::ByCode;
+       ++tally.Choices;
+       return {};
+     }},
+    {"--blocks", "", false,
+     [](BatchOptions& o, std::string_view, ParseTally&) -> std::string {
+       o.Blocks = true;
+       return {};
+     }},
+    {"--format", "", true,
+     [](BatchOptions& o, std::string_view v, ParseTally&) -> std::string {
+       if (v != "sheet" && v != "bill") return "--format must be sheet or bill: " + std::string(v);
+       o.Form.Sheet = v == "sheet";
+       return {};
+     }},
+    {"--crlf", "", false,
+     [](BatchOptions& o, std::string_view, ParseTally&) -> std::string {
+       o.Form.SheetCrLf = true;
+       return {};
+     }},
+    {"--stats", "", true,
+     [](BatchOptions& o, std::string_view v, ParseTally&) -> std::string {
+       if (v != "json" && v != "text") return "--stats must be json or text: " + std::string(v);
+       o.Stats = v == "json" ? BatchStatsForm::Json : BatchStatsForm::Text;
+       return {};
+     }},
+    {"--output-dir", "", true,
+     [](BatchOptions& o, std::string_view v, ParseTally&) -> std::string {
+       if (v.empty()) return "--output-dir needs a folder name";
+       o.OutputDir = v;
+       return {};
+     }},
+    {"--jobs", "-j", true,
+     [](BatchOptions& o, std::string_view v, ParseTally&) -> std::string {
+       auto n = WholeNumber(v, 1, kMostWorkers);
+       if (!n) return "-j must be a whole number from 1 to " + std::to_string(kMostWorkers) + ": " + std::string(v);
+       o.Workers = static_cast<std::int32_t>(*n);
+       return {};
+     }},
+    {"--quiet", "-q", false,
+     [](BatchOptions& o, std::string_view, ParseTally&) -> std::string {
+       o.Quiet = true;
+       return {};
+     }},
+    {"--verbose", "-v", false,
+     [](BatchOptions& o, std::string_view, ParseTally&) -> std::string {
+       o.Verbose = true;
+       return {};
+     }},
+    {"--strict", "", false,
+     [](BatchOptions& o, std::string_view, ParseTally&) -> std::string {
+       o.Strict = true;
+       return {};
+     }},
+    {"--help", "-h", false,
+     [](BatchOptions& o, std::string_view, ParseTally&) -> std::string {
+       o.Help = true;
+       return {};
+     }},
+    {"--version", "", false,
+     [](BatchOptions& o, std::string_view, ParseTally&) -> std::string {
+       o.Version = true;
+       return {};
+     }},
+};
+
+const FlagRule* FindFlag(std::string_view name) {
+  for (const FlagRule& rule : kFlags) {
+    if (name == rule.Name || name == rule.ShortName) return &rule;
+  }
+  return nullptr;
+}
+
+// The checks of the whole line, once every argument is read.
+std::string CheckWholeLine(BatchOptions& o, const ParseTally& tally, std::vector<std::string>& operands) {
+  if (tally.Choices > 1) return "--offset, --accept, --accept-first and --by-code exclude each other";
+  if (o.Blocks && o.Choice != TextLineChoice::ByCode) return "--blocks needs --by-code";
+  const bool chosen = o.Choice != TextLineChoice::Ask;
+  for (const std::string& name : operands) {
+    if (name.empty()) return "a file name is empty";
+  }
+  if (!o.OutputDir.empty()) {
+    if (operands.empty()) return "no drawing named for --output-dir";
+    if (!chosen) {
+      return "--output-dir needs the text line: give --offset N, --accept TEXT, --accept-first or --by-code";
+    }
+    for (const std::string& name : operands) {
+      if (name == StandardStreamName) return "standard input has no name for its bill; bill it as INPUT OUTPUT";
+    }
+    o.Drawings = std::move(operands);
+    return {};
+  }
+  if (operands.size() > 2) return "too many file names: " + operands[2];
+  if (operands.size() < 2) return operands.empty() ? "no input drawing and output bill named" : "no output bill named";
+  o.Input = operands[0];
+  o.Output = operands[1];
+  if (o.Input == StandardStreamName && !chosen) {
+    return "the drawing comes from standard input, so the text line cannot be asked for; "
+           "give --offset N, --accept TEXT, --accept-first or --by-code";
+  }
+  return {};
 }
 
 }  // namespace
@@ -25,8 +191,8 @@ bool TakesValue(std::string_view flag) {
 BatchParse ParseBatchArguments(std::span<const std::string_view> args) {
   BatchParse parse;
   BatchOptions& o = parse.Options;
-  int choices = 0;
-  int operands = 0;
+  ParseTally tally;
+  std::vector<std::string> operands;
   bool flagsEnded = false;
   auto fail = [&parse](std::string message) {
     parse.Error = std::move(message);
@@ -35,10 +201,7 @@ BatchParse ParseBatchArguments(std::span<const std::string_view> args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (flagsEnded || arg.size() < 2 || arg[0] != '-') {
-      if (operands == 0) o.Input = arg;
-      else if (operands == 1) o.Output = arg;
-      else return fail("too many file names: " + std::string(arg));
-      ++operands;
+      operands.emplace_back(arg);
       continue;
     }
     if (arg == "--") {
@@ -50,8 +213,13 @@ BatchParse ParseBatchArguments(std::span<const std::string_view> args) {
     if (auto eq = arg.find('='); eq != std::string_view::npos && arg.starts_with("--")) {
       flag = arg.substr(0, eq);
       value = arg.substr(eq + 1);
+    } else if (arg.starts_with("-j") && arg.size() > 2) {
+      flag = arg.substr(0, 2);
+      value = arg.substr(2);
     }
-    if (TakesValue(flag)) {
+    const FlagRule* rule = FindFlag(flag);
+    if (rule == nullptr) return fail("unknown option " + std::string(arg));
+    if (rule->TakesValue) {
       if (!value) {
         if (i + 1 >= args.size()) return fail(std::string(flag) + " needs a value");
         value = args[++i];
@@ -59,73 +227,48 @@ BatchParse ParseBatchArguments(std::span<const std::string_view> args) {
     } else if (value) {
       return fail(std::string(flag) + " takes no value");
     }
-
-    if (flag == "--ini") {
-      if (value->empty()) return fail("--ini needs a file name");
-      o.IniFile = *value;
-    } else if (flag == "--pravo" || flag == "--no-pravo") {
-      o.UsePravoFormat = static_cast<std::int16_t>(flag == "--pravo" ? 1 : 0);
-    } else if (flag == "--csv" || flag == "--ascii") {
-      o.OutputFileType = static_cast<std::int16_t>(flag == "--ascii" ? 1 : 0);
-    } else if (flag == "--remove" || flag == "--no-remove") {
-      o.RemoveValuesAndUnits = static_cast<std::int16_t>(flag == "--remove" ? 1 : 0);
-    } else if (flag == "--text-length") {
-      auto n = WholeNumber(*value, 9, 80);
-      if (!n) return fail("--text-length must be a whole number from 9 to 80: " + std::string(*value));
-      o.TextLength = static_cast<std::int16_t>(*n);
-    } else if (flag == "--offset") {
-      auto n = WholeNumber(*value, 1, std::numeric_limits<std::int32_t>::max());
-      if (!n) return fail("--offset must be a whole number of 1 or more: " + std::string(*value));
-      o.Choice = TextLineChoice::Offset;
-      o.TextOffset = static_cast<std::int32_t>(*n);
-      ++choices;
-    } else if (flag == "--accept") {
-      o.Choice = TextLineChoice::AcceptText;
-      o.AcceptText = *value;
-      ++choices;
-    } else if (flag == "--accept-first") {
-      o.Choice = TextLineChoice::AcceptFirst;
-      ++choices;
-    } else if (flag == "--by-code") {
-      o.Choice = TextLineChoice::ByCode;
-      ++choices;
-    } else if (flag == "--blocks") {
-      o.Blocks = true;
-    } else if (flag == "--quiet" || flag == "-q") {
-      o.Quiet = true;
-    } else if (flag == "--help" || flag == "-h") {
-      o.Help = true;
-    } else if (flag == "--version") {
-      o.Version = true;
-    } else {
-      return fail("unknown option " + std::string(arg));
-    }
+    if (std::string error = rule->Apply(o, value.value_or(""), tally); !error.empty()) return fail(error);
   }
-  if (o.Help || o.Version) return parse;
-  if (choices > 1) return fail("--offset, --accept, --accept-first and --by-code exclude each other");
-  if (o.Blocks && o.Choice != TextLineChoice::ByCode) return fail("--blocks needs --by-code");
-  if (operands < 2) return fail(operands == 0 ? "no input drawing and output bill named" : "no output bill named");
-  if (o.Input.empty() || o.Output.empty()) return fail("a file name is empty");
+  if (o.Help || o.Version) {
+    if (!operands.empty()) o.Input = operands[0];
+    if (operands.size() > 1) o.Output = operands[1];
+    return parse;
+  }
+  if (std::string error = CheckWholeLine(o, tally, operands); !error.empty()) return fail(error);
   return parse;
 }
 
 std::string BatchUsageText() {
   return "Usage: kestrum-bill [OPTION]... INPUT OUTPUT\n"
-         "Make the bill of materials OUTPUT from the TEXT entities of the drawing INPUT.\n"
+         "  or:  kestrum-bill [OPTION]... --output-dir DIR DRAWING...\n"
+         "Make the bill of materials OUTPUT from the TEXT entities of the drawing INPUT,\n"
+         "or a bill in DIR for each DRAWING, named as the main window names it (the\n"
+         "drawing's name with its extension replaced by .csv).\n"
+         "\n"
+         "INPUT - reads the drawing from standard input; it is copied to a temporary\n"
+         "file in $TMPDIR (or /tmp) first, as is a drawing on a pipe, and that file is\n"
+         "gone when the command ends, also on Ctrl-C. OUTPUT - writes the bill to\n"
+         "standard output, and nothing else goes there.\n"
          "\n"
          "Settings:\n"
          "  --ini FILE          read the settings from FILE (default: kestrum.ini of the\n"
          "                      current directory when it exists, else that of the\n"
          "                      config folder, $XDG_CONFIG_HOME/kestrum or\n"
          "                      ~/.config/kestrum, else the defaults); no settings\n"
-         "                      file is ever written\n"
+         "                      file is ever written; a FILE that is old, damaged or\n"
+         "                      unreadable ends the command (status 2)\n"
          "  --pravo, --no-pravo use the Pravo layout, or the configured ten-field layout\n"
          "  --csv, --ascii      comma-separated or fixed-column bill\n"
          "  --remove, --no-remove\n"
          "                      remove values and units from the text after use\n"
          "  --text-length N     width of a description, 9 to 80 (default 30)\n"
+         "  --format=sheet      a CSV for spreadsheets and databases: UTF-8, a header\n"
+         "                      row of the layout's fields, no \"Kestrum\" record,\n"
+         "                      numbers without blanks, quotes only where needed\n"
+         "  --crlf              end the lines of a sheet with CR LF (default LF)\n"
          "\n"
-         "The text line (without one of these, the question is asked on the terminal):\n"
+         "The text line (without one of these, the question is asked on the terminal;\n"
+         "--output-dir and INPUT - need one):\n"
          "  --offset N          the text is N lines after each TEXT marker line\n"
          "  --accept TEXT       accept the first candidate line that equals TEXT\n"
          "  --accept-first      accept the first candidate line that follows a group\n"
@@ -141,14 +284,38 @@ std::string BatchUsageText() {
          "for --offset next time. Text items whose bill lines may be wrong (not at the\n"
          "verified line, a comma between digits) get a warning line each.\n"
          "\n"
-         "  --quiet             no progress bar\n"
+         "Many drawings:\n"
+         "  --output-dir DIR    a bill in DIR for each DRAWING; a drawing that fails is\n"
+         "                      reported and the others go on\n"
+         "  -j N, --jobs=N      make N bills at a time (default 1); each bill is\n"
+         "                      complete or absent, the messages in drawing order\n"
+         "\n"
+         "Messages:\n"
+         "  --quiet, -q         nothing on success (no statistics, no progress bar);\n"
+         "                      errors and warnings still go to standard error\n"
+         "  --stats=json        the statistics as one JSON object per drawing, on\n"
+         "                      standard output (standard error when the bill goes to\n"
+         "                      standard output), instead of the Statistics text\n"
+         "  --verbose, -v       the texts of the run's error boxes too\n"
+         "  --strict            warnings make the exit status 4\n"
          "  --help              show this text and exit\n"
          "  --version           show the version and exit\n"
          "\n"
-         "Ctrl-C, SIGTERM and SIGHUP stop the run; a bill begun is left incomplete.\n"
+         "Ctrl-C, SIGTERM and SIGHUP stop the run (a second one ends the command at\n"
+         "once): a bill begun is left incomplete, in DIR it is removed.\n"
          "\n"
-         "Exit status: 0 when the bill was finished (also when the item limit ended it),\n"
-         "1 when the run ended in an error, was stopped or was refused, 2 for bad usage.\n";
+         "Exit status: 0 a complete bill (of every drawing); 1 an error or refusal,\n"
+         "nothing or part of a bill written; 2 bad usage, also a settings file of --ini\n"
+         "that cannot be used; 3 a bill cut short by the limit of 31000 item records\n"
+         "(kept up to it) or stopped; 4 warnings with --strict. Of many\n"
+         "drawings the worst status counts.\n"
+         "\n"
+         "Examples:\n"
+         "  kestrum-bill --offset 12 plan.dxf plan.csv\n"
+         "  gzip -dc plan.dxf.gz | kestrum-bill --accept-first - - > plan.csv\n"
+         "  kestrum-bill --offset 12 -j 4 --output-dir bills drawings/*.dxf\n"
+         "  kestrum-bill -q --stats=json --offset 12 --output-dir bills *.dxf | jq .items\n"
+         "  kestrum-bill --format=sheet --offset 12 plan.dxf plan-sheet.csv\n";
 }
 
 std::ostream& operator<<(std::ostream& out, const BatchOptions& options) {
@@ -159,8 +326,14 @@ std::ostream& operator<<(std::ostream& out, const BatchOptions& options) {
   flag("pravo", options.UsePravoFormat);
   flag("type", options.OutputFileType);
   flag("remove", options.RemoveValuesAndUnits);
-  return out << " length=" << options.TextLength << " choice=" << options.Choice << " offset=" << options.TextOffset
-             << " accept=\"" << options.AcceptText << "\" blocks=" << options.Blocks << " quiet=" << options.Quiet
-             << " help=" << options.Help << " version=" << options.Version << " in=\"" << options.Input << "\" out=\""
-             << options.Output << "\"}";
+  out << " length=" << options.TextLength << " choice=" << options.Choice << " offset=" << options.TextOffset
+      << " accept=\"" << options.AcceptText << "\" blocks=" << options.Blocks << " sheet=" << options.Form.Sheet << " crlf=" << options.Form.SheetCrLf
+      << " json=" << (options.Stats == BatchStatsForm::Json) << " quiet=" << options.Quiet
+      << " verbose=" << options.Verbose << " strict=" << options.Strict << " help=" << options.Help
+      << " version=" << options.Version << " in=\"" << options.Input << "\" out=\"" << options.Output << "\"";
+  if (!options.OutputDir.empty()) {
+    out << " dir=\"" << options.OutputDir << "\" j=" << options.Workers << " drawings=";
+    for (const std::string& name : options.Drawings) out << " \"" << name << "\"";
+  }
+  return out << "}";
 }

@@ -1,10 +1,10 @@
 // The command line of kestrum-bill, the batch command that makes a bill
 // without the windows:
 //
-//   kestrum-bill [--ini FILE] [--pravo | --no-pravo] [--csv | --ascii]
-//                [--remove | --no-remove] [--text-length N]
-//                [--offset N | --accept TEXT | --accept-first |
-//                 --by-code [--blocks]] [--quiet] INPUT OUTPUT
+//   kestrum-bill [OPTION]... INPUT OUTPUT
+//   kestrum-bill [OPTION]... --output-dir DIR DRAWING...
+//
+// "-" as INPUT is standard input, as OUTPUT standard output.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +13,20 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bill/bill_run.h"
 
 // How the line that holds the text of a TEXT entity is chosen: the run's own
 // rules (Ask is the Verify Text question, asked on the terminal).
 using TextLineChoice = TextLineRule::Kind;
+
+// The name of standard input or output on the command line.
+inline constexpr std::string_view StandardStreamName = "-";
+
+// How the statistics of a run are shown: as the Statistics box's text on
+// standard error, or as one JSON object per drawing.
+enum class BatchStatsForm : std::uint8_t { Text, Json };
 
 struct BatchOptions {
   std::string IniFile;  // empty: the settings file of SettingsFilePath when it exists
@@ -31,11 +39,20 @@ struct BatchOptions {
   std::int32_t TextOffset = 0;  // with Choice Offset
   std::string AcceptText;       // with Choice AcceptText
   bool Blocks = false;          // with Choice ByCode: BLOCKS read too
-  bool Quiet = false;
+  BillForm Form;                // --format=sheet, --crlf
+  BatchStatsForm Stats = BatchStatsForm::Text;
+  bool Quiet = false;    // nothing on success
+  bool Verbose = false;  // the run's error boxes as text too
+  bool Strict = false;   // warnings make the exit status 4
   bool Help = false;
   bool Version = false;
+  // The single form: one drawing, one bill.
   std::string Input;
   std::string Output;
+  // The folder form: a bill in OutputDir for each of Drawings, by Workers.
+  std::string OutputDir;
+  std::vector<std::string> Drawings;
+  std::int32_t Workers = 1;
   friend bool operator==(const BatchOptions&, const BatchOptions&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const BatchOptions& options);
@@ -47,10 +64,11 @@ struct BatchParse {
 };
 
 // Reads the arguments after the program name. Values may follow their flag
-// as the next argument or after "=" (--offset=12); "--" ends the flags. Of
-// the pairs (--pravo, --no-pravo) and the like the last one given counts;
-// --offset, --accept, --accept-first and --by-code exclude each other, and
-// --blocks needs --by-code. --help and --version need nothing else.
+// as the next argument or after "=" (--offset=12, and -j4); "--" ends the
+// flags. Of the pairs (--pravo, --no-pravo) and the like the last one given
+// counts; --offset, --accept, --accept-first and --by-code exclude each
+// other, --blocks needs --by-code, and the folder form and standard input as
+// the drawing need one of them. --help and --version need nothing else.
 BatchParse ParseBatchArguments(std::span<const std::string_view> args);
 
 // The text of --help.

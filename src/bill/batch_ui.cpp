@@ -96,8 +96,14 @@ void BatchUi::LinesRead(const BillRunProgress& progress) {
 }
 
 RunAnswer BatchUi::ShowBox(const RunBox& box) {
+  const bool question = box.Buttons != RunButtons::OK;
+  const bool errorBox = box.Title == "File Error" || box.Title == "Error" || box.Title == "User Cancelled";
+  if (!question && (box.Title == "Warning !" || box.Title == "Invalid Text")) ++warnings_;
+  if (!question && ((errorBox && !shows_.ErrorBoxes) || (box.Title == "Statistics" && !shows_.Statistics))) {
+    return RunAnswer::OK;
+  }
   ClearProgress();
-  std::string shown = BoxAsText(box.Title, box.Text);
+  std::string shown = BoxAsText(shows_.Label.empty() ? std::string(box.Title) : shows_.Label + ": " + std::string(box.Title), box.Text);
   std::fputs(shown.c_str(), err_);
   if (box.Buttons == RunButtons::OK) {
     std::fflush(err_);
@@ -108,11 +114,13 @@ RunAnswer BatchUi::ShowBox(const RunBox& box) {
 
 void BatchUi::ShowWarnings(const RunWarnings& warnings) {
   ClearProgress();
+  ++warnings_;
   if (warnings.CutTextItems != 0) {
+    const std::string label = shows_.Label.empty() ? std::string() : shows_.Label + ": ";
     std::fprintf(err_,
-                 "%s: warning: %d text items were longer than 1 MiB and were cut; a quantity or unit after the "
+                 "%s: %swarning: %d text items were longer than 1 MiB and were cut; a quantity or unit after the "
                  "cut is missing from the bill\n",
-                 BatchProgramName, warnings.CutTextItems);
+                 BatchProgramName, label.c_str(), warnings.CutTextItems);
   }
   std::fflush(err_);
 }

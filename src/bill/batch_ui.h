@@ -21,6 +21,14 @@ std::string BoxAsText(std::string_view title, std::string_view text);
 // The name the batch command's messages begin with.
 inline constexpr const char* BatchProgramName = "kestrum-bill";
 
+// Which of the run's boxes the command shows. A line of the command's own
+// says what an error box says, so those boxes are shown on request only.
+struct BatchUiShows {
+  bool ErrorBoxes = false;  // "File Error", "Error", "User Cancelled"
+  bool Statistics = true;
+  std::string Label;  // before each title: the drawing, when there are many
+};
+
 class BatchUi final : public BillRunReporter {
  public:
   // Messages go to err; answers to questions are read from answers. A run
@@ -56,6 +64,11 @@ class BatchUi final : public BillRunReporter {
   void NameDrawing(std::string name) { drawing_name_ = std::move(name); }
   void ClearProgress();
 
+  void Show(BatchUiShows shows) { shows_ = std::move(shows); }
+  // The warnings the run has shown: the questions it showed as messages
+  // because the user had chosen beforehand, and its counted warnings.
+  int Warnings() const { return warnings_; }
+
  private:
   void ShowProgress(std::int64_t bytesRead, std::int64_t fileSize, std::int32_t lines, std::int32_t items);
   RunAnswer Ask(std::string_view prompt, RunButtons buttons);
@@ -63,6 +76,8 @@ class BatchUi final : public BillRunReporter {
   std::FILE* err_;
   std::FILE* answers_;
   std::string drawing_name_;
+  BatchUiShows shows_;
+  int warnings_ = 0;
   bool progress_enabled_ = false;
   bool progress_shown_ = false;
   bool catching_ = false;

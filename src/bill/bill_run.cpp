@@ -223,14 +223,24 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
     state.TextOffset = scanner.TextOffset;
     progress.Report();
   };
-  auto makingError = [&](std::string reason) {
+  auto makingError = [&](std::string reason, std::string file = {}, std::string systemError = {}) {
+    state.FailedFile = std::move(file);
+    state.FailedBecause = std::move(systemError);
     takeFigures();
     reporter.ShowBox({"Error", MakingErrorText(), RunButtons::OK});
     (void)sink.Close();
     scanner.CloseDrawing();
     return BillRunResult{BillRunEnd::MakingError, billOpened, std::move(reason)};
   };
-  auto readError = [&] { return makingError("reading the drawing: " + ErrnoText(scanner.FileErrorNumber())); };
+  auto readError = [&] {
+    std::string why = ErrnoText(scanner.FileErrorNumber());
+    return makingError("reading the drawing: " + why, request.InputPath, why);
+  };
+  // A failure of the system on the bill: what was done, the bill, why.
+  auto billError = [&](const char* doing, int errorNumber, std::string_view note = {}) {
+    std::string why = ErrnoText(errorNumber) + std::string(note);
+    return makingError(std::string(doing) + " " + request.OutputPath + ": " + why, request.OutputPath, why);
+  };
   // A stop request also ends a write that waits for a reader that does not
   // read (a FIFO as the output).
   sink.GiveUpWritingWhen([&] {
@@ -272,13 +282,12 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
     if (NamesSameFile(request.InputPath, request.OutputPath)) {
       return makingError("the output " + request.OutputPath + " is the input drawing");
     }
-    if (!sink.OpenFile(request.OutputPath)) {
-      std::string why = ErrnoText(sink.ErrorNumber());
-      if (sink.ErrorNumber() == ENXIO) why += " (nothing reads it)";  // a FIFO without a reader
-      return makingError("opening " + request.OutputPath + ": " + why);
-    }
+    const bool opened = request.OutputDescriptor >= 0 ? sink.OpenDescriptor(request.OutputDescriptor)
+                                                      : sink.OpenFile(request.OutputPath);
+    // A FIFO without a reader is refused at once.
+    if (!opened) return billError("opening", sink.ErrorNumber(), sink.ErrorNumber() == ENXIO ? " (nothing reads it)" : "");
     billOpened = true;
-    BillWriter writer(settings, request.TextualField, sink);
+    BillWriter writer(settings, request.TextualField, sink, request.Form);
     auto written = [&](BillWriteStatus status) { return status == BillWriteStatus::Ok; };
     auto writeError = [&] {
       if (sink.ErrorNumber() == EINTR && state.StopRequested == 1) {
@@ -287,7 +296,7 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
         return endPhase(BillRunEnd::Stopped);
       }
       if (sink.Failed()) {
-        return makingError("writing " + request.OutputPath + ": " + ErrnoText(sink.ErrorNumber()));
+        return billError("writing", sink.ErrorNumber());
       }
       return makingError("a description is longer than the text length of the ASCii columns");
     };
@@ -356,12 +365,16 @@ BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillR
     }
   }
   state.StopRequested = 0;
+  state.FailedFile.clear();
+  state.FailedBecause.clear();
 
   // File-opening stage.
   DxfScanner scanner(reporter);
   if (scanner.OpenDrawing(request.InputPath) != ScanResult::Opened) {
     reporter.ShowBox({"File Error", FileErrorText(), RunButtons::OK});
-    return {BillRunEnd::FileError, false, ErrnoText(scanner.FileErrorNumber())};
+    state.FailedFile = request.InputPath;
+    state.FailedBecause = ErrnoText(scanner.FileErrorNumber());
+    return {BillRunEnd::FileError, false, state.FailedBecause};
   }
 
   // Making stage: from here every failure is a making error.

@@ -60,6 +60,11 @@ struct BillRunRequest {
   const UserSettingsRecord* Settings = &UserSettings;
   TextualFieldFlags TextualField{};  // SetTextualField(settings); the dialog computes it on Load
   TextLineRule TextLine;
+  BillForm Form;  // the settings' form unless a sheet is asked for
+  // 0 or more: the bill goes to this open descriptor (standard output),
+  // which is not truncated; OutputPath then names that file for the
+  // same-file test and the messages (/proc/self/fd/1).
+  int OutputDescriptor = -1;
 };
 
 // How a run ended.
@@ -109,6 +114,11 @@ struct BillRunState {
   ItemCounters Counters;  // ValidTextItems, RecordsWritten
   RunWarnings Warnings;
   std::string StartTime;  // hh:mm:ss of the start of the bill pass; empty before it
+  // Of a run that ended in a failure of the system on one file: that file
+  // (InputPath or OutputPath) and the system's text alone, for a line
+  // "FILE: text"; empty otherwise.
+  std::string FailedFile;
+  std::string FailedBecause;
 };
 
 // The run. The dialog stores its options into UserSettings first. Returns

@@ -29,6 +29,19 @@ bool BillSink::OpenFile(const std::string& path) {
   return true;
 }
 
+bool BillSink::OpenDescriptor(int fd) {
+  if (fd_ >= 0 && !Close()) return false;
+  buffer_.clear();
+  error_number_ = 0;
+  fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0) {
+    error_number_ = errno;
+    return false;
+  }
+  buffer_.reserve(FlushSize + 512);
+  return true;
+}
+
 bool BillSink::Append(std::string_view bytes) {
   if (Failed()) return false;
   buffer_.append(bytes);

@@ -27,6 +27,11 @@ class BillSink {
   // a stop request ends even a wait for a reader that does not read.
   void GiveUpWritingWhen(std::function<bool()> stopped) { stopped_ = std::move(stopped); }
 
+  // Writes to a copy of the open descriptor fd (standard output), which is
+  // neither truncated nor closed; False, with ErrorNumber(), when it cannot
+  // be copied.
+  [[nodiscard]] bool OpenDescriptor(int fd);
+
   // Adds bytes to the buffer; with a file open, a full buffer is written.
   // False once any write has failed (the failure sticks).
   [[nodiscard]] bool Append(std::string_view bytes);

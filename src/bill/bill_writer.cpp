@@ -31,10 +31,17 @@ TextualFieldFlags SetTextualField(const UserSettingsRecord& settings) {
   return flags;
 }
 
-BillWriter::BillWriter(const UserSettingsRecord& settings, const TextualFieldFlags& textualField, BillSink& sink)
-    : settings_(settings), textual_field_(textualField), sink_(sink) {}
+BillWriter::BillWriter(const UserSettingsRecord& settings, const TextualFieldFlags& textualField, BillSink& sink,
+                       BillForm form)
+    : settings_(settings), textual_field_(textualField), form_(form), sink_(sink) {
+  if (form_.Sheet) sheet_columns_ = SheetColumns(settings_);
+}
 
 BillWriteStatus BillWriter::WriteHeaderRecord() {
+  if (form_.Sheet) {
+    BuildSheetHeader(sheet_columns_, line_);
+    return WriteLine();
+  }
   return WriteContinuationRecord(ContinuationRecord{std::string(HeaderDescription)});
 }
 
@@ -50,6 +57,10 @@ BillWriteStatus BillWriter::WriteContinuationRecord(const ContinuationRecord& re
 
 BillWriteStatus BillWriter::WriteRecord(std::string_view description, float quantity, std::string_view units,
                                         float value1, float value2, float value3) {
+  if (form_.Sheet) {
+    BuildSheetRow(sheet_columns_, {description, quantity, units, value1, value2, value3}, line_);
+    return WriteLine();
+  }
   const bool ascii = settings_.OutputFileType == 1;
   if (ascii) {
     // Fixed columns hold TextLength characters of description; a longer
@@ -147,6 +158,6 @@ BillWriteStatus BillWriter::BuildLayoutLine(std::string_view description, float 
 }
 
 BillWriteStatus BillWriter::WriteLine() {
-  line_.append(LineEnd);
+  line_.append(form_.Sheet && !form_.SheetCrLf ? "\n" : LineEnd);
   return sink_.Append(line_) ? BillWriteStatus::Ok : BillWriteStatus::WriteFailed;
 }

@@ -1,14 +1,17 @@
 // Writing the lines of a bill: the header record and the records of every
 // text item, in the Pravo or the configured layout, as CSV or fixed-column
-// (ASCii) text. Every line ends with CR LF.
+// (ASCii) text, every line ending with CR LF; or, for spreadsheets, in the
+// sheet form of sheet_csv.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bill/bill_sink.h"
+#include "bill/sheet_csv.h"
 #include "bill/item_interpretation.h"
 #include "core/user_settings.h"
 
@@ -28,13 +31,23 @@ enum class BillWriteStatus {
   DescriptionTooLong,  // an ASCii description longer than TextLength cannot be padded
 };
 
+// The form of the lines: as the settings say (the dialog's bills), or the
+// sheet form, which takes only the layout from the settings.
+struct BillForm {
+  bool Sheet = false;
+  bool SheetCrLf = false;  // a sheet's lines end with CR LF rather than LF
+  friend bool operator==(const BillForm&, const BillForm&) = default;
+};
+
 class BillWriter {
  public:
   // Takes the layout, file type and TextLength of settings as they are now
   // (they are fixed for a run). The sink must outlive the writer.
-  BillWriter(const UserSettingsRecord& settings, const TextualFieldFlags& textualField, BillSink& sink);
+  BillWriter(const UserSettingsRecord& settings, const TextualFieldFlags& textualField, BillSink& sink,
+             BillForm form = {});
 
-  // The continuation record "Kestrum", first line of every bill.
+  // The continuation record "Kestrum", first line of every bill; in the
+  // sheet form the header row of column names instead.
   [[nodiscard]] BillWriteStatus WriteHeaderRecord();
   [[nodiscard]] BillWriteStatus WriteItemRecord(const ItemRecord& record);
   [[nodiscard]] BillWriteStatus WriteContinuationRecord(const ContinuationRecord& record);
@@ -58,6 +71,8 @@ class BillWriter {
 
   UserSettingsRecord settings_;
   TextualFieldFlags textual_field_;
+  BillForm form_;
+  std::vector<SheetColumn> sheet_columns_;  // in the sheet form
   BillSink& sink_;
   std::array<std::string, 11> field_texts_;
   std::string description_;  // the padded ASCii description of the current record

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -74,7 +75,7 @@ class BatchCommandTest : public ::testing::Test {
   std::string InteractiveBill(const UserSettingsRecord& settings) {
     testing_support::ScriptedRun run;
     BillRunState state;
-    BillRunRequest request{"plan.dxf", "dialog.csv", &settings, SetTextualField(settings), {}};
+    BillRunRequest request{"plan.dxf", "dialog.csv", &settings, SetTextualField(settings), {}, {}, -1};
     MakeBill(state, request, run);
     return ReadFileBytes("dialog.csv");
   }
@@ -104,11 +105,12 @@ TEST_F(BatchCommandTest, ExitStatusAndMessages) {
        0,
        {kStatisticsStart, "Items formatted to Text Length : 3\n"}},
       {{"--accept-first", "plan.dxf", "plan.csv"}, false, "", 0, {kStatisticsStart}},
-      {{"--accept", "WALLS", "-q", "plan.dxf", "plan.csv"},
+      {{"--accept", "WALLS", "plan.dxf", "plan.csv"},
        false,
        "",
        0,
        {kStatisticsStart, "kestrum-bill: text line: offset 16; next time use --offset 16\n"}},
+      {{"--accept", "WALLS", "-q", "plan.dxf", "plan.csv"}, false, "", 0, {}},
       {{"--offset", "23", "plan.dxf", "plan.csv"},
        false,
        "",
@@ -119,7 +121,7 @@ TEST_F(BatchCommandTest, ExitStatusAndMessages) {
        "",
        1,
        {"Search Error\n  Error ! unable to find text string that\n  has been verified by the user\n",
-        "kestrum-bill: no bill made\n"}},
+        "kestrum-bill: plan.dxf: no bill made\n"}},
       {{"plan.dxf", "plan.csv"},
        false,
        "",
@@ -133,25 +135,33 @@ TEST_F(BatchCommandTest, ExitStatusAndMessages) {
        {"Verify Text\n  Found DXF text item -\n\n   \"PUMP SET 2 No.\"\n\n"
         "  Is this valid text that was used in the drawing ?\nYes, No or Cancel? [y/n/c] ",
         kStatisticsStart, "kestrum-bill: text line: offset 12; next time use --offset 12\n"}},
-      {{"plan.dxf", "plan.csv"}, true, "c\n", 1, {"Verify Text\n", "kestrum-bill: no bill made\n"}},
+      {{"plan.dxf", "plan.csv"}, true, "c\n", 1, {"Verify Text\n", "kestrum-bill: plan.dxf: no bill made\n"}},
       {{"--text-length", "5", "plan.dxf", "plan.csv"},
        false,
        "",
        2,
        {"kestrum-bill: --text-length must be a whole number from 9 to 80: 5\n"
         "Try 'kestrum-bill --help' for more information.\n"}},
-      {{"--offset", "12", "missing.dxf", "plan.csv"},
+      // The system's reason in one line; the boxes' texts with --verbose.
+      {{"--offset", "12", "missing.dxf", "plan.csv"}, false, "", 1, {"kestrum-bill: missing.dxf: No such file or directory\n"}},
+      {{"--verbose", "--offset", "12", "missing.dxf", "plan.csv"},
        false,
        "",
        1,
        {"File Error\n  Unknown error occurred during file\n  access, may be invalid file type\n",
         "kestrum-bill: missing.dxf: No such file or directory\n"}},
-      {{"--offset", "12", "plan.dxf", "/dev/full"},
+      {{"--offset", "12", "plan.dxf", "/dev/full"}, false, "", 1, {"kestrum-bill: /dev/full: No space left on device\n"}},
+      {{"-v", "--offset", "12", "plan.dxf", "/dev/full"},
        false,
        "",
        1,
        {"Error\n  Unknown error occurred while Making the\n  Bill - may be invalid field type\n",
-        "kestrum-bill: the bill /dev/full left behind is incomplete (writing /dev/full: No space left on device)\n"}},
+        "kestrum-bill: /dev/full: No space left on device\n"}},
+      {{"--offset", "12", "plan.dxf", "nowhere/plan.csv"},
+       false,
+       "",
+       1,
+       {"kestrum-bill: nowhere/plan.csv: No such file or directory\n"}},
       {{"--offset", "12", "plan.dxf", "./plan.dxf"},
        false,
        "",
@@ -167,7 +177,23 @@ TEST_F(BatchCommandTest, ExitStatusAndMessages) {
        "",
        2,
        {"kestrum-bill: settings file . cannot be read\n"}},
+      // A settings file named but not usable as it is ends the command.
+      {{"--ini", "old.ini", "--offset", "12", "plan.dxf", "plan.csv"},
+       false,
+       "",
+       2,
+       {"kestrum-bill: settings file old.ini is of an older version; save it again from Kestrum\n"}},
+      {{"--ini", "damaged.ini", "--offset", "12", "plan.dxf", "plan.csv"},
+       false,
+       "",
+       2,
+       {"kestrum-bill: settings file damaged.ini is damaged at line 3\n"}},
   };
+  UserSettingsRecord defaults;
+  ResetSettings(defaults);
+  const std::string good = SettingsFileText(defaults);
+  WriteFileBytes("old.ini", "95.0" + good.substr(good.find('\r')));
+  WriteFileBytes("damaged.ini", good.substr(0, good.find('\n', good.find('\n') + 1) + 1));
   const std::string drawing = ReadFileBytes("plan.dxf");
   for (const Row& row : rows) {
     std::filesystem::remove("plan.csv");
@@ -327,7 +353,7 @@ TEST_F(BatchCommandTest, SettingsFileIsTheNamedOneThenTheCurrentDirectorysThenTh
 }
 
 // Value fields without removal: the question becomes a message, the run
-// goes on; the item limit is a finished bill with a note.
+// goes on, and --strict makes it status 4; the item limit is status 3.
 TEST_F(BatchCommandTest, WarningsThatDoNotStopTheCommand) {
   UserSettingsRecord values;
   ResetSettings(values);
@@ -341,8 +367,11 @@ TEST_F(BatchCommandTest, WarningsThatDoNotStopTheCommand) {
                              "  results may occur - do you want to continue\n"
                              "Statistics\n"))
       << warned.err;
+  EXPECT_EQ(Run({"--strict", "--accept-first", "plan.dxf", "plan.csv"}).status, 4);
+  EXPECT_EQ(Run({"--strict", "--accept-first", "--remove", "plan.dxf", "plan.csv"}).status, 0);
 
-  // A text item over the line bound: a warning line after the statistics.
+  // A text item over the line bound: a warning line after the statistics,
+  // also with --quiet.
   // (The description off, so that the cut item is one record.)
   UserSettingsRecord noDescription;
   noDescription.FieldActive[1] = 0;
@@ -350,21 +379,23 @@ TEST_F(BatchCommandTest, WarningsThatDoNotStopTheCommand) {
   WriteFileBytes("long.dxf", R12Drawing({"WALLS", std::string(std::size_t{1} << 20U, 'L') + " 5 m."}));
   Outcome cut = Run({"--ini", "long.ini", "--offset", "12", "--quiet", "long.dxf", "long.csv"});
   EXPECT_EQ(cut.status, 0);
-  EXPECT_TRUE(
-      cut.err.ends_with("Items formatted to Text Length : 2\n"
-                        "kestrum-bill: warning: 1 text items were longer than 1 MiB and were cut; a quantity "
-                        "or unit after the cut is missing from the bill\n"))
-      << cut.err;
+  EXPECT_EQ(cut.err,
+            "kestrum-bill: warning: 1 text items were longer than 1 MiB and were cut; a quantity "
+            "or unit after the cut is missing from the bill\n");
+  EXPECT_EQ(Run({"--ini", "long.ini", "--offset", "12", "--strict", "long.dxf", "long.csv"}).status, 4);
 
+  // The item limit: the bill up to it is kept, and the status says it is cut short.
   WriteFileBytes("big.dxf", R12Drawing(std::vector<std::string>(15600, "AAAAAAA BBBBBBB")));
   WriteFileBytes("other.ini", SettingsFileText(UserSettingsRecord{}));
   Outcome limited = Run({"--ini", "other.ini", "--text-length", "9", "--offset", "12", "big.dxf", "big.csv"});
-  EXPECT_EQ(limited.status, 0);
+  EXPECT_EQ(limited.status, 3);
   EXPECT_NE(limited.err.find("Items formatted to Text Length : 31002\n"
-                             "kestrum-bill: the bill reached the limit of 31000 item records; "
+                             "kestrum-bill: big.csv: the bill reached the limit of 31000 item records; "
                              "the rest of the drawing was not read\n"),
             std::string::npos)
       << limited.err;
+  const std::string bill = ReadFileBytes("big.csv");
+  EXPECT_EQ(std::count(bill.begin(), bill.end(), '\n'), 1 + 31002);
 }
 
 // The built program: exit statuses as a script sees them.
@@ -469,15 +500,13 @@ TEST_F(BatchProgramWaits, SettingsFileThatIsNotARegularFile) {
 
 // A FIFO as the output: without a reader the open fails at once; with a
 // reader that takes nothing the run waits for it, and Ctrl-C, SIGTERM or
-// SIGHUP stop the run there as a stop request does.
+// SIGHUP stop the run there as a stop request does (status 3).
 TEST_F(BatchProgramWaits, OutputFifoWithoutAReaderAndStopSignalsWhileWaiting) {
   WriteFileBytes(dir_ / "plan.dxf", R12Drawing({"PUMP SET 2 No."}));
   {
     StartedBatchProgram program({"--offset", "12", dir_ / "plan.dxf", fifo_}, errors_);
     EXPECT_EQ(program.Wait(), 1);
-    EXPECT_NE(ReadFileBytes(errors_).find("opening " + fifo_ + ": No such device or address (nothing reads it)"),
-              std::string::npos)
-        << ReadFileBytes(errors_);
+    EXPECT_EQ(ReadFileBytes(errors_), "kestrum-bill: " + fifo_ + ": No such device or address (nothing reads it)\n");
   }
 
   // Far more bill than the FIFO and the bill's own buffer hold.
@@ -494,10 +523,9 @@ TEST_F(BatchProgramWaits, OutputFifoWithoutAReaderAndStopSignalsWhileWaiting) {
     });
     EXPECT_TRUE(full) << ReadFileBytes(errors_);
     ASSERT_EQ(kill(program.Pid(), signal), 0);
-    EXPECT_EQ(program.Wait(), 1);
+    EXPECT_EQ(program.Wait(), 3);
     const std::string said = ReadFileBytes(errors_);
-    EXPECT_NE(said.find("User Cancelled\n"), std::string::npos) << said;
-    EXPECT_NE(said.find("kestrum-bill: the bill " + fifo_ + " left behind is incomplete\n"), std::string::npos) << said;
+    EXPECT_TRUE(said.ends_with("kestrum-bill: " + fifo_ + ": stopped; the bill left behind is incomplete\n")) << said;
     close(reader);
   }
 }

@@ -702,7 +702,9 @@ TEST(BillRunOnRealDrawings, EveryDrawingEndsInABillOrAScannerBox) {
                            dir / "bill.csv",
                            &settings,
                            SetTextualField(settings),
-                           {TextLineRule::Kind::AcceptFirst, 0, ""}};
+                           {TextLineRule::Kind::AcceptFirst, 0, ""},
+                           {},
+                           -1};
     BillRunState state;
     BillRunResult result = MakeBill(state, request, run);
     const std::string name = entry.path().filename().string();
@@ -761,7 +763,7 @@ TEST(BillRunOnRealDrawings, ByCodeGivesEveryTextOfEveryWriter) {
       UserSettingsRecord settings;
       settings.TextLength = 80;  // one record a text
       BillRunRequest request{(fixtures / row.file).string(), dir / "bill.csv", &settings, SetTextualField(settings),
-                             TextLineRule{TextLineRule::Kind::ByCode, 0, "", withBlocks}};
+                             TextLineRule{TextLineRule::Kind::ByCode, 0, "", withBlocks}, {}, -1};
       BillRunState state;
       const BillRunResult result = MakeBill(state, request, run);
       if (row.inBlocks && !withBlocks) {

@@ -1,0 +1,196 @@
+#include "bill/batch_job.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "bill/batch_spool.h"
+#include "bill/batch_stats_json.h"
+#include "core/time_of_day_text.h"
+
+namespace {
+
+constexpr const char* kStandardOutputPath = "/proc/self/fd/1";
+
+// A bill being made under a temporary name in its own folder, removed
+// unless it is kept: renamed to the bill's name, which then holds the whole
+// bill or, when renaming fails, the old file as it was.
+class TemporaryBill {
+ public:
+  TemporaryBill() = default;
+  ~TemporaryBill() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  TemporaryBill(const TemporaryBill&) = delete;
+  TemporaryBill& operator=(const TemporaryBill&) = delete;
+
+  // False, with errno, when it cannot be made.
+  bool Make(const std::string& bill, mode_t mode) {
+    const auto slash = bill.rfind('/');
+    std::string pattern = slash == std::string::npos ? "." : bill.substr(0, slash);
+    pattern += "/." + bill.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    // mkstemp makes it private; a bill gets the mode any new file gets.
+    const bool made = ::fchmod(fd, mode) == 0;
+    const int saved = errno;
+    ::close(fd);
+    path_ = name.data();
+    errno = saved;
+    return made;
+  }
+  const std::string& Path() const { return path_; }
+  // False, with errno, when the rename failed (the temporary file is
+  // removed then).
+  bool KeepAs(const std::string& bill) {
+    if (::rename(path_.c_str(), bill.c_str()) != 0) return false;
+    path_.clear();
+    return true;
+  }
+
+ private:
+  std::string path_;
+};
+
+// Of a run that ended: the command's line about it and the bill's status.
+int StatusOfRun(const BillRunResult& result, const BillRunState& state, const BillRunRequest& request,
+                const BatchJob& job, std::FILE* err) {
+  const std::string drawing = ShownName(job.Drawing, false);
+  const std::string bill = ShownName(job.Bill, true);
+  auto said = [&](const std::string& name, const std::string& what, int status) {
+    SayLine(err, name + ": " + what);
+    return status;
+  };
+  auto systemFailure = [&] {
+    return said(state.FailedFile == request.InputPath ? drawing : bill, state.FailedBecause, BatchRunFailed);
+  };
+  switch (result.End) {
+    case BillRunEnd::Finished: return BatchBillFinished;
+    case BillRunEnd::LimitReached:
+      return said(bill,
+                  "the bill reached the limit of " + std::to_string(ItemLimit) +
+                      " item records; the rest of the drawing was not read",
+                  BatchBillCutShort);
+    case BillRunEnd::Stopped:
+      return said(bill, result.BillOpened && !job.Replace ? "stopped; the bill left behind is incomplete" : "stopped; no bill made",
+                  BatchBillCutShort);
+    case BillRunEnd::AlreadyRunning:
+    case BillRunEnd::WarningDeclined:
+    case BillRunEnd::ScannerEnded: return said(drawing, "no bill made", BatchRunFailed);
+    case BillRunEnd::FileError:
+    case BillRunEnd::MakingError:
+      if (!state.FailedFile.empty() && !state.FailedBecause.empty()) return systemFailure();
+      return said(bill, result.Reason, BatchRunFailed);
+  }
+  return BatchRunFailed;
+}
+
+}  // namespace
+
+int WorseStatus(int first, int second) {
+  // Failures before cut-short bills before warnings before success; bad
+  // usage is the worst, as nothing was made as asked.
+  auto rank = [](int status) {
+    switch (status) {
+      case BatchBillFinished: return 0;
+      case BatchWarned: return 1;
+      case BatchBillCutShort: return 2;
+      case BatchRunFailed: return 3;
+      default: return 4;
+    }
+  };
+  return rank(second) > rank(first) ? second : first;
+}
+
+void SayLine(std::FILE* err, const std::string& message) {
+  std::fprintf(err, "%s: %s\n", BatchProgramName, message.c_str());
+}
+
+std::string ShownName(const std::string& name, bool isOutput) {
+  if (name != StandardStreamName) return name;
+  return isOutput ? "standard output" : "standard input";
+}
+
+BatchJobOutcome RunBatchJob(const BatchJob& job, const BatchRunSetup& setup, BatchUi& ui, std::FILE* err) {
+  const BatchOptions& options = *setup.Options;
+  BillRunState state;
+  std::string endTime;
+  auto finish = [&](int status) {
+    BatchJobOutcome outcome{status, {}};
+    if (options.Stats == BatchStatsForm::Json) {
+      outcome.StatsJson =
+          RunStatsJson(state, {ShownName(job.Drawing, false), ShownName(job.Bill, true), status, endTime});
+    }
+    return outcome;
+  };
+  auto failed = [&](const std::string& name, int errorNumber) {
+    SayLine(err, name + ": " + std::strerror(errorNumber));
+    return finish(BatchRunFailed);
+  };
+  if (!job.Refusal.empty()) {
+    SayLine(err, job.Drawing + ": " + job.Refusal);
+    return finish(BatchRunFailed);
+  }
+  if (ui.StopRequested()) {
+    SayLine(err, job.Drawing + ": stopped; no bill made");
+    return finish(BatchBillCutShort);
+  }
+
+  BillRunRequest request;
+  request.Settings = setup.Settings;
+  request.TextualField = setup.TextualField;
+  request.TextLine = setup.TextLine;
+  request.Form = options.Form;
+  request.InputPath = job.Drawing;
+  SpooledDrawing spool;
+  if (NeedsSpooling(job.Drawing)) {
+    const bool standardInput = job.Drawing == StandardStreamName;
+    const int fd = standardInput ? STDIN_FILENO : ::open(job.Drawing.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return failed(job.Drawing, errno);
+    const bool copied = spool.CopyFrom(fd, [&ui] { return ui.StopRequested(); });
+    if (!standardInput) ::close(fd);
+    if (!copied && spool.ErrorNumber() == EINTR) {
+      SayLine(err, ShownName(job.Drawing, false) + ": stopped; no bill made");
+      return finish(BatchBillCutShort);
+    }
+    if (!copied) return failed(ShownName(job.Drawing, false), spool.ErrorNumber());
+    request.InputPath = spool.Path();
+  }
+
+  TemporaryBill temporary;
+  if (job.Bill == StandardStreamName) {
+    request.OutputPath = kStandardOutputPath;
+    request.OutputDescriptor = STDOUT_FILENO;
+  } else if (job.Replace) {
+    if (!temporary.Make(job.Bill, setup.FileMode)) return failed(job.Bill, errno);
+    request.OutputPath = temporary.Path();
+  } else {
+    request.OutputPath = job.Bill;
+  }
+
+  const int warningsBefore = ui.Warnings();
+  ui.NameDrawing(ShownName(job.Drawing, false));
+  const BillRunResult result = MakeBill(state, request, ui);
+  ui.ClearProgress();
+  const bool billMade = result.End == BillRunEnd::Finished || result.End == BillRunEnd::LimitReached;
+  // So that a script can make the same bill again without the question.
+  if (billMade && !options.Quiet &&
+      (options.Choice == TextLineChoice::Ask || options.Choice == TextLineChoice::AcceptText)) {
+    const std::string offset = std::to_string(state.TextOffset);
+    SayLine(err, "text line: offset " + offset + "; next time use --offset " + offset);
+  }
+  if (!state.StartTime.empty()) endTime = TimeOfDayText();
+  int status = StatusOfRun(result, state, request, job, err);
+  if (status == BatchBillFinished && options.Strict && (ui.Warnings() != warningsBefore || setup.SettingsWarned)) {
+    status = BatchWarned;
+  }
+  const bool complete = status == BatchBillFinished || status == BatchWarned || result.End == BillRunEnd::LimitReached;
+  if (job.Replace && complete && !temporary.KeepAs(job.Bill)) return failed(job.Bill, errno);
+  return finish(status);
+}

@@ -1,0 +1,54 @@
+#include "bill/batch_spool.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "bill/batch_options.h"
+
+SpooledDrawing::~SpooledDrawing() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool SpooledDrawing::CopyFrom(int fd, const std::function<bool()>& stopped) {
+  const char* folder = std::getenv("TMPDIR");
+  std::string pattern = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  pattern += "/kestrum-bill-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    error_number_ = errno;
+    return false;
+  }
+  ::unlink(name.data());
+  path_ = "/proc/self/fd/" + std::to_string(fd_);
+  std::vector<char> block(1 << 16);
+  for (;;) {
+    const ssize_t got = ::read(fd, block.data(), block.size());
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR && !stopped()) continue;
+      error_number_ = errno;
+      return false;
+    }
+    for (ssize_t at = 0; at < got;) {
+      const ssize_t put = ::write(fd_, block.data() + at, static_cast<std::size_t>(got - at));
+      if (put < 0) {
+        if (errno == EINTR && !stopped()) continue;
+        error_number_ = errno;
+        return false;
+      }
+      at += put;
+    }
+  }
+}
+
+bool NeedsSpooling(const std::string& name) {
+  if (name == StandardStreamName) return true;
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}

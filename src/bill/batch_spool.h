@@ -1,0 +1,33 @@
+// A drawing that can be read only once (standard input, a pipe), copied to
+// a temporary file so that the run can read it twice. The file is removed
+// from its folder as soon as it is made, so it is gone whenever and however
+// the command ends; the run opens it by its descriptor's name.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class SpooledDrawing {
+ public:
+  SpooledDrawing() = default;
+  ~SpooledDrawing();
+  SpooledDrawing(const SpooledDrawing&) = delete;
+  SpooledDrawing& operator=(const SpooledDrawing&) = delete;
+
+  // Copies what fd gives up to its end into a new file of $TMPDIR (/tmp
+  // without it). False, with ErrorNumber(), when the copy failed (EINTR
+  // when stopped() said so during a wait).
+  [[nodiscard]] bool CopyFrom(int fd, const std::function<bool()>& stopped);
+  int ErrorNumber() const { return error_number_; }
+  // The name the copy is opened by (/proc/self/fd/N).
+  const std::string& Path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  int error_number_ = 0;
+  std::string path_;
+};
+
+// True when name (a path, or "-" for standard input) must be copied first:
+// standard input, a FIFO or a socket.
+bool NeedsSpooling(const std::string& name);

@@ -1,0 +1,154 @@
+#include "bill/sheet_csv.h"
+
+#include <array>
+
+#include "core/number_text.h"
+
+namespace {
+
+// Code points of the bytes 0x80 to 0x9F in Windows-1252; the five bytes it
+// leaves undefined keep their own value.
+constexpr std::array<char32_t, 32> kWindows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t code = 0;
+    if (lead < 0x80U) {
+      ++i;
+      continue;
+    }
+    if ((lead & 0xE0U) == 0xC0U) {
+      length = 2;
+      code = lead & 0x1FU;
+    } else if ((lead & 0xF0U) == 0xE0U) {
+      length = 3;
+      code = lead & 0x0FU;
+    } else if ((lead & 0xF8U) == 0xF0U) {
+      length = 4;
+      code = lead & 0x07U;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0U) != 0x80U) return false;
+      code = (code << 6U) | (next & 0x3FU);
+    }
+    constexpr std::array<char32_t, 5> kShortest = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0U | (code >> 6U));
+    out += static_cast<char>(0x80U | (code & 0x3FU));
+  } else {
+    out += static_cast<char>(0xE0U | (code >> 12U));
+    out += static_cast<char>(0x80U | ((code >> 6U) & 0x3FU));
+    out += static_cast<char>(0x80U | (code & 0x3FU));
+  }
+}
+
+std::string SheetNumber(float value) {
+  std::string text = NumberText(value);
+  if (!text.empty() && text.front() == ' ') text.erase(0, 1);  // the sign place of a positive number
+  return text;
+}
+
+}  // namespace
+
+std::vector<SheetColumn> SheetColumns(const UserSettingsRecord& settings) {
+  if (settings.UsePravoFormat == 1) {
+    return {{"Description", SheetData::Description, false},
+            {"Quantity", SheetData::Quantity, false},
+            {"Units", SheetData::Units, false}};
+  }
+  // In the order the layout's line sets them, so that of two data on one
+  // field (a damaged settings file) the same one wins.
+  const std::array<std::pair<std::int16_t, SheetData>, 6> carried = {{{settings.DescriptionField, SheetData::Description},
+                                                                       {settings.QuantityField, SheetData::Quantity},
+                                                                       {settings.UnitsField, SheetData::Units},
+                                                                       {settings.Value1Field, SheetData::Value1},
+                                                                       {settings.Value2Field, SheetData::Value2},
+                                                                       {settings.Value3Field, SheetData::Value3}}};
+  constexpr std::array<const char*, 7> kNames = {"Description", "Quantity", "Units", "Value 1", "Value 2", "Value 3", ""};
+  std::vector<SheetColumn> columns;
+  for (std::size_t i = 1; i <= LayoutFields; ++i) {
+    if (settings.FieldActive[i] != 1) continue;
+    SheetData data = SheetData::Nothing;
+    for (const auto& [field, what] : carried) {
+      if (field == static_cast<std::int16_t>(i)) data = what;
+    }
+    std::string name = data == SheetData::Nothing ? "Field " + std::to_string(i) : kNames[static_cast<std::size_t>(data)];
+    columns.push_back({std::move(name), data, settings.FieldBlank[i] != 0});
+  }
+  return columns;
+}
+
+void AppendSheetField(std::string& line, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    line.append(text);
+    return;
+  }
+  line += '"';
+  for (const char c : text) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
+}
+
+std::string SheetText(std::string_view text) {
+  if (IsValidUtf8(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80U) {
+      out += c;
+    } else if (byte < 0xA0U) {
+      AppendUtf8(out, kWindows1252High[byte - 0x80U]);
+    } else {
+      AppendUtf8(out, byte);
+    }
+  }
+  return out;
+}
+
+void BuildSheetHeader(const std::vector<SheetColumn>& columns, std::string& line) {
+  line.clear();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i != 0) line += ',';
+    AppendSheetField(line, columns[i].Name);
+  }
+}
+
+void BuildSheetRow(const std::vector<SheetColumn>& columns, const SheetRecord& record, std::string& line) {
+  line.clear();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i != 0) line += ',';
+    const SheetColumn& column = columns[i];
+    if (column.Blank) continue;
+    switch (column.Data) {
+      case SheetData::Description: AppendSheetField(line, SheetText(record.Description)); break;
+      case SheetData::Quantity: line += SheetNumber(record.Quantity); break;
+      case SheetData::Units: AppendSheetField(line, SheetText(record.Units)); break;
+      case SheetData::Value1: line += SheetNumber(record.Value1); break;
+      case SheetData::Value2: line += SheetNumber(record.Value2); break;
+      case SheetData::Value3: line += SheetNumber(record.Value3); break;
+      case SheetData::Nothing: line += '0'; break;
+    }
+  }
+}
