@@ -173,9 +173,11 @@ std::vector<BatchJob> FolderJobs(const BatchOptions& options) {
   for (const std::string& drawing : options.Drawings) {
     BatchJob job{drawing, {}, true, {}};
     const auto slash = drawing.rfind('/');
-    const std::string name = CsvNameFor(drawing.substr(slash == std::string::npos ? 0 : slash + 1));
+    const std::string base = drawing.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string name = CsvNameFor(base);
     job.Bill = options.OutputDir + (options.OutputDir.ends_with('/') ? "" : "/") + name;
-    if (name == drawing.substr(slash == std::string::npos ? 0 : slash + 1) && CsvNameFor(name + ".") == name + ".") {
+    const auto dot = base.rfind('.');
+    if (dot == std::string::npos || dot == 0) {
       job.Refusal = "no extension to replace, so no name for its bill";
     } else if (NamesSameFile(drawing, job.Bill)) {
       job.Refusal = "its bill " + job.Bill + " would be the drawing itself";

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -28,6 +29,20 @@ bool SpooledDrawing::CopyFrom(int fd, const std::function<bool()>& stopped) {
   path_ = "/proc/self/fd/" + std::to_string(fd_);
   std::vector<char> block(1 << 16);
   for (;;) {
+    // A writer that sends nothing must not keep a stop request waiting.
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, 100);
+    if (polled < 0 && errno != EINTR) {
+      error_number_ = errno;
+      return false;
+    }
+    if (polled <= 0) {
+      if (stopped()) {
+        error_number_ = EINTR;
+        return false;
+      }
+      continue;
+    }
     const ssize_t got = ::read(fd, block.data(), block.size());
     if (got == 0) return true;
     if (got < 0) {

@@ -15,8 +15,8 @@ class SpooledDrawing {
   SpooledDrawing& operator=(const SpooledDrawing&) = delete;
 
   // Copies what fd gives up to its end into a new file of $TMPDIR (/tmp
-  // without it). False, with ErrorNumber(), when the copy failed (EINTR
-  // when stopped() said so during a wait).
+  // without it), asking stopped() while it waits for more. False, with
+  // ErrorNumber(), when the copy failed (EINTR when stopped() said so).
   [[nodiscard]] bool CopyFrom(int fd, const std::function<bool()>& stopped);
   int ErrorNumber() const { return error_number_; }
   // The name the copy is opened by (/proc/self/fd/N).

@@ -1,0 +1,232 @@
+// kestrum-bill as a script runs it: command lines run by the shell against
+// the built program, with their exit statuses, standard output and error,
+// and the files they leave.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bill/test_drawing.h"
+#include "support/scoped_temp_dir.h"
+
+namespace {
+
+using testing_support::R12Drawing;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class BatchProgramTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    if (!fs::exists(program_)) GTEST_SKIP() << program_ << " not built";
+    WriteFileBytes(dir / "plan.dxf", R12Drawing({"PUMP SET 2 No.", "PIPE 25mm 12.5 m.", "WALLS"}));
+    WriteFileBytes(dir / "B.DXF", R12Drawing({"VALVE 3 No.", "FLIESEN GR\xd6SSE 4 m2"}));
+    fs::create_directory(dir / "spool");
+    // The bill of the plain form, against which the others are compared.
+    ASSERT_EQ(Sh("$B -q --offset 12 plan.dxf ref.csv").status, 0);
+  }
+
+  // Runs command with sh in the test's folder, $B naming the program and
+  // $TMPDIR a folder of its own.
+  Outcome Sh(const std::string& command) {
+    WriteFileBytes(dir / "command.sh", "B='" + program_ + "'\nexport TMPDIR=\"$PWD/spool\"\n" + command + "\n");
+    std::string line = "cd '" + dir.path().string() + "' && sh command.sh </dev/null >stdout.txt 2>stderr.txt";
+    int raw = std::system(line.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFileBytes(dir / "stdout.txt"), ReadFileBytes(dir / "stderr.txt")};
+  }
+  std::string File(const std::string& name) { return ReadFileBytes(dir / name); }
+  bool Exists(const std::string& name) { return fs::exists(dir / name); }
+  std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir / folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  testing_support::ScopedTempDir dir;
+
+ private:
+  std::string program_ = std::string(KESTRUM_BINARY_DIR) + "/src/bill/kestrum-bill";
+};
+
+struct Row {
+  const char* name;
+  std::string command;
+  int status;
+  std::string err;  // the whole of standard error; "*" for anything
+  std::function<void(BatchProgramTest&, const Outcome&)> check;
+};
+
+TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
+  const std::string ref = File("ref.csv");
+  auto billOnStdout = [ref](BatchProgramTest&, const Outcome& o) { EXPECT_EQ(o.out, ref); };
+  auto nothingOnStdout = [](BatchProgramTest&, const Outcome& o) { EXPECT_EQ(o.out, ""); };
+  const std::vector<Row> rows = {
+      {"stdin to stdout", "$B -q --offset 12 - - < plan.dxf", 0, "", billOnStdout},
+      {"a pipe to stdout", "cat plan.dxf | $B -q --offset 12 - -", 0, "", billOnStdout},
+      {"a FIFO by name", "mkfifo f.dxf && { cat plan.dxf > f.dxf & } && $B -q --offset 12 f.dxf f.csv", 0, "",
+       [ref](BatchProgramTest& t, const Outcome&) { EXPECT_EQ(t.File("f.csv"), ref); }},
+      {"the statistics on stderr when the bill is on stdout", "cat plan.dxf | $B --stats=json --offset 12 - -", 0,
+       "*",
+       [ref](BatchProgramTest&, const Outcome& o) {
+         EXPECT_EQ(o.out, ref);
+         EXPECT_TRUE(o.err.starts_with("{\"name\":\"standard input\",\"bill\":\"standard output\",\"status\":0,"))
+             << o.err;
+       }},
+      {"stdin is the bill named", "$B --offset 12 - plan.dxf < plan.dxf", 2,
+       "kestrum-bill: the output plan.dxf is the input drawing; name another output file\n", nothingOnStdout},
+      {"stdout is the drawing", "$B --offset 12 plan.dxf - >> plan.dxf", 2,
+       "kestrum-bill: the output standard output is the input drawing; name another output file\n", nullptr},
+      {"stdin needs the text line", "$B - - < plan.dxf", 2,
+       "kestrum-bill: the drawing comes from standard input, so the text line cannot be asked for; give --offset N, "
+       "--accept TEXT or --accept-first\nTry 'kestrum-bill --help' for more information.\n",
+       nothingOnStdout},
+      {"quiet is silent", "$B -q --offset 12 plan.dxf q.csv", 0, "",
+       [ref](BatchProgramTest& t, const Outcome& o) {
+         EXPECT_EQ(o.out, "");
+         EXPECT_EQ(t.File("q.csv"), ref);
+       }},
+      {"a missing drawing", "$B -q --offset 12 none.dxf x.csv", 1,
+       "kestrum-bill: none.dxf: No such file or directory\n",
+       [](BatchProgramTest& t, const Outcome&) { EXPECT_FALSE(t.Exists("x.csv")); }},
+      {"a missing folder of the bill", "$B -q --offset 12 plan.dxf nowhere/plan.csv", 1,
+       "kestrum-bill: nowhere/plan.csv: No such file or directory\n", nothingOnStdout},
+      {"a missing output folder", "$B -q --offset 12 --output-dir nowhere plan.dxf", 1,
+       "kestrum-bill: nowhere: No such file or directory\n", nothingOnStdout},
+      {"several drawings, one failing",
+       "mkdir out && $B -q --offset 12 --output-dir out plan.dxf none.dxf B.DXF", 1,
+       "kestrum-bill: none.dxf: No such file or directory\n",
+       [ref](BatchProgramTest& t, const Outcome&) {
+         EXPECT_EQ(t.Names("out"), (std::vector<std::string>{"B.CSV", "plan.csv"}));
+         EXPECT_EQ(t.File("out/plan.csv"), ref);
+       }},
+      {"a bill name given twice, and a drawing without an extension",
+       "mkdir out two && cp plan.dxf two/ && cp plan.dxf noext && "
+       "$B -q --offset 12 --output-dir out plan.dxf two/plan.dxf noext",
+       1,
+       "kestrum-bill: two/plan.dxf: its bill out/plan.csv is also the bill of a drawing before it\n"
+       "kestrum-bill: noext: no extension to replace, so no name for its bill\n",
+       [](BatchProgramTest& t, const Outcome&) {
+         EXPECT_EQ(t.Names("out"), (std::vector<std::string>{"plan.csv"}));
+       }},
+      {"the statistics as JSON",
+       "mkdir out && $B -q --stats=json --offset 12 --output-dir out plan.dxf none.dxf B.DXF | python3 -c '"
+       "import json, sys\n"
+       "for line in sys.stdin:\n"
+       "    s = json.loads(line)\n"
+       "    print(s[\"name\"], s[\"bill\"], s[\"status\"], s[\"version\"], s[\"lines\"], s[\"items\"], "
+       "s[\"records\"], s[\"offset\"], s[\"misplaced\"], s[\"split_numbers\"], s[\"size\"] > 0)'",
+       0, "kestrum-bill: none.dxf: No such file or directory\n",
+       [](BatchProgramTest&, const Outcome& o) {
+         EXPECT_EQ(o.out,
+                   "plan.dxf out/plan.csv 0 AutoCAD v11, v12 109 3 3 12 0 0 True\n"
+                   "none.dxf out/none.csv 1 Unknown 0 0 0 0 0 0 False\n"
+                   "B.DXF out/B.CSV 0 AutoCAD v11, v12 79 2 2 12 0 0 True\n");
+       }},
+      {"the sheet read by a CSV parser",
+       "$B -q --format=sheet --offset 12 B.DXF sheet.csv && python3 -c '"
+       "import csv\n"
+       "with open(\"sheet.csv\", newline=\"\", encoding=\"utf-8\") as f:\n"
+       "    for row in csv.reader(f): print(\"|\".join(row))'",
+       0, "",
+       [](BatchProgramTest& t, const Outcome& o) {
+         EXPECT_EQ(o.out,
+                   "Description|Quantity|Units|Value 1|Value 2|Value 3|Field 7\n"
+                   "VALVE 3 No.|3|No.||||\n"
+                   "FLIESEN GR\xc3\x96SSE 4 m2|4|m2||||\n");
+         EXPECT_EQ(t.File("sheet.csv").find('\r'), std::string::npos);
+       }},
+      {"the sheet of the Pravo layout with CR LF",
+       "$B -q --format=sheet --crlf --pravo --offset 12 plan.dxf -", 0, "",
+       [](BatchProgramTest&, const Outcome& o) {
+         EXPECT_EQ(o.out,
+                   "Description,Quantity,Units\r\nPUMP SET 2 No.,2,No.\r\nPIPE 25mm 12.5 m.,12.5,m.\r\nWALLS,0,\r\n");
+       }},
+      {"a settings file that is not one", "printf 'hello\\r\\n' > bad.ini && $B --ini bad.ini --offset 12 plan.dxf x.csv",
+       2, "kestrum-bill: settings file bad.ini is of an older version; save it again from Kestrum\n",
+       [](BatchProgramTest& t, const Outcome&) { EXPECT_FALSE(t.Exists("x.csv")); }},
+      {"a settings file that is missing", "$B --ini none.ini --offset 12 plan.dxf x.csv", 2,
+       "kestrum-bill: settings file none.ini is missing or empty\n", nullptr},
+      {"a stop while the drawing is read from a pipe",
+       "{ sleep 1 | $B -q --offset 12 - x.csv & } ; sleep 0.3; kill -TERM $! ; wait $!; ls spool; exit 0", 0, "*",
+       [](BatchProgramTest& t, const Outcome& o) {
+         EXPECT_EQ(o.out, "");  // the spool folder is empty
+         EXPECT_FALSE(t.Exists("x.csv"));
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const char* made : {"out", "two", "f.dxf", "noext", "spool"}) fs::remove_all(dir / made);
+    fs::create_directory(dir / "spool");
+    Outcome o = Sh(row.command);
+    EXPECT_EQ(o.status, row.status) << o.err;
+    if (row.err != "*") {
+      EXPECT_EQ(o.err, row.err);
+    }
+    if (row.check) row.check(*this, o);
+    EXPECT_TRUE(Names("spool").empty());
+  }
+}
+
+// Many drawings by four workers give the bills and messages of one worker.
+TEST_F(BatchProgramTest, FourWorkersMakeTheBillsOfOne) {
+  std::string drawings;
+  for (int i = 0; i < 12; ++i) {
+    std::vector<std::string> texts(static_cast<std::size_t>(200 + 150 * i), "PIPE " + std::to_string(i) + " 2 m.");
+    WriteFileBytes(dir / ("d" + std::to_string(i) + ".dxf"), R12Drawing(texts));
+    drawings += " d" + std::to_string(i) + ".dxf" + (i == 5 ? " none.dxf" : "");
+  }
+  Outcome one = Sh("mkdir one && $B -q --offset 12 -j 1 --output-dir one" + drawings);
+  Outcome four = Sh("mkdir four && $B -q --offset 12 -j 4 --output-dir four" + drawings);
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(four.status, 1);
+  EXPECT_EQ(four.err, one.err);
+  EXPECT_EQ(four.err, "kestrum-bill: none.dxf: No such file or directory\n");
+  ASSERT_EQ(Names("four"), Names("one"));
+  EXPECT_EQ(Names("four").size(), 12U);
+  for (const std::string& name : Names("one")) EXPECT_EQ(File("four/" + name), File("one/" + name)) << name;
+  // Statistics in drawing order, whichever worker ends first.
+  Outcome json = Sh("mkdir j && $B -q --stats=json --offset 12 -j 4 --output-dir j" + drawings +
+                    " | sed 's/\"bill\".*//'");
+  std::string expected;
+  for (int i = 0; i < 12; ++i) {
+    expected += "{\"name\":\"d" + std::to_string(i) + ".dxf\",\n";
+    if (i == 5) expected += "{\"name\":\"none.dxf\",\n";
+  }
+  EXPECT_EQ(json.out, expected);
+}
+
+// The item limit keeps the bill up to it and says so by status 3; with
+// --strict a warning is status 4; the worst status of many drawings counts.
+TEST_F(BatchProgramTest, CutShortAndWarnedBills) {
+  WriteFileBytes(dir / "big.dxf", R12Drawing(std::vector<std::string>(15600, "AAAAAAA BBBBBBB")));
+  Outcome limited = Sh("$B -q --text-length 9 --offset 12 big.dxf big.csv");
+  EXPECT_EQ(limited.status, 3);
+  EXPECT_EQ(limited.err,
+            "kestrum-bill: big.csv: the bill reached the limit of 31000 item records; the rest of the drawing was "
+            "not read\n");
+  const std::string bill = File("big.csv");
+  EXPECT_EQ(std::count(bill.begin(), bill.end(), '\n'), 1 + 31002);
+
+  // An offset past the plain ones is a warning.
+  EXPECT_EQ(Sh("$B -q --offset 23 plan.dxf w.csv").status, 0);
+  EXPECT_EQ(Sh("$B -q --strict --offset 23 plan.dxf w.csv").status, 4);
+  Outcome worst = Sh("mkdir out && $B -q --text-length 9 --strict --offset 12 --output-dir out plan.dxf big.dxf");
+  EXPECT_EQ(worst.status, 3);
+  EXPECT_EQ(Names("out"), (std::vector<std::string>{"big.csv", "plan.csv"}));
+}
+
+}  // namespace
