@@ -121,7 +121,8 @@ void PutStatsLine(const BatchJobOutcome& outcome, std::FILE* out) {
 // Standard input or output as a regular file that is also the other name:
 // the bill would be written over its own drawing.
 bool StreamIsFile(int fd, const std::string& name) {
-  struct stat stream {}, file {};
+  struct stat stream {
+  }, file{};
   return ::fstat(fd, &stream) == 0 && S_ISREG(stream.st_mode) && ::stat(name.c_str(), &file) == 0 &&
          stream.st_dev == file.st_dev && stream.st_ino == file.st_ino;
 }
@@ -130,7 +131,8 @@ bool BillOverDrawing(const BatchOptions& options) {
   const bool inStream = options.Input == StandardStreamName;
   const bool outStream = options.Output == StandardStreamName;
   if (inStream && outStream) {
-    struct stat in {}, out {};
+    struct stat in {
+    }, out{};
     return ::fstat(STDIN_FILENO, &in) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(in.st_mode) &&
            in.st_dev == out.st_dev && in.st_ino == out.st_ino;
   }
@@ -150,8 +152,8 @@ int RunSingleBill(const BatchOptions& options, const BatchRunSetup& setup, const
   }
   // Refused before anything is opened for writing: a bill over its own drawing.
   if (BillOverDrawing(options)) {
-    SayLine(streams.Err, "the output " + ShownName(options.Output, true) +
-                             " is the input drawing; name another output file");
+    SayLine(streams.Err,
+            "the output " + ShownName(options.Output, true) + " is the input drawing; name another output file");
     return BatchBadUsage;
   }
   BatchUi ui(streams.Err, streams.In);

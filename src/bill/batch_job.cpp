@@ -78,8 +78,10 @@ int StatusOfRun(const BillRunResult& result, const BillRunState& state, const Bi
                       " item records; the rest of the drawing was not read",
                   BatchBillCutShort);
     case BillRunEnd::Stopped:
-      return said(bill, result.BillOpened && !job.Replace ? "stopped; the bill left behind is incomplete" : "stopped; no bill made",
-                  BatchBillCutShort);
+      return said(
+          bill,
+          result.BillOpened && !job.Replace ? "stopped; the bill left behind is incomplete" : "stopped; no bill made",
+          BatchBillCutShort);
     case BillRunEnd::AlreadyRunning:
     case BillRunEnd::WarningDeclined:
     case BillRunEnd::ScannerEnded: return said(drawing, "no bill made", BatchRunFailed);

@@ -28,7 +28,7 @@ struct BatchRunSetup {
   TextualFieldFlags TextualField{};
   TextLineRule TextLine;
   const BatchOptions* Options = nullptr;
-  mode_t FileMode = 0644;  // of a bill made under a temporary name: 0666 less the umask
+  mode_t FileMode = 0644;       // of a bill made under a temporary name: 0666 less the umask
   bool SettingsWarned = false;  // the settings file could not be used: the defaults were
 };
 

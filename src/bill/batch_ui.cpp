@@ -103,7 +103,8 @@ RunAnswer BatchUi::ShowBox(const RunBox& box) {
     return RunAnswer::OK;
   }
   ClearProgress();
-  std::string shown = BoxAsText(shows_.Label.empty() ? std::string(box.Title) : shows_.Label + ": " + std::string(box.Title), box.Text);
+  std::string shown =
+      BoxAsText(shows_.Label.empty() ? std::string(box.Title) : shows_.Label + ": " + std::string(box.Title), box.Text);
   std::fputs(shown.c_str(), err_);
   if (box.Buttons == RunButtons::OK) {
     std::fflush(err_);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bill/bill_sink.h"
-#include "bill/sheet_csv.h"
 #include "bill/item_interpretation.h"
+#include "bill/sheet_csv.h"
 #include "core/user_settings.h"
 
 // One flag per CSV field 1 to 10 (element 0 unused): 1 for the field that

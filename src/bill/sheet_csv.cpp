@@ -8,10 +8,10 @@ namespace {
 
 // Code points of the bytes 0x80 to 0x9F in Windows-1252; the five bytes it
 // leaves undefined keep their own value.
-constexpr std::array<char32_t, 32> kWindows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char32_t, 32> kWindows1252High = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 bool IsValidUtf8(std::string_view text) {
   std::size_t i = 0;
@@ -77,13 +77,15 @@ std::vector<SheetColumn> SheetColumns(const UserSettingsRecord& settings) {
   }
   // In the order the layout's line sets them, so that of two data on one
   // field (a damaged settings file) the same one wins.
-  const std::array<std::pair<std::int16_t, SheetData>, 6> carried = {{{settings.DescriptionField, SheetData::Description},
-                                                                       {settings.QuantityField, SheetData::Quantity},
-                                                                       {settings.UnitsField, SheetData::Units},
-                                                                       {settings.Value1Field, SheetData::Value1},
-                                                                       {settings.Value2Field, SheetData::Value2},
-                                                                       {settings.Value3Field, SheetData::Value3}}};
-  constexpr std::array<const char*, 7> kNames = {"Description", "Quantity", "Units", "Value 1", "Value 2", "Value 3", ""};
+  const std::array<std::pair<std::int16_t, SheetData>, 6> carried = {
+      {{settings.DescriptionField, SheetData::Description},
+       {settings.QuantityField, SheetData::Quantity},
+       {settings.UnitsField, SheetData::Units},
+       {settings.Value1Field, SheetData::Value1},
+       {settings.Value2Field, SheetData::Value2},
+       {settings.Value3Field, SheetData::Value3}}};
+  constexpr std::array<const char*, 7> kNames = {"Description", "Quantity", "Units", "Value 1",
+                                                 "Value 2",     "Value 3",  ""};
   std::vector<SheetColumn> columns;
   for (std::size_t i = 1; i <= LayoutFields; ++i) {
     if (settings.FieldActive[i] != 1) continue;
@@ -91,7 +93,8 @@ std::vector<SheetColumn> SheetColumns(const UserSettingsRecord& settings) {
     for (const auto& [field, what] : carried) {
       if (field == static_cast<std::int16_t>(i)) data = what;
     }
-    std::string name = data == SheetData::Nothing ? "Field " + std::to_string(i) : kNames[static_cast<std::size_t>(data)];
+    std::string name =
+        data == SheetData::Nothing ? "Field " + std::to_string(i) : kNames[static_cast<std::size_t>(data)];
     columns.push_back({std::move(name), data, settings.FieldBlank[i] != 0});
   }
   return columns;

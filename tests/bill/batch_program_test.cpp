@@ -45,7 +45,8 @@ class BatchProgramTest : public ::testing::Test {
     WriteFileBytes(dir / "command.sh", "B='" + program_ + "'\nexport TMPDIR=\"$PWD/spool\"\n" + command + "\n");
     std::string line = "cd '" + dir.path().string() + "' && sh command.sh </dev/null >stdout.txt 2>stderr.txt";
     int raw = std::system(line.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFileBytes(dir / "stdout.txt"), ReadFileBytes(dir / "stderr.txt")};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFileBytes(dir / "stdout.txt"),
+            ReadFileBytes(dir / "stderr.txt")};
   }
   std::string File(const std::string& name) { return ReadFileBytes(dir / name); }
   bool Exists(const std::string& name) { return fs::exists(dir / name); }
@@ -79,8 +80,7 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
       {"a pipe to stdout", "cat plan.dxf | $B -q --offset 12 - -", 0, "", billOnStdout},
       {"a FIFO by name", "mkfifo f.dxf && { cat plan.dxf > f.dxf & } && $B -q --offset 12 f.dxf f.csv", 0, "",
        [ref](BatchProgramTest& t, const Outcome&) { EXPECT_EQ(t.File("f.csv"), ref); }},
-      {"the statistics on stderr when the bill is on stdout", "cat plan.dxf | $B --stats=json --offset 12 - -", 0,
-       "*",
+      {"the statistics on stderr when the bill is on stdout", "cat plan.dxf | $B --stats=json --offset 12 - -", 0, "*",
        [ref](BatchProgramTest&, const Outcome& o) {
          EXPECT_EQ(o.out, ref);
          EXPECT_TRUE(o.err.starts_with("{\"name\":\"standard input\",\"bill\":\"standard output\",\"status\":0,"))
@@ -106,8 +106,7 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
        "kestrum-bill: nowhere/plan.csv: No such file or directory\n", nothingOnStdout},
       {"a missing output folder", "$B -q --offset 12 --output-dir nowhere plan.dxf", 1,
        "kestrum-bill: nowhere: No such file or directory\n", nothingOnStdout},
-      {"several drawings, one failing",
-       "mkdir out && $B -q --offset 12 --output-dir out plan.dxf none.dxf B.DXF", 1,
+      {"several drawings, one failing", "mkdir out && $B -q --offset 12 --output-dir out plan.dxf none.dxf B.DXF", 1,
        "kestrum-bill: none.dxf: No such file or directory\n",
        [ref](BatchProgramTest& t, const Outcome&) {
          EXPECT_EQ(t.Names("out"), (std::vector<std::string>{"B.CSV", "plan.csv"}));
@@ -119,9 +118,7 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
        1,
        "kestrum-bill: two/plan.dxf: its bill out/plan.csv is also the bill of a drawing before it\n"
        "kestrum-bill: noext: no extension to replace, so no name for its bill\n",
-       [](BatchProgramTest& t, const Outcome&) {
-         EXPECT_EQ(t.Names("out"), (std::vector<std::string>{"plan.csv"}));
-       }},
+       [](BatchProgramTest& t, const Outcome&) { EXPECT_EQ(t.Names("out"), (std::vector<std::string>{"plan.csv"})); }},
       {"the statistics as JSON",
        "mkdir out && $B -q --stats=json --offset 12 --output-dir out plan.dxf none.dxf B.DXF | python3 -c '"
        "import json, sys\n"
@@ -149,14 +146,14 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
                    "FLIESEN GR\xc3\x96SSE 4 m2|4|m2||||\n");
          EXPECT_EQ(t.File("sheet.csv").find('\r'), std::string::npos);
        }},
-      {"the sheet of the Pravo layout with CR LF",
-       "$B -q --format=sheet --crlf --pravo --offset 12 plan.dxf -", 0, "",
+      {"the sheet of the Pravo layout with CR LF", "$B -q --format=sheet --crlf --pravo --offset 12 plan.dxf -", 0, "",
        [](BatchProgramTest&, const Outcome& o) {
          EXPECT_EQ(o.out,
                    "Description,Quantity,Units\r\nPUMP SET 2 No.,2,No.\r\nPIPE 25mm 12.5 m.,12.5,m.\r\nWALLS,0,\r\n");
        }},
-      {"a settings file that is not one", "printf 'hello\\r\\n' > bad.ini && $B --ini bad.ini --offset 12 plan.dxf x.csv",
-       2, "kestrum-bill: settings file bad.ini is of an older version; save it again from Kestrum\n",
+      {"a settings file that is not one",
+       "printf 'hello\\r\\n' > bad.ini && $B --ini bad.ini --offset 12 plan.dxf x.csv", 2,
+       "kestrum-bill: settings file bad.ini is of an older version; save it again from Kestrum\n",
        [](BatchProgramTest& t, const Outcome&) { EXPECT_FALSE(t.Exists("x.csv")); }},
       {"a settings file that is missing", "$B --ini none.ini --offset 12 plan.dxf x.csv", 2,
        "kestrum-bill: settings file none.ini is missing or empty\n", nullptr},
@@ -199,8 +196,8 @@ TEST_F(BatchProgramTest, FourWorkersMakeTheBillsOfOne) {
   EXPECT_EQ(Names("four").size(), 12U);
   for (const std::string& name : Names("one")) EXPECT_EQ(File("four/" + name), File("one/" + name)) << name;
   // Statistics in drawing order, whichever worker ends first.
-  Outcome json = Sh("mkdir j && $B -q --stats=json --offset 12 -j 4 --output-dir j" + drawings +
-                    " | sed 's/\"bill\".*//'");
+  Outcome json =
+      Sh("mkdir j && $B -q --stats=json --offset 12 -j 4 --output-dir j" + drawings + " | sed 's/\"bill\".*//'");
   std::string expected;
   for (int i = 0; i < 12; ++i) {
     expected += "{\"name\":\"d" + std::to_string(i) + ".dxf\",\n";
