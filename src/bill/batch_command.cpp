@@ -121,8 +121,8 @@ void PutStatsLine(const BatchJobOutcome& outcome, std::FILE* out) {
 // Standard input or output as a regular file that is also the other name:
 // the bill would be written over its own drawing.
 bool StreamIsFile(int fd, const std::string& name) {
-  struct stat stream {
-  }, file{};
+  struct stat stream {};
+  struct stat file {};
   return ::fstat(fd, &stream) == 0 && S_ISREG(stream.st_mode) && ::stat(name.c_str(), &file) == 0 &&
          stream.st_dev == file.st_dev && stream.st_ino == file.st_ino;
 }
@@ -131,8 +131,8 @@ bool BillOverDrawing(const BatchOptions& options) {
   const bool inStream = options.Input == StandardStreamName;
   const bool outStream = options.Output == StandardStreamName;
   if (inStream && outStream) {
-    struct stat in {
-    }, out{};
+    struct stat in {};
+    struct stat out {};
     return ::fstat(STDIN_FILENO, &in) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(in.st_mode) &&
            in.st_dev == out.st_dev && in.st_ino == out.st_ino;
   }
