@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -222,6 +223,24 @@ FinishedJob RunKeepingMessages(const BatchJob& job, const BatchRunSetup& setup, 
   return finished;
 }
 
+// While bills are made under temporary names: a reader of the statistics
+// that goes away must not kill the command between a bill and its rename.
+class BrokenPipeIgnored {
+ public:
+  BrokenPipeIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &previous_);
+  }
+  ~BrokenPipeIgnored() { ::sigaction(SIGPIPE, &previous_, nullptr); }
+  BrokenPipeIgnored(const BrokenPipeIgnored&) = delete;
+  BrokenPipeIgnored& operator=(const BrokenPipeIgnored&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
 // --output-dir DIR DRAWING...: the bills made by options.Workers workers,
 // the messages and statistics of each drawing shown in drawing order as
 // soon as it and all before it are done; the worst status counts.
@@ -238,6 +257,7 @@ int RunFolderBills(const BatchOptions& options, const BatchRunSetup& setup, cons
   const std::vector<BatchJob> jobs = FolderJobs(options);
   BatchUi interrupts(streams.Err, nullptr);  // Ctrl-C stops every worker's run
   interrupts.CatchInterrupt();
+  BrokenPipeIgnored brokenPipe;
   int status = BatchBillFinished;
 
   if (options.Workers == 1) {
