@@ -75,6 +75,44 @@ TEST(BatchOptions, UsableLines) {
          o.Output = "-out.csv";
          return o;
        }()},
+      // standard streams, forms and messages
+      {{"--offset", "12", "-", "-"},
+       [] {
+         BatchOptions o;
+         o.Choice = TextLineChoice::Offset;
+         o.TextOffset = 12;
+         o.Input = "-";
+         o.Output = "-";
+         return o;
+       }()},
+      {{"--format=sheet", "--crlf", "--stats=json", "--strict", "-v", "PLAN.DXF", "plan.csv"},
+       with([](BatchOptions& o) {
+         o.Form = BillForm{true, true};
+         o.Stats = BatchStatsForm::Json;
+         o.Strict = true;
+         o.Verbose = true;
+       })},
+      {{"--format", "bill", "--stats", "text", "PLAN.DXF", "plan.csv"}, Files({})},
+      // the folder form: every name a drawing
+      {{"--accept-first", "-j4", "--output-dir", "out", "a.dxf", "b.dxf", "c.dxf"},
+       [] {
+         BatchOptions o;
+         o.Choice = TextLineChoice::AcceptFirst;
+         o.Workers = 4;
+         o.OutputDir = "out";
+         o.Drawings = {"a.dxf", "b.dxf", "c.dxf"};
+         return o;
+       }()},
+      {{"--offset=12", "--jobs=256", "--output-dir=out/", "a.dxf"},
+       [] {
+         BatchOptions o;
+         o.Choice = TextLineChoice::Offset;
+         o.TextOffset = 12;
+         o.Workers = 256;
+         o.OutputDir = "out/";
+         o.Drawings = {"a.dxf"};
+         return o;
+       }()},
       {{"--help"},
        [] {
          BatchOptions o;
@@ -120,6 +158,18 @@ TEST(BatchOptions, UnusableLines) {
       {{"--blocks", "a", "b"}, "--blocks needs --by-code"},
       {{"--blocks", "--accept-first", "a", "b"}, "--blocks needs --by-code"},
       {{"", "b"}, "a file name is empty"},
+      {{"-j", "0", "--offset", "1", "--output-dir", "o", "a"}, "-j must be a whole number from 1 to 256: 0"},
+      {{"-j257", "--offset", "1", "--output-dir", "o", "a"}, "-j must be a whole number from 1 to 256: 257"},
+      {{"--format=xls", "a", "b"}, "--format must be sheet or bill: xls"},
+      {{"--stats=yaml", "a", "b"}, "--stats must be json or text: yaml"},
+      {{"--offset", "1", "--output-dir", "o"}, "no drawing named for --output-dir"},
+      {{"--output-dir", "o", "a"},
+       "--output-dir needs the text line: give --offset N, --accept TEXT or --accept-first"},
+      {{"--offset", "1", "--output-dir", "o", "a", "-"},
+       "standard input has no name for its bill; bill it as INPUT OUTPUT"},
+      {{"-", "b"},
+       "the drawing comes from standard input, so the text line cannot be asked for; give --offset N, --accept TEXT "
+       "or --accept-first"},
   };
   for (const auto& [args, error] : rows) {
     EXPECT_EQ(Parse(args).Error, error) << (args.empty() ? "" : args[0]);
