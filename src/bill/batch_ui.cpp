@@ -153,7 +153,7 @@ RunAnswer BatchUi::Ask(std::string_view prompt, RunButtons buttons) {
   while (true) {
     std::fwrite(prompt.data(), 1, prompt.size(), err_);
     std::fflush(err_);
-    if (std::feof(answers_) != 0 || std::ferror(answers_) != 0) break;
+    if (answers_ == nullptr || std::feof(answers_) != 0 || std::ferror(answers_) != 0) break;
     std::string answer = ReadAnswerLine(answers_);
     char c = answer.empty() ? '\0' : static_cast<char>(answer[0] | 0x20);
     if (c == 'y') return RunAnswer::Yes;

@@ -31,7 +31,8 @@ struct BatchUiShows {
 
 class BatchUi final : public BillRunReporter {
  public:
-  // Messages go to err; answers to questions are read from answers. A run
+  // Messages go to err; answers to questions are read from answers (none
+  // without it: each question takes the safe way out). A run
   // whose user chose beforehand (--offset, --accept, --accept-first) asks
   // none: the run shows its questions as messages then.
   BatchUi(std::FILE* err, std::FILE* answers);
