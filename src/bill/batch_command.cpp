@@ -208,7 +208,7 @@ FinishedJob RunKeepingMessages(const BatchJob& job, const BatchRunSetup& setup, 
   std::FILE* messages = ::open_memstream(&buffer, &size);
   if (messages == nullptr) {
     finished.Outcome.Status = BatchRunFailed;
-    finished.Messages = "kestrum-bill: " + job.Drawing + ": out of memory\n";
+    finished.Messages = std::string(BatchProgramName) + ": " + job.Drawing + ": " + std::strerror(errno) + "\n";
   } else {
     {
       BatchUi ui(messages, nullptr);
@@ -320,7 +320,7 @@ int RunBatchCommand(std::span<const std::string_view> args, const BatchStreams& 
   const BatchOptions& options = parse.Options;
   if (!parse.Error.empty()) {
     SayLine(streams.Err, parse.Error);
-    std::fprintf(streams.Err, "Try 'kestrum-bill --help' for more information.\n");
+    std::fprintf(streams.Err, "Try '%s --help' for more information.\n", BatchProgramName);
     return BatchBadUsage;
   }
   if (options.Help) {

@@ -284,8 +284,10 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
     }
     const bool opened = request.OutputDescriptor >= 0 ? sink.OpenDescriptor(request.OutputDescriptor)
                                                       : sink.OpenFile(request.OutputPath);
-    // A FIFO without a reader is refused at once.
-    if (!opened) return billError("opening", sink.ErrorNumber(), sink.ErrorNumber() == ENXIO ? " (nothing reads it)" : "");
+    if (!opened) {
+      const char* note = sink.ErrorNumber() == ENXIO ? " (nothing reads it)" : "";  // a FIFO without a reader
+      return billError("opening", sink.ErrorNumber(), note);
+    }
     billOpened = true;
     BillWriter writer(settings, request.TextualField, sink, request.Form);
     auto written = [&](BillWriteStatus status) { return status == BillWriteStatus::Ok; };

@@ -54,17 +54,16 @@ class BillWriter {
 
   // One line of the configured layout from already prepared parts
   // (description and units padded as the file type wants).
-  [[nodiscard]] BillWriteStatus BuildLayoutLine(std::string_view description, float quantity,
-                                                std::string_view units, float value1, float value2,
-                                                float value3);
+  [[nodiscard]] BillWriteStatus BuildLayoutLine(std::string_view description, float quantity, std::string_view units,
+                                                float value1, float value2, float value3);
 
   // The texts of fields 1 to 10 (element 0 unused) of the last configured
   // line, rebuilt for every line.
   const std::array<std::string, 11>& FieldTexts() const { return field_texts_; }
 
  private:
-  BillWriteStatus WriteRecord(std::string_view description, float quantity, std::string_view units,
-                              float value1, float value2, float value3);
+  BillWriteStatus WriteRecord(std::string_view description, float quantity, std::string_view units, float value1,
+                              float value2, float value3);
   void BuildPravoCsvLine(std::string_view description, float quantity, std::string_view units);
   void BuildPravoAsciiLine(std::string_view description, float quantity, std::string_view units);
   BillWriteStatus WriteLine();

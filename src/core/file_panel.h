@@ -20,10 +20,10 @@ void SelectedFilePath(const KestrumForm& k);
 // handler's trap drops that: the lists keep showing the old directory.
 void Drive1_Change(KestrumForm& k);
 void Dir1_Change(KestrumForm& k);
-void Text3_Change(KestrumForm& k);                 // File1's Pattern follows at each keystroke
+void Text3_Change(KestrumForm& k);                   // File1's Pattern follows at each keystroke
 void Text3_KeyPress(KestrumForm& k, int& KeyAscii);  // refuses a double quote
-void File1_Click(KestrumForm& k);                  // Text4 gets the selected file
-void File1_DblClick(KestrumForm& k);               // Text1 gets it, Text2 its bill's name
+void File1_Click(KestrumForm& k);                    // Text4 gets the selected file
+void File1_DblClick(KestrumForm& k);                 // Text1 gets it, Text2 its bill's name
 // Enter acts as a double click; Delete erases the selected file after the
 // "Erase File" question and refreshes the list.
 void File1_KeyDown(KestrumForm& k, int& KeyCode, int Shift);
