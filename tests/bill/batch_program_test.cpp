@@ -133,6 +133,10 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
                    "none.dxf out/none.csv 1 Unknown 0 0 0 0 0 0 False\n"
                    "B.DXF out/B.CSV 0 AutoCAD v11, v12 79 2 2 12 0 0 True\n");
        }},
+      {"a name that JSON must escape",
+       "cp plan.dxf 'q\"\\\\.dxf' && $B -q --stats=json --offset 12 'q\"\\\\.dxf' - 2>&1 >/dev/null | "
+       "python3 -c 'import json, sys; print(json.loads(sys.stdin.read())[\"name\"])'",
+       0, "", [](BatchProgramTest&, const Outcome& o) { EXPECT_EQ(o.out, "q\"\\\\.dxf\n"); }},
       {"the sheet read by a CSV parser",
        "$B -q --format=sheet --offset 12 B.DXF sheet.csv && python3 -c '"
        "import csv\n"
