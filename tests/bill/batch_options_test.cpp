@@ -164,12 +164,12 @@ TEST(BatchOptions, UnusableLines) {
       {{"--stats=yaml", "a", "b"}, "--stats must be json or text: yaml"},
       {{"--offset", "1", "--output-dir", "o"}, "no drawing named for --output-dir"},
       {{"--output-dir", "o", "a"},
-       "--output-dir needs the text line: give --offset N, --accept TEXT or --accept-first"},
+       "--output-dir needs the text line: give --offset N, --accept TEXT, --accept-first or --by-code"},
       {{"--offset", "1", "--output-dir", "o", "a", "-"},
        "standard input has no name for its bill; bill it as INPUT OUTPUT"},
       {{"-", "b"},
-       "the drawing comes from standard input, so the text line cannot be asked for; give --offset N, --accept TEXT "
-       "or --accept-first"},
+       "the drawing comes from standard input, so the text line cannot be asked for; give --offset N, --accept TEXT, "
+       "--accept-first or --by-code"},
   };
   for (const auto& [args, error] : rows) {
     EXPECT_EQ(Parse(args).Error, error) << (args.empty() ? "" : args[0]);

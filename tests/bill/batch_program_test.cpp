@@ -92,7 +92,7 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
        "kestrum-bill: the output standard output is the input drawing; name another output file\n", nullptr},
       {"stdin needs the text line", "$B - - < plan.dxf", 2,
        "kestrum-bill: the drawing comes from standard input, so the text line cannot be asked for; give --offset N, "
-       "--accept TEXT or --accept-first\nTry 'kestrum-bill --help' for more information.\n",
+       "--accept TEXT, --accept-first or --by-code\nTry 'kestrum-bill --help' for more information.\n",
        nothingOnStdout},
       {"quiet is silent", "$B -q --offset 12 plan.dxf q.csv", 0, "",
        [ref](BatchProgramTest& t, const Outcome& o) {
