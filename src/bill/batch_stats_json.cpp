@@ -41,8 +41,8 @@ std::string RunStatsJson(const BillRunState& state, const BatchStatsFacts& facts
   field("items", std::to_string(state.Counters.ValidTextItems));
   field("records", std::to_string(state.Counters.RecordsWritten));
   field("offset", std::to_string(state.TextOffset));
-  // The counts of the run's checks of the texts it takes.
-  field("misplaced", "0");
-  field("split_numbers", "0");
+  field("misplaced", std::to_string(state.Warnings.MisplacedTextItems));
+  field("split_numbers", std::to_string(state.Warnings.SplitNumberItems));
+  field("cut", std::to_string(state.Warnings.CutTextItems));
   return out + "}";
 }

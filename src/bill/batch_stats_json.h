@@ -1,6 +1,7 @@
 // The statistics of one bill as a JSON object on one line, for pipelines:
 // the figures of the Statistics box, and the drawing, the bill, the text
-// line's offset, the warning counts and the exit status of that bill.
+// line's offset, the warning counts (misplaced texts, split numbers, texts
+// cut at the line bound) and the exit status of that bill.
 #pragma once
 
 #include <string>

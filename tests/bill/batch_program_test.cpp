@@ -34,6 +34,8 @@ class BatchProgramTest : public ::testing::Test {
     if (!fs::exists(program_)) GTEST_SKIP() << program_ << " not built";
     WriteFileBytes(dir / "plan.dxf", R12Drawing({"PUMP SET 2 No.", "PIPE 25mm 12.5 m.", "WALLS"}));
     WriteFileBytes(dir / "B.DXF", R12Drawing({"VALVE 3 No.", "FLIESEN GR\xd6SSE 4 m2"}));
+    WriteFileBytes(dir / "colour.dxf", testing_support::WithColourGroup(testing_support::DemoPlan(), "PUMP ROOM"));
+    WriteFileBytes(dir / "comma.dxf", R12Drawing({"KERB 1,200 m.", "PIPE 2 m."}));
     fs::create_directory(dir / "spool");
     // The bill of the plain form, against which the others are compared.
     ASSERT_EQ(Sh("$B -q --offset 12 plan.dxf ref.csv").status, 0);
@@ -137,6 +139,18 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
        "cp plan.dxf 'q\"\\\\.dxf' && $B -q --stats=json --offset 12 'q\"\\\\.dxf' - 2>&1 >/dev/null | "
        "python3 -c 'import json, sys; print(json.loads(sys.stdin.read())[\"name\"])'",
        0, "", [](BatchProgramTest&, const Outcome& o) { EXPECT_EQ(o.out, "q\"\\\\.dxf\n"); }},
+      {"the warning counts in JSON, and warnings under --strict",
+       "$B -q --stats=json --offset 12 colour.dxf c1.csv >> stats.json; "
+       "$B -q --stats=json --strict --by-code comma.dxf c2.csv >> stats.json; echo $?; "
+       "python3 -c 'import json\n"
+       "for line in open(\"stats.json\"):\n"
+       "    s = json.loads(line)\n"
+       "    print(s[\"name\"], s[\"status\"], s[\"misplaced\"], s[\"split_numbers\"], s[\"cut\"])'",
+       0, "*",
+       [](BatchProgramTest&, const Outcome& o) {
+         EXPECT_EQ(o.out, "4\ncolour.dxf 0 1 0 0\ncomma.dxf 4 0 1 0\n");
+         EXPECT_NE(o.err.find("kestrum-bill: warning: colour.dxf:"), std::string::npos) << o.err;
+       }},
       {"the sheet read by a CSV parser",
        "$B -q --format=sheet --offset 12 B.DXF sheet.csv && python3 -c '"
        "import csv\n"
