@@ -327,10 +327,11 @@ std::ostream& operator<<(std::ostream& out, const BatchOptions& options) {
   flag("type", options.OutputFileType);
   flag("remove", options.RemoveValuesAndUnits);
   out << " length=" << options.TextLength << " choice=" << options.Choice << " offset=" << options.TextOffset
-      << " accept=\"" << options.AcceptText << "\" blocks=" << options.Blocks << " sheet=" << options.Form.Sheet << " crlf=" << options.Form.SheetCrLf
-      << " json=" << (options.Stats == BatchStatsForm::Json) << " quiet=" << options.Quiet
-      << " verbose=" << options.Verbose << " strict=" << options.Strict << " help=" << options.Help
-      << " version=" << options.Version << " in=\"" << options.Input << "\" out=\"" << options.Output << "\"";
+      << " accept=\"" << options.AcceptText << "\" blocks=" << options.Blocks << " sheet=" << options.Form.Sheet
+      << " crlf=" << options.Form.SheetCrLf << " json=" << (options.Stats == BatchStatsForm::Json)
+      << " quiet=" << options.Quiet << " verbose=" << options.Verbose << " strict=" << options.Strict
+      << " help=" << options.Help << " version=" << options.Version << " in=\"" << options.Input << "\" out=\""
+      << options.Output << "\"";
   if (!options.OutputDir.empty()) {
     out << " dir=\"" << options.OutputDir << "\" j=" << options.Workers << " drawings=";
     for (const std::string& name : options.Drawings) out << " \"" << name << "\"";

@@ -762,8 +762,13 @@ TEST(BillRunOnRealDrawings, ByCodeGivesEveryTextOfEveryWriter) {
       ScriptedRun run;
       UserSettingsRecord settings;
       settings.TextLength = 80;  // one record a text
-      BillRunRequest request{(fixtures / row.file).string(), dir / "bill.csv", &settings, SetTextualField(settings),
-                             TextLineRule{TextLineRule::Kind::ByCode, 0, "", withBlocks}, {}, -1};
+      BillRunRequest request{(fixtures / row.file).string(),
+                             dir / "bill.csv",
+                             &settings,
+                             SetTextualField(settings),
+                             TextLineRule{TextLineRule::Kind::ByCode, 0, "", withBlocks},
+                             {},
+                             -1};
       BillRunState state;
       const BillRunResult result = MakeBill(state, request, run);
       if (row.inBlocks && !withBlocks) {
