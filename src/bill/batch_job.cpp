@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -93,6 +94,25 @@ int StatusOfRun(const BillRunResult& result, const BillRunState& state, const Bi
   return BatchRunFailed;
 }
 
+// Copies a drawing that can be read only once; the status when that failed.
+std::optional<int> SpoolDrawing(const std::string& drawing, SpooledDrawing& spool, BatchUi& ui, std::FILE* err) {
+  const bool standardInput = drawing == StandardStreamName;
+  const int fd = standardInput ? STDIN_FILENO : ::open(drawing.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    SayLine(err, drawing + ": " + std::strerror(errno));
+    return BatchRunFailed;
+  }
+  const bool copied = spool.CopyFrom(fd, [&ui] { return ui.StopRequested(); });
+  if (!standardInput) ::close(fd);
+  if (copied) return std::nullopt;
+  if (spool.ErrorNumber() == EINTR) {
+    SayLine(err, ShownName(drawing, false) + ": stopped; no bill made");
+    return BatchBillCutShort;
+  }
+  SayLine(err, ShownName(drawing, false) + ": " + std::strerror(spool.ErrorNumber()));
+  return BatchRunFailed;
+}
+
 }  // namespace
 
 int WorseStatus(int first, int second) {
@@ -152,16 +172,7 @@ BatchJobOutcome RunBatchJob(const BatchJob& job, const BatchRunSetup& setup, Bat
   request.InputPath = job.Drawing;
   SpooledDrawing spool;
   if (NeedsSpooling(job.Drawing)) {
-    const bool standardInput = job.Drawing == StandardStreamName;
-    const int fd = standardInput ? STDIN_FILENO : ::open(job.Drawing.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return failed(job.Drawing, errno);
-    const bool copied = spool.CopyFrom(fd, [&ui] { return ui.StopRequested(); });
-    if (!standardInput) ::close(fd);
-    if (!copied && spool.ErrorNumber() == EINTR) {
-      SayLine(err, ShownName(job.Drawing, false) + ": stopped; no bill made");
-      return finish(BatchBillCutShort);
-    }
-    if (!copied) return failed(ShownName(job.Drawing, false), spool.ErrorNumber());
+    if (const auto status = SpoolDrawing(job.Drawing, spool, ui, err)) return finish(*status);
     request.InputPath = spool.Path();
   }
 
@@ -185,7 +196,8 @@ BatchJobOutcome RunBatchJob(const BatchJob& job, const BatchRunSetup& setup, Bat
   if (billMade && !options.Quiet &&
       (options.Choice == TextLineChoice::Ask || options.Choice == TextLineChoice::AcceptText)) {
     const std::string offset = std::to_string(state.TextOffset);
-    SayLine(err, "text line: offset " + offset + "; next time use --offset " + offset);
+    SayLine(err, (job.Replace ? job.Drawing + ": " : "") + "text line: offset " + offset + "; next time use --offset " +
+                     offset);
   }
   if (!state.StartTime.empty()) endTime = TimeOfDayText();
   int status = StatusOfRun(result, state, request, job, err);
