@@ -67,8 +67,11 @@ compare() {
   local file=$1 size lines w b
   size=$(stat -c %s "$file")
   cat "$file" >/dev/null  # page cache
-  # The bill must be finished (exit 0) before its time means anything.
-  run_bill "$file" 2>"$work/statistics.txt" || { cat "$work/statistics.txt"; exit 1; }
+  # The bill must be made (exit 0, or 3 when the item limit ended it) before
+  # its time means anything; this run shows the statistics.
+  local status=0
+  "$bill" --offset 12 "$file" "$work/bill.csv" 2>"$work/statistics.txt" || status=$?
+  (( status == 0 || status == 3 )) || { cat "$work/statistics.txt"; exit 1; }
   lines=$(wc -l <"$file")
   echo "drawing: $file, $size bytes, $lines lines"
   grep -E 'lines processed|text items found|limit' "$work/statistics.txt" || true
