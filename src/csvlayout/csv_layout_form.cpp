@@ -65,19 +65,19 @@ void DesignCSVoptions(CSVoptionsForm& c) {
   int tab = 0;
   struct CheckRow {
     const char* name;
-    int label_index;
+    int labelIndex;
     const char* caption;
-    int label_width;
+    int labelWidth;
   };
-  const std::array<CheckRow, 4> check_rows{{{"Check1", 13, "Active", 9},
+  const std::array<CheckRow, 4> checkRows{{{"Check1", 13, "Active", 9},
                                             {"Check2", 2, "String", 7},
                                             {"Check3", 3, "Numeric", 8},
                                             {"Check4", 12, "Blank", 8}}};
-  for (std::size_t row = 0; row < check_rows.size(); ++row) {
+  for (std::size_t row = 0; row < checkRows.size(); ++row) {
     const int top = 2 + static_cast<int>(row);
-    SetLabel(form, check_rows[row].label_index, check_rows[row].caption, top, 2, check_rows[row].label_width);
+    SetLabel(form, checkRows[row].labelIndex, checkRows[row].caption, top, 2, checkRows[row].labelWidth);
     for (int i = 0; i < Fields; ++i) {
-      tk::CheckBox& box = form.Add<tk::CheckBox>(check_rows[row].name, i);
+      tk::CheckBox& box = form.Add<tk::CheckBox>(checkRows[row].name, i);
       box.Move(20 + 5 * i, top, 4, 1);
       box.BackColor = 7;
       box.ForeColor = 0;
@@ -91,27 +91,27 @@ void DesignCSVoptions(CSVoptionsForm& c) {
   struct OptionRow {
     const char* picture;
     const char* option;
-    int label_index;
+    int labelIndex;
     const char* caption;
-    int label_width;
+    int labelWidth;
   };
-  const std::array<OptionRow, DataTypes> option_rows{{{"Picture1", "Option1", 4, "Item Description", 18},
+  const std::array<OptionRow, DataTypes> optionRows{{{"Picture1", "Option1", 4, "Item Description", 18},
                                                       {"Picture2", "Option2", 5, "Quantity", 9},
                                                       {"Picture3", "Option3", 6, "Units Measurement", 18},
                                                       {"Picture4", "Option4", 7, "Value 1", 9},
                                                       {"Picture5", "Option5", 10, "Value 2", 9},
                                                       {"Picture6", "Option6", 11, "Value 3", 9}}};
-  for (std::size_t row = 0; row < option_rows.size(); ++row) {
+  for (std::size_t row = 0; row < optionRows.size(); ++row) {
     const int top = 8 + static_cast<int>(row);
-    SetLabel(form, option_rows[row].label_index, option_rows[row].caption, top, 2, option_rows[row].label_width);
-    tk::PictureBox& picture = form.Add<tk::PictureBox>(option_rows[row].picture);
+    SetLabel(form, optionRows[row].labelIndex, optionRows[row].caption, top, 2, optionRows[row].labelWidth);
+    tk::PictureBox& picture = form.Add<tk::PictureBox>(optionRows[row].picture);
     picture.Move(20, top, 49, 1);
     picture.Border = tk::BorderStyle::None;
     picture.BackColor = 7;
     picture.ForeColor = 0;
     picture.TabStop = false;
     for (int i = 0; i < Fields; ++i) {
-      tk::OptionButton& option = form.Add<tk::OptionButton>(option_rows[row].option, i, &picture);
+      tk::OptionButton& option = form.Add<tk::OptionButton>(optionRows[row].option, i, &picture);
       option.Move(5 * i, 0, 4, 1);
       option.BackColor = 7;
       option.ForeColor = 0;
