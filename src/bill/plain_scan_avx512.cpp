@@ -21,7 +21,69 @@ struct Avx512 {
   static Lanes EqualFolded(const char* at, char c) {
     return _mm512_cmpeq_epi8_mask(_mm512_or_si512(Load(at), _mm512_set1_epi8(0x20)), _mm512_set1_epi8(c));
   }
-  using Counter = MaskCounter<Avx512>;
+  // Counts in byte lanes, added up before any lane could overflow.
+  class Counter {
+   public:
+    explicit Counter(char c) : what_(_mm512_set1_epi8(c)) {}
+    void Add(const char* at) {
+      lanes_ = AddedRound(lanes_, Load(at));
+      Pending(1);
+    }
+    // Counts the group of rounds at at when it holds no text place; false
+    // (and nothing counted) when it does. A place is a byte that is zero in
+    // the folded difference from 't' here and three bytes on, or is a NUL
+    // or a Ctrl-Z: the least byte of them all tells. In the vector
+    // registers, this takes fewer instructions than the masks, and none on
+    // the few ports that work the mask registers.
+    bool AddGroupWithoutTextPlace(const char* at) {
+      const __m512i fold = _mm512_set1_epi8(0x20);
+      const __m512i letter = _mm512_set1_epi8('t');
+      const __m512i ctrlZ = _mm512_set1_epi8('\x1a');
+      constexpr int foldedDifference = 0x56;  // (a | fold) ^ letter
+      __m512i least = _mm512_set1_epi8(-1);
+      __m512i lanes = lanes_;
+      for (std::size_t round = 0; round < GroupRounds; ++round) {
+        const __m512i here = Load(at + round * PlainScanRound);
+        const __m512i on = Load(at + round * PlainScanRound + 3);
+        const __m512i letters = _mm512_or_si512(_mm512_ternarylogic_epi32(here, fold, letter, foldedDifference),
+                                                _mm512_ternarylogic_epi32(on, fold, letter, foldedDifference));
+        const __m512i specials = _mm512_min_epu8(here, _mm512_xor_si512(here, ctrlZ));
+        least = _mm512_min_epu8(least, _mm512_min_epu8(letters, specials));
+        lanes = AddedRound(lanes, here);
+      }
+      if (_mm512_testn_epi8_mask(least, least) != 0) return false;
+      lanes_ = lanes;
+      Pending(GroupRounds);
+      return true;
+    }
+    std::int64_t Total() {
+      Flush();
+      return total_;
+    }
+
+   private:
+    __m512i AddedRound(__m512i lanes, __m512i round) const {
+      return _mm512_mask_add_epi8(lanes, _mm512_cmpeq_epi8_mask(round, what_), lanes, _mm512_set1_epi8(1));
+    }
+    // A lane takes at most one a round, and holds up to 255.
+    void Pending(unsigned rounds) {
+      pending_ += rounds;
+      if (pending_ > 255 - GroupRounds) Flush();
+    }
+    void Flush() {
+      // Stored and added one by one: rare, and GCC 12's lane extraction
+      // warns of an uninitialised value inside its own header.
+      alignas(64) std::int64_t sums[8];
+      _mm512_store_si512(sums, _mm512_sad_epu8(lanes_, _mm512_setzero_si512()));
+      for (const std::int64_t sum : sums) total_ += sum;
+      lanes_ = _mm512_setzero_si512();
+      pending_ = 0;
+    }
+    __m512i what_;
+    __m512i lanes_ = _mm512_setzero_si512();
+    std::int64_t total_ = 0;
+    unsigned pending_ = 0;
+  };
 };
 
 }  // namespace

@@ -89,11 +89,19 @@ struct PlainScanKernel {
       if (groups == 0) break;
       for (; groups != 0; --groups, round += group) {
         const char* const here = at + round * PlainScanRound;
-        if (V::Any(GroupPlaces<Places, group>(here))) {
-          placeAhead = true;
-          break;
+        // A version may test and count a group of text rounds in one go.
+        if constexpr (Places == &TextPlaces && requires { counter.AddGroupWithoutTextPlace(here); }) {
+          if (!counter.AddGroupWithoutTextPlace(here)) {
+            placeAhead = true;
+            break;
+          }
+        } else {
+          if (V::Any(GroupPlaces<Places, group>(here))) {
+            placeAhead = true;
+            break;
+          }
+          for (std::size_t i = 0; i < group; ++i) counter.Add(here + i * PlainScanRound);
         }
-        for (std::size_t i = 0; i < group; ++i) counter.Add(here + i * PlainScanRound);
       }
       counted = counter.Total();
     }
