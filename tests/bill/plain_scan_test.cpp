@@ -114,11 +114,13 @@ TEST_P(PlainScanTest, CountsUpToTheFirstRoundWithAPlaceOrOverTheBudget) {
   const auto endsBefore = [](const std::string& bytes, std::size_t rounds) {
     return std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(rounds * PlainScanRound), '\n');
   };
-  for (const std::string word : {"TEXT", "$ACADVER", "ENTITIES"}) {
+  // Text places of every kind: the letters in either case, NUL, Ctrl-Z.
+  const std::vector<std::string> words{"TEXT", "tExT", "tabt", std::string(1, '\0'), "\x1a", "$ACADVER", "ENTITIES"};
+  for (const std::string& word : words) {
     for (const std::size_t planted : {0U, 1U, 2U, 3U, 4U, 5U, 7U, 8U, 9U, 13U, 30U, 47U, 48U}) {
       std::string bytes = lines;
       if (planted < most) bytes.replace(planted * PlainScanRound + 30, word.size(), word);
-      const auto count = word == "TEXT" ? scan.countTextRounds : scan.countHeaderRounds;
+      const auto count = word[0] == '$' || word[0] == 'E' ? scan.countHeaderRounds : scan.countTextRounds;
       for (const std::size_t rounds : {0U, 1U, 3U, 4U, 5U, 8U, 11U, 13U, 20U, 31U, 48U}) {
         for (const std::int64_t budget : {0, 5, 40, 64, 255, 256, 300, 1000, 1 << 30}) {
           std::size_t expected = std::min(rounds, planted);
@@ -130,6 +132,22 @@ TEST_P(PlainScanTest, CountsUpToTheFirstRoundWithAPlaceOrOverTheBudget) {
         }
       }
     }
+  }
+}
+
+TEST_P(PlainScanTest, CountsLongRunsExactly) {
+  // Runs longer than a counter of one byte a lane holds, up to a place:
+  // lines of two bytes, so that half the bytes of every round end a line.
+  const PlainScanPath& scan = *GetParam();
+  std::string bytes;
+  while (bytes.size() < 1100 * PlainScanRound) bytes += "7\n";
+  for (const std::size_t planted : {300U, 511U, 1000U}) {
+    std::string planting = bytes;
+    planting.replace(planted * PlainScanRound + 17, 4, "Text");
+    std::int64_t lineEnds = -1;
+    EXPECT_EQ(scan.countTextRounds(planting.data(), 1090, '\n', 1 << 30, lineEnds), planted);
+    EXPECT_EQ(lineEnds, std::count(planting.begin(),
+                                   planting.begin() + static_cast<std::ptrdiff_t>(planted * PlainScanRound), '\n'));
   }
 }
 
