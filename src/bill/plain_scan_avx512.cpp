@@ -21,8 +21,8 @@ struct Avx512 {
   static Lanes EqualFolded(const char* at, char c) {
     return _mm512_cmpeq_epi8_mask(_mm512_or_si512(Load(at), _mm512_set1_epi8(0x20)), _mm512_set1_epi8(c));
   }
-  // Counts by the bits of the compares' masks (the scalar ports are free
-  // in this loop: 9 % faster than counts kept in byte lanes).
+  // Counts by the bits of the compares' masks: the scalar ports are free
+  // in this loop, and a count there beat counts kept in byte lanes.
   class Counter {
    public:
     explicit Counter(char c) : what_(_mm512_set1_epi8(c)) {}

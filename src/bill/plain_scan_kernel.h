@@ -5,7 +5,8 @@
 //   EqualFolded(at, c) the same with ASCII capitals folded to c, a small letter
 //   And, Or, Any       on Lanes; Mask gives one bit per byte
 //   Counter            counts the bytes equal to c, 64 at a time (Total may
-//                      be asked between them)
+//                      be asked between them); it may also test and count a
+//                      group of text rounds in one go (AddGroupWithoutTextPlace)
 //   GroupRounds        how many rounds the count loop tests at once
 // Each version's source file instantiates it with its own V, declared in an
 // unnamed namespace there, so that code built for one instruction set never
