@@ -1,5 +1,7 @@
 #include "toolkit/key_mapping.h"
 
+#include <cstdint>
+
 #include "toolkit/character_keys.h"
 
 namespace tk {
@@ -88,8 +90,11 @@ InputEvent FunctionKeyEvent(const CursesCodes& c, int code, int alt) {
   }
   // Function keys: terminals report the modified forms as F13 and up, twelve
   // to a modifier (Shift, Ctrl, Ctrl+Shift, Alt).
-  const int n = code - c.function0;
-  if (n >= 1 && n <= 60) {
+  // In 64 bits: a code far from KEY_F(0) (none that curses sends, but the
+  // code is an int from the terminal library) must not overflow the difference.
+  const std::int64_t distance = std::int64_t{code} - c.function0;
+  if (distance >= 1 && distance <= 60) {
+    const int n = static_cast<int>(distance);
     constexpr int kModifiers[] = {0, ShiftMask, CtrlMask, CtrlMask | ShiftMask, AltMask};
     const int f = (n - 1) % 12;
     const int keyCode = f < 10 ? key::F1 + f : kF11 + f - 10;

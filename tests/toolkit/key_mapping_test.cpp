@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 
 #include "toolkit/ncurses_backend.h"
@@ -128,6 +129,27 @@ TEST(KeyMappingTest, ModifiedKeysFromTerminfo) {
   EXPECT_EQ(TranslateKey(c, Function(ctrlLeft), false), Key(key::Left, CtrlMask, 0));
   EXPECT_EQ(TranslateKey(c, Function(ctrlShiftEnd), false), Key(key::End, CtrlMask | ShiftMask, 0));
   EXPECT_EQ(TranslateKey(c, Function(c.function0 + 502), false), InputEvent{});
+}
+
+TEST(KeyMappingTest, CodesFarFromTheFunctionKeysMeanNothing) {
+  // No curses sends these, but a function-key code is any int; the distance
+  // to KEY_F(0) must neither overflow nor wrap into the F-key range.
+  CursesCodes far = NcursesCodes();
+  far.function0 = std::numeric_limits<int>::max() - 10;
+  struct Case {
+    const CursesCodes& codes;
+    int code;
+  };
+  const Case cases[] = {
+      {NcursesCodes(), std::numeric_limits<int>::min()},
+      {NcursesCodes(), std::numeric_limits<int>::min() + 20},
+      {NcursesCodes(), std::numeric_limits<int>::max()},
+      {far, std::numeric_limits<int>::min() + 20},
+      {far, std::numeric_limits<int>::min()},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(TranslateKey(k.codes, Function(k.code), false), InputEvent{}) << k.code;
+  }
 }
 
 struct MouseCase {
