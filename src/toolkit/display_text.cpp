@@ -88,21 +88,17 @@ char32_t Cp437Glyph(unsigned char byte) {
   return kHigh[byte - 0x80];
 }
 
+DisplayUnit DisplayUnitAt(std::string_view bytes, std::size_t offset) {
+  char32_t cp = 0;
+  const std::size_t n = DecodeUtf8(bytes.substr(offset), cp);
+  if (n > 0) return {cp, offset, n};
+  return {Cp437Glyph(static_cast<unsigned char>(bytes[offset])), offset, 1};
+}
+
 std::vector<DisplayUnit> DisplayUnits(std::string_view bytes) {
   std::vector<DisplayUnit> units;
   units.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    char32_t cp = 0;
-    const std::size_t n = DecodeUtf8(bytes.substr(i), cp);
-    if (n > 0) {
-      units.push_back({cp, i, n});
-      i += n;
-    } else {
-      units.push_back({Cp437Glyph(static_cast<unsigned char>(bytes[i])), i, 1});
-      ++i;
-    }
-  }
+  for (std::size_t i = 0; i < bytes.size(); i += units.back().length) units.push_back(DisplayUnitAt(bytes, i));
   return units;
 }
 

@@ -26,6 +26,9 @@ struct DisplayUnit {
 };
 
 std::vector<DisplayUnit> DisplayUnits(std::string_view bytes);
+// The unit that starts at offset (offset < bytes.size()), for walking a long
+// text without decoding all of it.
+DisplayUnit DisplayUnitAt(std::string_view bytes, std::size_t offset);
 std::u32string DisplayText(std::string_view bytes);
 // The glyph of one byte in code page 437 (0x00 shows as U+2400).
 char32_t Cp437Glyph(unsigned char byte);

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "toolkit/application.h"
+#include "toolkit/box_layout.h"
 #include "toolkit/box_observer.h"
 #include "toolkit/display_text.h"
 #include "toolkit/forms.h"
@@ -26,44 +27,10 @@ std::vector<ButtonSpec> ButtonsOf(int set) {
   }
 }
 
-// The lines of a text: CR breaks a line (an LF right after it belongs to
-// the break); a lone LF breaks one too.
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines(1);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      lines.emplace_back();
-    } else {
-      lines.back().push_back(c);
-    }
-  }
-  return lines;
-}
-
 int DisplayWidth(std::string_view s) { return static_cast<int>(DisplayUnits(s).size()); }
 
 int ButtonWidth(std::string_view caption) {
   return std::max(10, static_cast<int>(ParseAccess(caption).text.size()) + 4);
-}
-
-// Cuts lines wider than width at blanks (or hard, when a word is longer).
-std::vector<std::string> Wrap(const std::vector<std::string>& lines, int width) {
-  std::vector<std::string> out;
-  for (std::string line : lines) {
-    while (DisplayWidth(line) > width) {
-      const auto units = DisplayUnits(line);
-      std::size_t cut = units[static_cast<std::size_t>(width)].offset;
-      const std::size_t blank = line.rfind(' ', cut);
-      if (blank != std::string::npos && blank > 0) cut = blank;
-      out.push_back(line.substr(0, cut));
-      line.erase(0, cut);
-      if (!line.empty() && line.front() == ' ') line.erase(0, 1);
-    }
-    out.push_back(line);
-  }
-  return out;
 }
 
 void Centre(Form& form) {
@@ -175,10 +142,10 @@ class FormsUi final : public UserInterface {
  private:
   static int RunMessageBox(std::string_view text, int set, std::string_view title) {
     const auto specs = ButtonsOf(set);
-    const int maxText = ScreenWidth() - 8;
-    const auto lines = Wrap(SplitLines(text), maxText);
-    int textWidth = 0;
-    for (const auto& l : lines) textWidth = std::max(textWidth, DisplayWidth(l));
+    // Border, blank, text, blank, three button rows, blank, border.
+    const BoxText shown = LayOutBoxText(text, ScreenWidth() - 8, ScreenHeight() - 7);
+    const auto& lines = shown.lines;
+    const int textWidth = shown.width;
     Form form("MsgBox");
     BoxForm(form, title);
     form.Width = std::min(ScreenWidth(), std::max({textWidth + 6, ButtonRowWidth(specs) + 6,
@@ -204,10 +171,10 @@ class FormsUi final : public UserInterface {
   }
 
   static std::string RunInputBox(std::string_view prompt, std::string_view title, std::string_view defaultText) {
-    const int maxText = ScreenWidth() - 8;
-    const auto lines = Wrap(SplitLines(prompt), maxText);
-    int textWidth = 0;
-    for (const auto& l : lines) textWidth = std::max(textWidth, DisplayWidth(l));
+    // As a message box, with the answer's box and a blank above the buttons.
+    const BoxText shown = LayOutBoxText(prompt, ScreenWidth() - 8, ScreenHeight() - 9);
+    const auto& lines = shown.lines;
+    const int textWidth = shown.width;
     Form form("InputBox");
     BoxForm(form, title);
     form.Width = std::min(ScreenWidth(), std::max({textWidth + 6, 50, DisplayWidth(title) + 6}));

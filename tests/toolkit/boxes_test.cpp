@@ -69,6 +69,45 @@ TEST(MessageBoxLookTest, SizedToItsTextWithLineBreaksAndAllButtons) {
                                        tk::vbYes, "", false}));
 }
 
+TEST(MessageBoxLookTest, ALineOfAMebibyteLeavesTheQuestionAndButtonsOnTheScreen) {
+  HeadlessSession s;
+  std::string screen;
+  s.Then([&] { screen = s.Text(0, 0, 80, 25); }).Type("n");
+  std::string candidate;
+  while (candidate.size() < (std::size_t{1} << 20U)) candidate += "PIPE 100 MM ";
+  const std::string text =
+      "Found DXF text item -\r\r \"" + candidate + "\"\r\rIs this valid text that was used in the drawing ?";
+  EXPECT_EQ(tk::MsgBox(text, tk::vbYesNoCancel, "Verify Text"), tk::vbNo);
+  EXPECT_EQ(screen,
+            " ┌─────────────────────────────── Verify Text ────────────────────────────────┐\n"
+            " │                                                                            │\n"
+            " │  Found DXF text item -                                                     │\n"
+            " │                                                                            │\n"
+            " │   \"PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100    │\n"
+            " │  MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100   │\n"
+            " │  MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100   │\n"
+            " │  MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100   │\n"
+            " │  MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100   │\n"
+            " │  MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100   │\n"
+            " │  MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100   │\n"
+            " │  MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100   │\n"
+            " │  MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100   │\n"
+            " │  MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100   │\n"
+            " │  MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100   │\n"
+            " │  MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100   │\n"
+            " │  MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100   │\n"
+            " │  MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100 MM PIPE 100…  │\n"
+            " │                                                                            │\n"
+            " │  Is this valid text that was used in the drawing ?                         │\n"
+            " │                                                                            │\n"
+            " │                     ╔════════╗  ┌────────┐  ┌────────┐                     │\n"
+            " │                     ║  Yes   ║  │   No   │  │ Cancel │                     │\n"
+            " │                     ╚════════╝  └────────┘  └────────┘                     │\n"
+            " └────────────────────────────────────────────────────────────────────────────┘");
+  ASSERT_EQ(s.boxes.size(), 1u);
+  EXPECT_EQ(s.boxes[0].text, text);  // the box shows a part; the program's text is whole
+}
+
 TEST(MessageBoxScriptTest, QueuedAnswersAreRecordedWithoutDrawing) {
   HeadlessSession s;
   s.AnswerMsgBox(tk::vbNo).AnswerInputBox("2");
