@@ -1,0 +1,24 @@
+# The fuzz targets and how each is run; sourced by run_briefly.sh and run_long.sh.
+fuzz_targets="fuzz_bill fuzz_settings fuzz_keys fuzz_box_layout fuzz_text_length"
+
+# Options of one target's runs.
+fuzz_options() {
+  case "$1" in
+    # Inputs up to 4 MiB reach past the block size and the kept part of a line.
+    fuzz_bill) echo "-max_len=4194304 -timeout=20 -rss_limit_mb=2048" ;;
+    # Past the 36 lines of a good file, and long items.
+    fuzz_settings) echo "-max_len=65536 -timeout=10 -rss_limit_mb=2048" ;;
+    # A long line past many screens of wrapping.
+    fuzz_box_layout) echo "-max_len=262144 -timeout=10 -rss_limit_mb=2048" ;;
+    *) echo "-max_len=4096 -timeout=10 -rss_limit_mb=2048" ;;
+  esac
+}
+
+# Makes the working corpus of a target in the build directory from its seeds
+# (kept between runs, so a longer run goes on from the last) and prints it.
+fuzz_corpus() {
+  corpus="$1/corpus-$2"
+  mkdir -p "$corpus"
+  cp "$source_dir/fuzz/seeds/${2#fuzz_}/"* "$corpus/"
+  echo "$corpus"
+}
