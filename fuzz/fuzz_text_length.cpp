@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "bill/leading_number.h"
+#include "core/leading_number.h"
 #include "core/user_settings.h"
 #include "core/utilities.h"
 #include "toolkit/dialogs.h"

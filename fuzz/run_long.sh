@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A long fuzzing run (not part of CI): every target for at least RUNS
-# executions (default 10 million), up to JOBS targets at a time (default 4),
-# each going on from the corpus of the last run. Built with
+# executions (default 10 million), going on from the corpus of the last run,
+# in at most JOBS processes (default 4): first the one-process targets side
+# by side, then each target of several workers (fuzz_workers) on its own. Built with
 # UndefinedBehaviorSanitizer only (KESTRUM_FUZZ_SANITIZE to change it), so
 # that the executions come fast; the brief CI run keeps AddressSanitizer.
 # Logs and a summary line per target (executions, seconds, coverage) go to
@@ -20,22 +21,33 @@ for target in $fuzz_targets; do fuzz_corpus "$build_dir" "$target" >/dev/null; d
 
 run_one() {
   target=$1
+  workers=$(fuzz_workers "$target")
   log="$build_dir/long-$target.log"
+  fork=()
+  if [ "$workers" -gt 1 ]; then fork=(-fork="$workers"); fi
   start=$(date +%s)
   status=0
-  (cd "$build_dir" && "./fuzz/$target" -runs="$runs" $(fuzz_options "$target") -print_final_stats=1 \
+  (cd "$build_dir" && "./fuzz/$target" "${fork[@]}" -runs="$runs" $(fuzz_options "$target") -print_final_stats=1 \
     "corpus-$target") >"$log" 2>&1 || status=$?
   seconds=$(($(date +%s) - start))
-  executions=$(sed -n 's/^stat::number_of_executed_units: //p' "$log")
-  coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1)
-  echo "$target: ${executions:-?} executions in $seconds s, $coverage, exit $status"
+  # One process reports its stats; fork mode counts the runs of all workers.
+  executions=$(sed -n -e 's/^stat::number_of_executed_units: //p' -e 's/^INFO: fuzzed for \([0-9]*\) iterations.*/\1/p' "$log")
+  # Coverage of the corpus left behind, read alike in both modes.
+  coverage=$(cd "$build_dir" && "./fuzz/$target" -runs=0 $(fuzz_options "$target") "corpus-$target" 2>&1 |
+    grep -o 'INITED cov: [0-9]*' | grep -o 'cov: [0-9]*')
+  echo "$target: ${executions:-?} executions in $seconds s ($workers process(es)), $coverage, exit $status"
 }
 
 summary="$build_dir/long-summary.txt"
 : >"$summary"
 for target in $fuzz_targets; do
+  [ "$(fuzz_workers "$target")" -eq 1 ] || continue
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   run_one "$target" | tee -a "$summary" &
 done
 wait
+for target in $fuzz_targets; do
+  [ "$(fuzz_workers "$target")" -gt 1 ] || continue
+  run_one "$target" | tee -a "$summary"
+done
 ! grep -qv 'exit 0$' "$summary"

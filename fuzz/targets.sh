@@ -14,6 +14,16 @@ fuzz_options() {
   esac
 }
 
+# Worker processes of a target in the long run: the bill target, the
+# slowest by far (every input is scanned four times, in lines of up to 4 MiB),
+# runs in libFuzzer's fork mode on three of them.
+fuzz_workers() {
+  case "$1" in
+    fuzz_bill) echo 3 ;;
+    *) echo 1 ;;
+  esac
+}
+
 # Makes the working corpus of a target in the build directory from its seeds
 # (kept between runs, so a longer run goes on from the last) and prints it.
 fuzz_corpus() {
