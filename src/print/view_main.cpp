@@ -2,9 +2,11 @@
 //
 // Kestrum starts it with the file name as its one argument, without a shell.
 // It hands the file to the user's pager ($PAGER, split into words, the name
-// as its last argument), else to less, else to more, each without a shell,
-// and when none can be started it pages the file itself: Space shows the
-// next page, Enter the next line, q leaves.
+// as its last argument), else to less, each without a shell, and when
+// neither can be started it pages the file itself: Space shows the next
+// page, Enter the next line, q leaves. less, and the viewer's own paging,
+// show control bytes of the file as ^X, never sent to the terminal (so no
+// more, which passes them).
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -35,6 +37,10 @@ void TryPager(std::vector<std::string> words, const char* name) {
     // Always wait for q, even for a file that fits on one screen, whatever
     // the user's LESS holds: callers rely on q to leave the viewer.
     words.insert(words.begin() + 1, {"-+F", "-+E"});
+    // Control bytes as ^X, never raw (-r) nor as colour sequences (-R),
+    // which would let the file command the terminal: last, so that neither
+    // LESS, a lesskey file nor the words of $PAGER can turn them on.
+    words.insert(words.end(), {"-+r", "-+R"});
   }
   // A name that begins with "-" is still a name, for any pager.
   words.push_back(name[0] == '-' ? std::string("./") + name : std::string(name));
@@ -185,6 +191,5 @@ int main(int argc, char** argv) {
   setenv("LESSSECURE", "1", 1);
   TryPager(PagerWords(std::getenv("PAGER")), argv[1]);
   TryPager({"less"}, argv[1]);
-  TryPager({"more"}, argv[1]);
   return PageItself(argv[1]);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,10 +31,11 @@ struct PtyRun {
   int status = -1;
 };
 
-// Runs view.exe on file in a 10-row terminal with PATH set to path; once
-// the output holds waitFor, types keys; then reads until the viewer ends.
+// Runs view.exe on file in a 10-row terminal with PATH set to path (and
+// LESS to less, when given); once the output holds waitFor, types keys; then
+// reads until the viewer ends.
 PtyRun RunViewerInPty(const std::string& file, const std::string& path, const std::string& waitFor,
-                      const std::string& keys) {
+                      const std::string& keys, const char* less = nullptr) {
   PtyRun run;
   winsize size{};
   size.ws_row = 10;
@@ -43,7 +45,11 @@ PtyRun RunViewerInPty(const std::string& file, const std::string& path, const st
   if (pid == 0) {
     setenv("PATH", path.c_str(), 1);
     setenv("TERM", "xterm", 1);
-    unsetenv("LESS");
+    if (less != nullptr) {
+      setenv("LESS", less, 1);
+    } else {
+      unsetenv("LESS");
+    }
     unsetenv("PAGER");
     execl(Viewer.c_str(), "view.exe", file.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -93,6 +99,35 @@ TEST(ViewerProgramTest, SystemPagerLeavesWithQ) {
   const auto run = RunViewerInPty(dir / "short.txt", "/usr/bin:/bin", "row 103", "q");
   ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
   EXPECT_EQ(WEXITSTATUS(run.status), 0);
+}
+
+TEST(ViewerProgramTest, SystemPagerSendsNoEscapeSequenceWhateverTheUsersLess) {
+  if (access("/usr/bin/less", X_OK) != 0 && access("/bin/less", X_OK) != 0) GTEST_SKIP() << "no less";
+  ScopedTempDir dir;
+  // A title change and a colour: either would reach the terminal raw.
+  WriteFileBytes(dir / "bill.txt", "\x1b]0;OWNED\x07title\r\n\x1b[31mred\r\nend of file\r\n");
+  for (const char* less : {"-r", "-R", "--raw-control-chars -X"}) {
+    SCOPED_TRACE(less);
+    const auto run = RunViewerInPty(dir / "bill.txt", "/usr/bin:/bin", "end of file", "q", less);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
+    EXPECT_EQ(run.output.find("\x1b]0;OWNED"), std::string::npos);
+    EXPECT_EQ(run.output.find("\x1b[31m"), std::string::npos);
+    EXPECT_NE(run.output.find("red"), std::string::npos);
+  }
+}
+
+TEST(ViewerProgramTest, WithoutLessItPagesItselfRatherThanThroughMore) {
+  if (access("/usr/bin/more", X_OK) != 0 && access("/bin/more", X_OK) != 0) GTEST_SKIP() << "no more";
+  ScopedTempDir dir;
+  const std::string bin = dir / "bin";
+  ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);
+  const char* more = access("/usr/bin/more", X_OK) == 0 ? "/usr/bin/more" : "/bin/more";
+  ASSERT_EQ(symlink(more, (bin + "/more").c_str()), 0);
+  WriteFileBytes(dir / "bill.txt", "\x1b]0;OWNED\x07title\r\n" + Rows(20));
+  const auto run = RunViewerInPty(dir / "bill.txt", bin, "--More-- (Space", "q");
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
+  EXPECT_EQ(run.output.find("\x1b]0;OWNED"), std::string::npos);
+  EXPECT_NE(run.output.find("^[]0;OWNED^Gtitle"), std::string::npos);
 }
 
 TEST(ViewerProgramTest, OwnPagerOutsideATerminalCopiesTheLinesSafely) {
@@ -157,10 +192,11 @@ TEST(ViewerProgramTest, PagerOfTheEnvironmentComesBeforeLess) {
       {"pager -a 'b c' $HOME", "plan.txt", "[-a]['b][c'][$HOME][plan.txt]"},
       {"  pager\t-x  ", "plan.txt", "[-x][plan.txt]"},
       {"pager", "-f.txt", "[./-f.txt]"},
-      {"less -R", "plan.txt", "[-+F][-+E][-R][plan.txt]"},
-      {"missing-pager", "plan.txt", "[-+F][-+E][plan.txt]"},
-      {"   ", "plan.txt", "[-+F][-+E][plan.txt]"},
-      {nullptr, "-f.txt", "[-+F][-+E][./-f.txt]"},
+      // less shows control bytes as ^X whatever the words before say.
+      {"less -R", "plan.txt", "[-+F][-+E][-R][-+r][-+R][plan.txt]"},
+      {"missing-pager", "plan.txt", "[-+F][-+E][-+r][-+R][plan.txt]"},
+      {"   ", "plan.txt", "[-+F][-+E][-+r][-+R][plan.txt]"},
+      {nullptr, "-f.txt", "[-+F][-+E][-+r][-+R][./-f.txt]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pager != nullptr ? c.pager : "unset");
