@@ -11,6 +11,7 @@
 
 #include "bill/batch_spool.h"
 #include "bill/batch_stats_json.h"
+#include "core/caret_form.h"
 #include "core/time_of_day_text.h"
 
 namespace {
@@ -130,8 +131,10 @@ int WorseStatus(int first, int second) {
   return rank(second) > rank(first) ? second : first;
 }
 
+// Names and arguments in a message are the user's bytes, hence the caret
+// form.
 void SayLine(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "%s: %s\n", BatchProgramName, message.c_str());
+  std::fprintf(err, "%s: %s\n", BatchProgramName, CaretForm(message).c_str());
 }
 
 std::string ShownName(const std::string& name, bool isOutput) {

@@ -41,33 +41,16 @@ std::string ReadAnswerLine(std::FILE* in) {
   return line;
 }
 
-// Control bytes of a drawing's line would be commands to a terminal: they
-// are shown as ^X.
-std::string Shown(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20U && c != '\t') || byte == 0x7fU) {
-      out += '^';
-      out += static_cast<char>(byte ^ 0x40U);
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string BoxAsText(std::string_view title, std::string_view text) {
-  std::string out(title);
+  std::string out = CaretForm(title);
   out += "\n";
   std::size_t start = 0;
   while (true) {
     std::size_t end = text.find('\r', start);
     std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    // A drawing's line in a question may hold control bytes.
-    if (!line.empty()) out += "  " + Shown(line);
+    if (!line.empty()) out += "  " + CaretForm(line);
     out += "\n";
     if (end == std::string_view::npos) break;
     start = end + 1;
@@ -131,8 +114,8 @@ void BatchUi::WarnItem(const ItemWarning& warning) {
   const char* what = warning.Kind == ItemWarningKind::NotAtVerifiedLine
                          ? "text not at the verified line, its bill line may be wrong"
                          : "a comma between digits, its quantity or values may be wrong";
-  std::fprintf(err_, "%s: warning: %s:%lld: %s: \"%s\"\n", BatchProgramName, Shown(drawing_name_).c_str(),
-               static_cast<long long>(warning.LineNumber), what, Shown(warning.Text).c_str());
+  std::fprintf(err_, "%s: warning: %s:%lld: %s: \"%s\"\n", BatchProgramName, CaretForm(drawing_name_).c_str(),
+               static_cast<long long>(warning.LineNumber), what, CaretForm(warning.Text).c_str());
 }
 
 RunAnswer BatchUi::Ask(std::string_view prompt, RunButtons buttons) {

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/caret_form.h"
 #include "core/text_line_reader.h"
 
 namespace {
@@ -112,22 +113,15 @@ int TerminalRows() {
   return 24;
 }
 
-// The line as the terminal should show it: tabs expanded, other control
-// bytes as ^X, so the file cannot send commands to the terminal.
+// The line as the terminal should show it: tabs expanded, the rest in caret
+// form, so the file cannot send commands to the terminal.
 std::string Printable(std::string_view line) {
   std::string out;
-  for (char c : line) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\t') {
-      out.append(8 - out.size() % 8, ' ');
-    } else if (byte < 32 || byte == 127) {
-      out += '^';
-      out += static_cast<char>(byte ^ 0x40);
-    } else {
-      out += c;
-    }
+  for (std::size_t tab; (tab = line.find('\t')) != std::string_view::npos; line.remove_prefix(tab + 1)) {
+    out += CaretForm(line.substr(0, tab));
+    out.append(8 - out.size() % 8, ' ');
   }
-  return out;
+  return out + CaretForm(line);
 }
 
 void WriteOut(std::string_view text) {
@@ -153,7 +147,7 @@ bool Prompt(std::string_view text, int page, int& lines) {
 int PageItself(const char* name) {
   TextLineReader lines;
   if (const int err = lines.Open(name); err != 0) {
-    std::fprintf(stderr, "view.exe: %s: %s\n", name, std::strerror(err));
+    std::fprintf(stderr, "view.exe: %s: %s\n", Printable(name).c_str(), std::strerror(err));
     return 1;
   }
   const bool paged = isatty(STDOUT_FILENO);
@@ -167,7 +161,7 @@ int PageItself(const char* name) {
     --left;
   }
   if (lines.Failed()) {
-    std::fprintf(stderr, "view.exe: %s: %s\n", name, std::strerror(lines.ErrorNumber()));
+    std::fprintf(stderr, "view.exe: %s: %s\n", Printable(name).c_str(), std::strerror(lines.ErrorNumber()));
     return 1;
   }
   if (paged) {

@@ -196,6 +196,18 @@ TEST_F(BatchCommandTest, ExitStatusAndMessages) {
        "",
        2,
        {"kestrum-bill: settings file damaged.ini is damaged at line 3\n"}},
+      // The user's bytes in a message reach the terminal in caret form.
+      {{"--offset", "12", "a\x1b]0;OWNED\x07\xc2\x9b.dxf", "plan.csv"},
+       false,
+       "",
+       1,
+       {"kestrum-bill: a^[]0;OWNED^GM-^[.dxf: No such file or directory\n"}},
+      {{"--\x1b[2J", "plan.dxf", "plan.csv"}, false, "", 2, {"kestrum-bill: unknown option --^[[2J\n"}},
+      {{"--ini", "\x1b[2J.ini", "--offset", "12", "plan.dxf", "plan.csv"},
+       false,
+       "",
+       2,
+       {"kestrum-bill: settings file ^[[2J.ini is missing or empty\n"}},
   };
   UserSettingsRecord defaults;
   ResetSettings(defaults);
@@ -215,6 +227,7 @@ TEST_F(BatchCommandTest, ExitStatusAndMessages) {
       if (found != std::string::npos) at = found + said.size();
     }
     EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err.find_first_of("\x1b\x07\r"), std::string::npos) << context;
     EXPECT_EQ(ReadFileBytes("plan.dxf"), drawing) << context;
   }
   EXPECT_FALSE(std::filesystem::exists("kestrum.ini"));  // never written
