@@ -6,9 +6,6 @@
 // items whatever the line-end style of the drawing, and the same items and
 // line count from every version of the bulk line scan that the processor
 // can run, in blocks of any size.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,6 +18,7 @@
 #include "bill/item_interpretation.h"
 #include "bill/run_reporter.h"
 #include "core/user_settings.h"
+#include "memory_file.h"
 
 namespace {
 
@@ -44,26 +42,6 @@ class FuzzReporter : public BillRunReporter {
   int no_answers_;
 };
 
-// A drawing in a memory file, opened by name as the run opens it.
-class MemoryDrawing {
- public:
-  explicit MemoryDrawing(std::string_view data) : fd_(memfd_create("drawing", MFD_CLOEXEC)) {
-    if (fd_ < 0) std::abort();
-    for (std::size_t done = 0; done < data.size();) {
-      const ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
-      if (n <= 0) std::abort();
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  ~MemoryDrawing() { ::close(fd_); }
-  MemoryDrawing(const MemoryDrawing&) = delete;
-  MemoryDrawing& operator=(const MemoryDrawing&) = delete;
-  std::string Name() const { return "/proc/self/fd/" + std::to_string(fd_); }
-
- private:
-  int fd_;
-};
-
 // Stops after a number of lines when asked to.
 struct CountingProgress {
   LineAnswer BeforeLine() { return --left == 0 ? LineAnswer::Stop : LineAnswer::GoOn; }
@@ -84,7 +62,7 @@ constexpr TextLineReader::Limits SmallBlocks{.blockBytes = 509};
 Outcome RunScanner(std::string_view data, int noAnswers, std::int64_t stopAfter, bool askUser,
                    const PlainScanPath& scan = ChosenPlainScan(), TextLineReader::Limits limits = {}) {
   FuzzReporter reporter(noAnswers);
-  MemoryDrawing drawing(data);
+  MemoryFile drawing(data);
   DxfScanner scanner(reporter, &::pread, scan, limits);
   Outcome out;
   const auto finish = [&](ScanResult end) {
@@ -111,7 +89,7 @@ Outcome RunScanner(std::string_view data, int noAnswers, std::int64_t stopAfter,
 // The reading by group code of the same drawing.
 Outcome RunCodedScanner(std::string_view data, std::int64_t stopAfter, bool withBlocks) {
   FuzzReporter reporter(0);
-  MemoryDrawing drawing(data);
+  MemoryFile drawing(data);
   DxfScanner scanner(reporter);
   CountingProgress progress{stopAfter};
   Outcome out;

@@ -2,9 +2,6 @@
 // crashes and sanitizer reports, it checks that whatever the reader made of
 // a file, writing it out gives a file that reads back whole and writes out
 // the same again (what a confirmed Exit would save is stable).
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -12,28 +9,9 @@
 
 #include "core/settings_file.h"
 #include "core/user_settings.h"
+#include "memory_file.h"
 
 namespace {
-
-// A file in memory, opened by name as the reader opens kestrum.ini.
-class MemoryFile {
- public:
-  explicit MemoryFile(std::string_view data) : fd_(memfd_create("kestrum.ini", MFD_CLOEXEC)) {
-    if (fd_ < 0) std::abort();
-    for (std::size_t done = 0; done < data.size();) {
-      const ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
-      if (n <= 0) std::abort();
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  ~MemoryFile() { ::close(fd_); }
-  MemoryFile(const MemoryFile&) = delete;
-  MemoryFile& operator=(const MemoryFile&) = delete;
-  std::string Name() const { return "/proc/self/fd/" + std::to_string(fd_); }
-
- private:
-  int fd_;
-};
 
 SettingsReadResult Read(std::string_view data, UserSettingsRecord& settings) {
   ResetSettings(settings);
