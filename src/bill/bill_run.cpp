@@ -203,6 +203,17 @@ void NoteDoubts(const RawTextItem& item, RunWarnings& warnings, BillRunReporter&
 
 std::string ErrnoText(int errorNumber) { return errorNumber != 0 ? std::strerror(errorNumber) : "unknown error"; }
 
+// Why reading the drawing failed, in words that say what happened: the
+// errno of the reader's own refusals would speak of devices and hardware.
+std::string ReadFailureText(const DxfScanner& scanner) {
+  switch (scanner.FileRefusal()) {
+    case TextLineReader::Refusal::NotRegularFile: return "not a regular file";
+    case TextLineReader::Refusal::FileShrank: return "the drawing changed while it was read";
+    case TextLineReader::Refusal::None: break;
+  }
+  return ErrnoText(scanner.FileErrorNumber());
+}
+
 // The making stage and the end phase: header scan to statistics.
 BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, BillRunReporter& reporter,
                           DxfScanner& scanner) {
@@ -233,7 +244,7 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
     return BillRunResult{BillRunEnd::MakingError, billOpened, std::move(reason)};
   };
   auto readError = [&] {
-    std::string why = ErrnoText(scanner.FileErrorNumber());
+    std::string why = ReadFailureText(scanner);
     return makingError("reading the drawing: " + why, request.InputPath, why);
   };
   // A failure of the system on the bill: what was done, the bill, why.
@@ -375,7 +386,7 @@ BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillR
   if (scanner.OpenDrawing(request.InputPath) != ScanResult::Opened) {
     reporter.ShowBox({"File Error", FileErrorText(), RunButtons::OK});
     state.FailedFile = request.InputPath;
-    state.FailedBecause = ErrnoText(scanner.FileErrorNumber());
+    state.FailedBecause = ReadFailureText(scanner);
     return {BillRunEnd::FileError, false, state.FailedBecause};
   }
 

@@ -87,7 +87,8 @@ struct BillRunResult {
   bool BillOpened = false;
   // Of a FileError or MakingError (and the other early ends): a short
   // reason in words, with the system's text of the errno when there was
-  // one, for the batch command.
+  // one ("not a regular file" and "the drawing changed while it was read"
+  // for the reader's own refusals), for the batch command.
   std::string Reason;
   friend bool operator==(const BillRunResult&, const BillRunResult&) = default;
 };

@@ -205,6 +205,9 @@ class DxfScanner {
 
   // The errno of the last FileFailure (0 when none).
   int FileErrorNumber() const { return reader_.ErrorNumber(); }
+  // Whether that failure was the reader's refusal (not a regular file, or a
+  // drawing cut short while read) rather than the system's.
+  TextLineReader::Refusal FileRefusal() const { return reader_.RefusalOf(); }
 
   // Bytes of the input consumed so far (the read position): with
   // FileSizeInBytes, the measure of a progress bar.

@@ -42,6 +42,7 @@ TextLineReader::~TextLineReader() { Close(); }
 int TextLineReader::Open(const std::string& fileName) {
   Close();
   errorNumber_ = 0;
+  refusal_ = Refusal::None;
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return errorNumber_ = errno;
@@ -53,6 +54,7 @@ int TextLineReader::Open(const std::string& fileName) {
     failure = EISDIR;
   } else if (!S_ISREG(info.st_mode)) {
     failure = ENODEV;
+    refusal_ = Refusal::NotRegularFile;
   }
   if (failure != 0) {
     ::close(fd);
@@ -148,6 +150,7 @@ bool TextLineReader::Refill() {
     // short while read): a failure, not a shorter file.
     if (blockStart_ < fileSize_) {
       Fail(EIO);
+      refusal_ = Refusal::FileShrank;
     } else {
       noMoreBlocks_ = true;
     }

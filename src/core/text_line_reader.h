@@ -106,6 +106,15 @@ class TextLineReader {
 
   bool Failed() const { return errorNumber_ != 0; }
   int ErrorNumber() const { return errorNumber_; }
+  // The failures that are the reader's own refusals, not the system's: the
+  // errno given for them (ENODEV, EIO) would say "No such device" and
+  // "Input/output error" to the user.
+  enum class Refusal {
+    None,
+    NotRegularFile,  // Open: a FIFO, device or socket (ENODEV)
+    FileShrank,      // the file ended before the length it had at Open (EIO)
+  };
+  Refusal RefusalOf() const { return refusal_; }
 
   // For a scanner that counts lines in bulk: the bytes from the next line on
   // that lie in the current block, with the mode decided. Up to the first
@@ -192,6 +201,7 @@ class TextLineReader {
   bool modeDecided_ = false;
   char lineEnd_ = '\r';  // the byte that ends lines: the mode
   int errorNumber_ = 0;
+  Refusal refusal_ = Refusal::None;
   std::string longLine_;  // a line put together from pieces
   std::string_view lastLine_;
   std::int64_t lastLineStart_ = 0;

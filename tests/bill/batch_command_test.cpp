@@ -196,6 +196,7 @@ TEST_F(BatchCommandTest, ExitStatusAndMessages) {
        "",
        2,
        {"kestrum-bill: settings file damaged.ini is damaged at line 3\n"}},
+      {{"--offset", "12", "/dev/null", "plan.csv"}, false, "", 1, {"kestrum-bill: /dev/null: not a regular file\n"}},
       // The user's bytes in a message reach the terminal in caret form.
       {{"--offset", "12", "a\x1b]0;OWNED\x07\xc2\x9b.dxf", "plan.csv"},
        false,

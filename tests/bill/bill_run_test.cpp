@@ -240,8 +240,11 @@ TEST_F(BillRunTest, ItemLimitEndsThePassAfterAWholeItem) {
 
 TEST_F(BillRunTest, FileErrorsEndTheRunBeforeAnythingIsWritten) {
   std::filesystem::create_directory(dir / "folder.dxf");
-  for (const auto& [input, reason] :
-       {std::pair{dir / "missing.dxf", std::strerror(ENOENT)}, std::pair{dir / "folder.dxf", std::strerror(EISDIR)}}) {
+  ASSERT_EQ(mkfifo((dir / "pipe.dxf").c_str(), 0600), 0);
+  for (const auto& [input, reason] : {std::pair<std::string, std::string>{dir / "missing.dxf", std::strerror(ENOENT)},
+                                      {dir / "folder.dxf", std::strerror(EISDIR)},
+                                      {dir / "pipe.dxf", "not a regular file"},
+                                      {"/dev/null", "not a regular file"}}) {
     request.InputPath = input;
     run.shown.clear();
     BillRunResult result = Run();
@@ -284,6 +287,20 @@ TEST_F(BillRunTest, MakingErrors) {
     EXPECT_EQ(ReadFileBytes(request.InputPath), drawing) << row.name;
     EXPECT_TRUE(run.ends.empty()) << row.name;
   }
+}
+
+// A drawing cut short between the text-line question and the bill pass.
+TEST_F(BillRunTest, ADrawingCutShortDuringTheRunIsAMakingErrorThatSaysSo) {
+  std::vector<std::string> texts(50000, "PUMP SET 2 No.");
+  Drawing(texts);
+  run.answerBox = [this](const RunBoxShown& box) {
+    if (box.title == "Verify Text") std::filesystem::resize_file(request.InputPath, 200000);
+    return box.buttons == RunButtons::OK ? RunAnswer::OK : RunAnswer::Yes;
+  };
+  BillRunResult result = Run();
+  EXPECT_EQ(result.End, BillRunEnd::MakingError);
+  EXPECT_EQ(result.Reason, "reading the drawing: the drawing changed while it was read");
+  EXPECT_EQ(run.shown.back(), kMakingError);
 }
 
 // The same file by another name (a hard link) is refused too.
