@@ -187,7 +187,10 @@ TEST(BatchUi, BoxesBecomeIndentedText) {
                                            "A\nB\tC\x7f\xc3\xbc\"")),
             "Verify Text\n  Found -\n\n   \"^[]0;x^GA^JB\tC^?\xc3\xbc\"\n");
   // C1 controls in UTF-8 too (CSI is U+009B); other characters stay.
-  EXPECT_EQ(BoxAsText("T", "\xc2\x9b" "2J\xc2\x80\xc2\xa0\xc2\xbf"), "T\n  M-^[2JM-^@\xc2\xa0\xc2\xbf\n");
+  EXPECT_EQ(BoxAsText("T",
+                      "\xc2\x9b"
+                      "2J\xc2\x80\xc2\xa0\xc2\xbf"),
+            "T\n  M-^[2JM-^@\xc2\xa0\xc2\xbf\n");
 }
 
 // Questions on the terminal: the answer letters, case-blind, asked again on
