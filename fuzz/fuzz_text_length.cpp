@@ -1,8 +1,9 @@
 // Feeds arbitrary answers to the Text Length entry and to the number reader
 // under it. Checks that the text length changes only to the nearest whole
-// number of a value of at least 9 and below 81 (so 81 for 80.9), and that the number a text begins with is the
-// correctly rounded float of that prefix (the C library's strtof, read on the same characters), with the largest float
-// in place of an infinity.
+// number of a value of at least 9 and below 81 (so 81 for 80.9), and that the
+// number a text begins with is the correctly rounded float of that prefix
+// (the C library's strtof, read on the same characters), with the largest
+// float in place of an infinity.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
