@@ -142,7 +142,7 @@ class FormsUi final : public UserInterface {
  private:
   static int RunMessageBox(std::string_view text, int set, std::string_view title) {
     const auto specs = ButtonsOf(set);
-    // Border, blank, text, blank, three button rows, blank, border.
+    // Border, blank, the text, blank, the three rows of the buttons, border.
     const BoxText shown = LayOutBoxText(text, ScreenWidth() - 8, ScreenHeight() - 7);
     const auto& lines = shown.lines;
     const int textWidth = shown.width;
@@ -171,7 +171,7 @@ class FormsUi final : public UserInterface {
   }
 
   static std::string RunInputBox(std::string_view prompt, std::string_view title, std::string_view defaultText) {
-    // As a message box, with the answer's box and a blank above the buttons.
+    // As a message box, with the answer and a blank more between text and buttons.
     const BoxText shown = LayOutBoxText(prompt, ScreenWidth() - 8, ScreenHeight() - 9);
     const auto& lines = shown.lines;
     const int textWidth = shown.width;
