@@ -33,8 +33,10 @@ unset XDG_CONFIG_HOME
 # Command lines: answered without the screen, bad arguments refused.
 [ "$("$bin/kestrum" --version < /dev/null)" = "kestrum $version" ] || fail "kestrum --version"
 [ "$("$bin/kestrum-bill" --version)" = "kestrum-bill $version" ] || fail "kestrum-bill --version"
-"$bin/kestrum" --help < /dev/null | head -1 | grep -qx 'Usage: kestrum \[--help | --version\]' || fail "kestrum --help"
-"$bin/kestrum-bill" --help | head -1 | grep -q '^Usage: kestrum-bill ' || fail "kestrum-bill --help"
+# The whole help is read before its first line is looked at: head leaving
+# early would end a slower (sanitized) program with SIGPIPE mid-write.
+"$bin/kestrum" --help < /dev/null | sed -n 1p | grep -qx 'Usage: kestrum \[--help | --version\]' || fail "kestrum --help"
+"$bin/kestrum-bill" --help | sed -n 1p | grep -q '^Usage: kestrum-bill ' || fail "kestrum-bill --help"
 set +e
 refused=$("$bin/kestrum" --bogus < /dev/null 2>&1 > /dev/null)
 status=$?
