@@ -1,5 +1,5 @@
 # The fuzz targets and how each is run; sourced by run_briefly.sh and run_long.sh.
-fuzz_targets="fuzz_bill fuzz_settings fuzz_keys fuzz_box_layout fuzz_text_length"
+fuzz_targets="fuzz_bill fuzz_settings fuzz_keys fuzz_box_layout fuzz_text_length fuzz_help"
 
 # Options of one target's runs.
 fuzz_options() {
@@ -8,6 +8,8 @@ fuzz_options() {
     fuzz_bill) echo "-max_len=4194304 -timeout=20 -rss_limit_mb=2048" ;;
     # Past the 36 lines of a good file, and long items.
     fuzz_settings) echo "-max_len=65536 -timeout=10 -rss_limit_mb=2048" ;;
+    # Several topics with long lines, tabs and links.
+    fuzz_help) echo "-max_len=65536 -timeout=10 -rss_limit_mb=2048" ;;
     # A long line past many screens of wrapping.
     fuzz_box_layout) echo "-max_len=262144 -timeout=10 -rss_limit_mb=2048" ;;
     *) echo "-max_len=4096 -timeout=10 -rss_limit_mb=2048" ;;
@@ -16,10 +18,11 @@ fuzz_options() {
 
 # Worker processes of a target in the long run: the bill target, the
 # slowest by far (every input is scanned four times, in lines of up to 4 MiB),
-# runs in libFuzzer's fork mode on three of them.
+# runs in libFuzzer's fork mode on three of them, the help index on two.
 fuzz_workers() {
   case "$1" in
     fuzz_bill) echo 3 ;;
+    fuzz_help) echo 2 ;;
     *) echo 1 ;;
   esac
 }
