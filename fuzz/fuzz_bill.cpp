@@ -25,12 +25,12 @@ namespace {
 // Answers Verify Text with No the given number of times, then Yes.
 class FuzzReporter : public BillRunReporter {
  public:
-  explicit FuzzReporter(int noAnswers) : no_answers_(noAnswers) {}
+  explicit FuzzReporter(int noAnswers) : noAnswers_(noAnswers) {}
   void ReadingStarted() override {}
   void LinesRead(const BillRunProgress&) override {}
   void RecordFound(const FoundRecord&) override {}
   RunAnswer ShowBox(const RunBox& box) override {
-    if (box.Title == "Verify Text") return no_answers_-- > 0 ? RunAnswer::No : RunAnswer::Yes;
+    if (box.Title == "Verify Text") return noAnswers_-- > 0 ? RunAnswer::No : RunAnswer::Yes;
     return box.Buttons == RunButtons::YesNo ? RunAnswer::Yes : RunAnswer::OK;
   }
   bool StopRequested() override { return false; }
@@ -39,7 +39,7 @@ class FuzzReporter : public BillRunReporter {
   void RunEnded(bool) override {}
 
  private:
-  int no_answers_;
+  int noAnswers_;
 };
 
 // Stops after a number of lines when asked to.

@@ -22,7 +22,7 @@ bool SpooledDrawing::CopyFrom(int fd, const std::function<bool()>& stopped) {
   name.push_back('\0');
   fd_ = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) {
-    error_number_ = errno;
+    errorNumber_ = errno;
     return false;
   }
   ::unlink(name.data());
@@ -33,12 +33,12 @@ bool SpooledDrawing::CopyFrom(int fd, const std::function<bool()>& stopped) {
     pollfd ready{fd, POLLIN, 0};
     const int polled = ::poll(&ready, 1, 100);
     if (polled < 0 && errno != EINTR) {
-      error_number_ = errno;
+      errorNumber_ = errno;
       return false;
     }
     if (polled <= 0) {
       if (stopped()) {
-        error_number_ = EINTR;
+        errorNumber_ = EINTR;
         return false;
       }
       continue;
@@ -47,14 +47,14 @@ bool SpooledDrawing::CopyFrom(int fd, const std::function<bool()>& stopped) {
     if (got == 0) return true;
     if (got < 0) {
       if (errno == EINTR && !stopped()) continue;
-      error_number_ = errno;
+      errorNumber_ = errno;
       return false;
     }
     for (ssize_t at = 0; at < got;) {
       const ssize_t put = ::write(fd_, block.data() + at, static_cast<std::size_t>(got - at));
       if (put < 0) {
         if (errno == EINTR && !stopped()) continue;
-        error_number_ = errno;
+        errorNumber_ = errno;
         return false;
       }
       at += put;

@@ -18,13 +18,13 @@ class SpooledDrawing {
   // without it), asking stopped() while it waits for more. False, with
   // ErrorNumber(), when the copy failed (EINTR when stopped() said so).
   [[nodiscard]] bool CopyFrom(int fd, const std::function<bool()>& stopped);
-  int ErrorNumber() const { return error_number_; }
+  int ErrorNumber() const { return errorNumber_; }
   // The name the copy is opened by (/proc/self/fd/N).
   const std::string& Path() const { return path_; }
 
  private:
   int fd_ = -1;
-  int error_number_ = 0;
+  int errorNumber_ = 0;
   std::string path_;
 };
 

@@ -114,7 +114,7 @@ void BatchUi::WarnItem(const ItemWarning& warning) {
   const char* what = warning.Kind == ItemWarningKind::NotAtVerifiedLine
                          ? "text not at the verified line, its bill line may be wrong"
                          : "a comma between digits, its quantity or values may be wrong";
-  std::fprintf(err_, "%s: warning: %s:%lld: %s: \"%s\"\n", BatchProgramName, CaretForm(drawing_name_).c_str(),
+  std::fprintf(err_, "%s: warning: %s:%lld: %s: \"%s\"\n", BatchProgramName, CaretForm(drawingName_).c_str(),
                static_cast<long long>(warning.LineNumber), what, CaretForm(warning.Text).c_str());
 }
 
@@ -152,10 +152,10 @@ RunAnswer BatchUi::Ask(std::string_view prompt, RunButtons buttons) {
 bool BatchUi::StopRequested() { return interruptRequested != 0; }
 
 void BatchUi::ShowProgress(std::int64_t bytesRead, std::int64_t fileSize, std::int32_t lines, std::int32_t items) {
-  if (!progress_enabled_) return;
+  if (!progressEnabled_) return;
   auto now = std::chrono::steady_clock::now();
-  if (progress_shown_ && now - last_drawn_ < std::chrono::milliseconds(100)) return;
-  last_drawn_ = now;
+  if (progressShown_ && now - lastDrawn_ < std::chrono::milliseconds(100)) return;
+  lastDrawn_ = now;
   constexpr int kWidth = 30;
   std::int64_t permille = fileSize > 0 ? bytesRead * 1000 / fileSize : 1000;
   if (permille > 1000) permille = 1000;
@@ -167,12 +167,12 @@ void BatchUi::ShowProgress(std::int64_t bytesRead, std::int64_t fileSize, std::i
   bar[kWidth] = '\0';
   std::fprintf(err_, "\r[%s] %3d%%  %d lines  %d items\033[K", bar, static_cast<int>(permille / 10), lines, items);
   std::fflush(err_);
-  progress_shown_ = true;
+  progressShown_ = true;
 }
 
 void BatchUi::ClearProgress() {
-  if (!progress_shown_) return;
+  if (!progressShown_) return;
   std::fputs("\r\033[K", err_);
   std::fflush(err_);
-  progress_shown_ = false;
+  progressShown_ = false;
 }

@@ -61,9 +61,9 @@ class BatchUi final : public BillRunReporter {
 
   // The progress bar on err (a terminal), drawn by LinesRead at most ten
   // times a second; Clear removes it before anything else is written.
-  void EnableProgress(bool enabled) { progress_enabled_ = enabled; }
+  void EnableProgress(bool enabled) { progressEnabled_ = enabled; }
   // The drawing's name as the warning lines give it.
-  void NameDrawing(std::string name) { drawing_name_ = std::move(name); }
+  void NameDrawing(std::string name) { drawingName_ = std::move(name); }
   void ClearProgress();
 
   void Show(BatchUiShows shows) { shows_ = std::move(shows); }
@@ -77,11 +77,11 @@ class BatchUi final : public BillRunReporter {
 
   std::FILE* err_;
   std::FILE* answers_;
-  std::string drawing_name_;
+  std::string drawingName_;
   BatchUiShows shows_;
   int warnings_ = 0;
-  bool progress_enabled_ = false;
-  bool progress_shown_ = false;
+  bool progressEnabled_ = false;
+  bool progressShown_ = false;
   bool catching_ = false;
-  std::chrono::steady_clock::time_point last_drawn_{};
+  std::chrono::steady_clock::time_point lastDrawn_{};
 };

@@ -11,16 +11,16 @@ BillSink::~BillSink() {
 bool BillSink::OpenFile(const std::string& path) {
   if (fd_ >= 0 && !Close()) return false;
   buffer_.clear();
-  error_number_ = 0;
+  errorNumber_ = 0;
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd_ < 0) {
-    error_number_ = errno;
+    errorNumber_ = errno;
     return false;
   }
   // Only the open must not wait; the writes to a reader that is there may.
   const int flags = ::fcntl(fd_, F_GETFL);
   if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    error_number_ = errno;
+    errorNumber_ = errno;
     ::close(fd_);
     fd_ = -1;
     return false;
@@ -32,10 +32,10 @@ bool BillSink::OpenFile(const std::string& path) {
 bool BillSink::OpenDescriptor(int fd) {
   if (fd_ >= 0 && !Close()) return false;
   buffer_.clear();
-  error_number_ = 0;
+  errorNumber_ = 0;
   fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (fd_ < 0) {
-    error_number_ = errno;
+    errorNumber_ = errno;
     return false;
   }
   buffer_.reserve(FlushSize + 512);
@@ -62,7 +62,7 @@ bool BillSink::Close() {
   const bool flushed = Flush();
   const int closed = ::close(fd_);
   fd_ = -1;
-  if (closed != 0 && !Failed()) error_number_ = errno;
+  if (closed != 0 && !Failed()) errorNumber_ = errno;
   return flushed && !Failed();
 }
 
@@ -71,17 +71,17 @@ bool BillSink::WriteAll(std::string_view bytes) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR && !GivingUp()) continue;
-      error_number_ = errno;
+      errorNumber_ = errno;
       return false;
     }
     if (written == 0) {  // no progress and no error: give up rather than spin
-      error_number_ = EIO;
+      errorNumber_ = EIO;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
     // A short write: a signal came while waiting for the reader.
     if (!bytes.empty() && GivingUp()) {
-      error_number_ = EINTR;
+      errorNumber_ = EINTR;
       return false;
     }
   }

@@ -43,8 +43,8 @@ class BillSink {
   // a full disk is never reported as a finished bill.
   [[nodiscard]] bool Close();
 
-  bool Failed() const { return error_number_ != 0; }
-  int ErrorNumber() const { return error_number_; }
+  bool Failed() const { return errorNumber_ != 0; }
+  int ErrorNumber() const { return errorNumber_; }
 
   // The bytes not yet written to a file (for a sink without a file: all).
   const std::string& Buffered() const { return buffer_; }
@@ -59,5 +59,5 @@ class BillSink {
   std::string buffer_;
   std::function<bool()> stopped_;
   int fd_ = -1;
-  int error_number_ = 0;
+  int errorNumber_ = 0;
 };

@@ -33,13 +33,13 @@ TextualFieldFlags SetTextualField(const UserSettingsRecord& settings) {
 
 BillWriter::BillWriter(const UserSettingsRecord& settings, const TextualFieldFlags& textualField, BillSink& sink,
                        BillForm form)
-    : settings_(settings), textual_field_(textualField), form_(form), sink_(sink) {
-  if (form_.Sheet) sheet_columns_ = SheetColumns(settings_);
+    : settings_(settings), textualField_(textualField), form_(form), sink_(sink) {
+  if (form_.Sheet) sheetColumns_ = SheetColumns(settings_);
 }
 
 BillWriteStatus BillWriter::WriteHeaderRecord() {
   if (form_.Sheet) {
-    BuildSheetHeader(sheet_columns_, line_);
+    BuildSheetHeader(sheetColumns_, line_);
     return WriteLine();
   }
   return WriteContinuationRecord(ContinuationRecord{std::string(HeaderDescription)});
@@ -58,7 +58,7 @@ BillWriteStatus BillWriter::WriteContinuationRecord(const ContinuationRecord& re
 BillWriteStatus BillWriter::WriteRecord(std::string_view description, float quantity, std::string_view units,
                                         float value1, float value2, float value3) {
   if (form_.Sheet) {
-    BuildSheetRow(sheet_columns_, {description, quantity, units, value1, value2, value3}, line_);
+    BuildSheetRow(sheetColumns_, {description, quantity, units, value1, value2, value3}, line_);
     return WriteLine();
   }
   const bool ascii = settings_.OutputFileType == 1;
@@ -121,13 +121,13 @@ void BillWriter::BuildPravoAsciiLine(std::string_view description, float quantit
 
 BillWriteStatus BillWriter::BuildLayoutLine(std::string_view description, float quantity, std::string_view units,
                                             float value1, float value2, float value3) {
-  for (std::size_t i = 1; i <= LayoutFields; ++i) field_texts_[i].assign("0");
+  for (std::size_t i = 1; i <= LayoutFields; ++i) fieldTexts_[i].assign("0");
   const auto set_text = [&](std::int16_t field, std::string_view text) {
-    if (IsLayoutField(field)) field_texts_[static_cast<std::size_t>(field)].assign(text);
+    if (IsLayoutField(field)) fieldTexts_[static_cast<std::size_t>(field)].assign(text);
   };
   const auto set_number = [&](std::int16_t field, float value) {
     if (!IsLayoutField(field)) return;
-    std::string& text = field_texts_[static_cast<std::size_t>(field)];
+    std::string& text = fieldTexts_[static_cast<std::size_t>(field)];
     text.clear();
     AppendNumberText(text, value);
     PadRight(text, NumberFieldWidth);
@@ -143,9 +143,9 @@ BillWriteStatus BillWriter::BuildLayoutLine(std::string_view description, float 
   for (std::size_t i = 1; i <= LayoutFields; ++i) {
     if (settings_.FieldActive[i] != 1) continue;
     if (settings_.FieldBlank[i] == 0) {
-      const bool quoted = textual_field_[i] != 0 || settings_.FieldString[i] != 0;
+      const bool quoted = textualField_[i] != 0 || settings_.FieldString[i] != 0;
       if (quoted) line_ += '"';
-      line_.append(field_texts_[i]);
+      line_.append(fieldTexts_[i]);
       if (quoted) line_ += '"';
     }
     if (i != LayoutFields) line_ += ',';

@@ -59,7 +59,7 @@ class BillWriter {
 
   // The texts of fields 1 to 10 (element 0 unused) of the last configured
   // line, rebuilt for every line.
-  const std::array<std::string, 11>& FieldTexts() const { return field_texts_; }
+  const std::array<std::string, 11>& FieldTexts() const { return fieldTexts_; }
 
  private:
   BillWriteStatus WriteRecord(std::string_view description, float quantity, std::string_view units, float value1,
@@ -69,11 +69,11 @@ class BillWriter {
   BillWriteStatus WriteLine();
 
   UserSettingsRecord settings_;
-  TextualFieldFlags textual_field_;
+  TextualFieldFlags textualField_;
   BillForm form_;
-  std::vector<SheetColumn> sheet_columns_;  // in the sheet form
+  std::vector<SheetColumn> sheetColumns_;  // in the sheet form
   BillSink& sink_;
-  std::array<std::string, 11> field_texts_;
+  std::array<std::string, 11> fieldTexts_;
   std::string description_;  // the padded ASCii description of the current record
   std::string units_;        // the padded ASCii units of the current record
   std::string line_;         // the line being built, without its CR LF
