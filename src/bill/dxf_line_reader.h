@@ -68,6 +68,30 @@ enum class LineScan : std::uint8_t {
 template <class Words, class LineGate>
 [[gnu::always_inline]] inline LineScan ReadToLine(TextLineReader& reader, LineGate& gate, const PlainScanPath& scan);
 
+// Passes up to count of the next lines, whatever they hold, without reading
+// them one by one: those that end in the reader's current block before its
+// first NUL or Ctrl-Z. Gives how many went by (0 when the next line is for
+// the reader: it crosses the block edge, holds a NUL or Ctrl-Z, or the mode
+// is still to be decided).
+inline std::int64_t PassPlainLines(TextLineReader& reader, const PlainScanPath& scan, std::int64_t count) {
+  static_assert(TextLineReader::BlockSlack >= PlainScanRound + PlainScanOverread);
+  const TextLineReader::PlainBytes plain = reader.PlainBytesAhead();
+  std::int64_t passed = 0;
+  std::size_t lastLineEnd = 0;
+  for (std::size_t round = plain.from; round < plain.limit && passed < count; round += PlainScanRound) {
+    const RoundMasks masks = scan.classifyPlainRound(plain.block + round, plain.lineEnd);
+    std::uint64_t ends = masks.lineEnds;
+    if (plain.limit - round < PlainScanRound) ends &= (std::uint64_t{1} << (plain.limit - round)) - 1U;
+    if (masks.places != 0) ends &= (masks.places & (~masks.places + 1U)) - 1U;
+    for (; ends != 0 && passed < count; ends &= ends - 1U, ++passed) {
+      lastLineEnd = round + static_cast<std::size_t>(__builtin_ctzll(ends));
+    }
+    if (masks.places != 0) break;
+  }
+  if (passed != 0) reader.PassLinesThrough(lastLineEnd);
+  return passed;
+}
+
 namespace dxf_line_scan {
 
 // Passes the whole plain lines ahead that cannot be lines of Words through

@@ -357,6 +357,17 @@ TextItemResult DxfScanner::NextTextItem(P& progress) {
       std::optional<std::int32_t> codeBefore;
       bool ended = reader_.AtEnd();
       for (std::int32_t i = 0; i < TextOffset && !ended; ++i) {
+        // The lines before the two looked at are passed in bulk where
+        // they lie whole in the block, else read as the others.
+        if (i + 2 < TextOffset) {
+          const std::int64_t passed = PassPlainLines(reader_, scan_, TextOffset - 2 - i);
+          if (passed != 0) {
+            for (std::int64_t n = 0; n < passed; ++n) RaiseLinesProcessed();
+            i += static_cast<std::int32_t>(passed) - 1;
+            ended = reader_.AtEnd();
+            continue;
+          }
+        }
         RaiseLinesProcessed();
         const std::string_view line = reader_.ReadLine();
         if (i + 2 == TextOffset) codeBefore = GroupCodeOf(line);

@@ -41,6 +41,8 @@ struct PlainScanPath {
   CountRounds countHeaderRounds;
   RoundMasks (*classifyTextRound)(const char* at, char lineEnd);
   RoundMasks (*classifyHeaderRound)(const char* at, char lineEnd);
+  // Places are the NULs and Ctrl-Zs only: for lines passed whatever they hold.
+  RoundMasks (*classifyPlainRound)(const char* at, char lineEnd);
 };
 
 // The version for this processor, chosen at start-up.

@@ -135,6 +135,6 @@ struct PlainScanKernel {
 
   static constexpr PlainScanPath Path(const char* name) {
     return {name, &CountRounds<&TextPlaces>, &CountRounds<&HeaderPlaces>, &ClassifyRound<&TextPlaces>,
-            &ClassifyRound<&HeaderPlaces>};
+            &ClassifyRound<&HeaderPlaces>, &ClassifyRound<&Specials>};
   }
 };

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/scoped_temp_dir.h"
@@ -585,6 +586,76 @@ TEST_P(ScannerPathTest, NulsAndCtrlZFarIntoPlainLinesAreSeen) {
     for (const ScanRun& run : {ScanData(data, 4), ScanData(data, 4, SilentScanProgress{}, 4093)}) {
       EXPECT_EQ(run.Items, expected) << static_cast<int>(lineEnd.back());
       EXPECT_EQ(run.Lines, oneByOne.Lines) << static_cast<int>(lineEnd.back());
+    }
+  }
+}
+
+TEST_P(ScannerPathTest, LinesPassedInBulkAreTheLinesReadOneByOne) {
+  // After passing count lines, in bulk where it can and one by one where it
+  // cannot, the reader goes on exactly where reading them one by one gets
+  // to: the same lines from there, with their starts, ends and cuts. Blocks
+  // and line bounds of a few bytes put the edges everywhere.
+  std::vector<std::string> inputs = {"", "x", "\n", "\r", "\n\n\n", "\r\r\n\r", "a\rb\nc\r\nd", "a\nb\rc\r\nd\n"};
+  for (const std::string lineEnd : {"\r\n", "\n", "\r"}) {
+    inputs.push_back(Join(TextEntity("STEEL"), lineEnd) + Join(TextEntity("BOLT M8"), lineEnd));
+    inputs.push_back(Join({"  0", "TEXT", std::string("  \08", 4), "0", " 10", "1\x1a.5", "  1", "A"}, lineEnd));
+    inputs.push_back(Join({"  0", "TEXT", "  8", std::string(70, 'w'), "", "", "  1", "LONG"}, lineEnd));
+    inputs.push_back(Join({"1", "2", "3", "4"}, lineEnd) + std::string("5\0\r\0\n6", 6));
+    inputs.push_back(Join({"1", "2", "3", "4", "5", "6", "7"}, lineEnd) + "\x1a" + "8" + lineEnd);
+    // A Ctrl-Z and NULs far past the bytes the reader looked at before
+    // (in blocks of 1000), so that the bulk pass is the first to meet them.
+    Strings lines(28, std::string(60, 'w'));
+    lines.resize(40, "9");
+    lines[28] = "\x1a";
+    inputs.push_back(Join(lines, lineEnd));
+    lines[28] = std::string("\0\0", 2);
+    lines[30] = std::string("9\0", 2);
+    inputs.push_back(Join(lines, lineEnd));
+  }
+  struct LineRead {
+    std::string text;
+    std::int64_t start;
+    LineEnd end;
+    bool cut;
+    bool operator==(const LineRead&) const = default;
+  };
+  // Passes up to count lines after the first skip ones; gives how many
+  // went by and the lines read after them.
+  const auto pass = [&](const std::string& path, TextLineReader::Limits limits, int skip, std::int64_t count,
+                        bool inBulk) {
+    TextLineReader reader(limits);
+    EXPECT_EQ(reader.Open(path), 0);
+    for (int i = 0; i < skip && !reader.AtEnd(); ++i) reader.ReadLine();
+    std::int64_t passed = 0;
+    while (passed < count && !reader.AtEnd()) {
+      const std::int64_t bulk = inBulk ? PassPlainLines(reader, *GetParam(), count - passed) : 0;
+      EXPECT_LE(bulk, count - passed);
+      if (bulk == 0) {
+        reader.ReadLine();
+        ++passed;
+      }
+      passed += bulk;
+    }
+    std::vector<LineRead> rest;
+    while (!reader.AtEnd()) {
+      const std::string text(reader.ReadLine());
+      rest.push_back({text, reader.LastLineStart(), reader.LastLineEnd(), reader.LastLineCut()});
+    }
+    return std::pair{passed, rest};
+  };
+  for (const std::string& data : inputs) {
+    const std::string path = Write(data);
+    for (const std::size_t blockBytes : {std::size_t{3}, std::size_t{64}, std::size_t{100}, std::size_t{1000}}) {
+      for (const std::size_t lineBound : {std::size_t{5}, TextLineReader::MaxKeptLineBytes}) {
+        for (int skip = 0; skip < 3; ++skip) {
+          for (std::int64_t count = 1; count < 42; ++count) {
+            const TextLineReader::Limits limits{lineBound, blockBytes};
+            EXPECT_EQ(pass(path, limits, skip, count, true), pass(path, limits, skip, count, false))
+                << testing::PrintToString(data) << " block " << blockBytes << " bound " << lineBound << " skip "
+                << skip << " count " << count;
+          }
+        }
+      }
     }
   }
 }

@@ -66,12 +66,16 @@ std::vector<std::string> RoundsToClassify() {
 class PlainScanTest : public ::testing::TestWithParam<const PlainScanPath*> {};
 
 // The masks by their definition, byte by byte.
-RoundMasks ByDefinition(const std::string& round, char lineEnd, bool text) {
+// Words: text markers, header lines, or none (only NULs and Ctrl-Zs).
+enum class Words { Text, Header, None };
+RoundMasks ByDefinition(const std::string& round, char lineEnd, Words words) {
   const auto is = [&](std::size_t i, char c) { return round[i] == c; };
   const auto isT = [&](std::size_t i) { return round[i] == 'T' || round[i] == 't'; };
   RoundMasks masks{0, 0};
   for (std::size_t i = 0; i < PlainScanRound; ++i) {
-    const bool word = text ? isT(i) && isT(i + 3) : (is(i, '$') && is(i + 4, 'D')) || (is(i, 'E') && is(i + 3, 'I'));
+    const bool word = words == Words::Text     ? isT(i) && isT(i + 3)
+                      : words == Words::Header ? (is(i, '$') && is(i + 4, 'D')) || (is(i, 'E') && is(i + 3, 'I'))
+                                               : false;
     if (word || is(i, '\0') || is(i, '\x1a')) masks.places |= std::uint64_t{1} << i;
     if (is(i, lineEnd)) masks.lineEnds |= std::uint64_t{1} << i;
   }
@@ -84,12 +88,14 @@ TEST_P(PlainScanTest, ClassifiesRoundsAsThePortableScanByTheDefinition) {
   for (const std::string& round : RoundsToClassify()) {
     for (const char lineEnd : {'\n', '\r'}) {
       if (&scan == &portable) {
-        const RoundMasks text = ByDefinition(round, lineEnd, true);
-        const RoundMasks header = ByDefinition(round, lineEnd, false);
+        const RoundMasks text = ByDefinition(round, lineEnd, Words::Text);
+        const RoundMasks header = ByDefinition(round, lineEnd, Words::Header);
+        const RoundMasks plain = ByDefinition(round, lineEnd, Words::None);
         ASSERT_EQ(portable.classifyTextRound(round.data(), lineEnd).places, text.places)
             << testing::PrintToString(round);
         ASSERT_EQ(portable.classifyTextRound(round.data(), lineEnd).lineEnds, text.lineEnds);
         ASSERT_EQ(portable.classifyHeaderRound(round.data(), lineEnd).places, header.places);
+        ASSERT_EQ(portable.classifyPlainRound(round.data(), lineEnd).places, plain.places);
       }
       const RoundMasks text = scan.classifyTextRound(round.data(), lineEnd);
       const RoundMasks expectedText = portable.classifyTextRound(round.data(), lineEnd);
@@ -99,6 +105,10 @@ TEST_P(PlainScanTest, ClassifiesRoundsAsThePortableScanByTheDefinition) {
       const RoundMasks expectedHeader = portable.classifyHeaderRound(round.data(), lineEnd);
       ASSERT_EQ(header.lineEnds, expectedHeader.lineEnds) << testing::PrintToString(round);
       ASSERT_EQ(header.places, expectedHeader.places) << testing::PrintToString(round);
+      const RoundMasks plain = scan.classifyPlainRound(round.data(), lineEnd);
+      const RoundMasks expectedPlain = portable.classifyPlainRound(round.data(), lineEnd);
+      ASSERT_EQ(plain.lineEnds, expectedPlain.lineEnds) << testing::PrintToString(round);
+      ASSERT_EQ(plain.places, expectedPlain.places) << testing::PrintToString(round);
     }
   }
 }
