@@ -1,6 +1,7 @@
 #include "bill/item_interpretation.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <utility>
 
@@ -22,6 +23,30 @@ std::int16_t Flag(bool on) { return on ? std::int16_t{1} : std::int16_t{0}; }
 void Blank(std::string& text, std::size_t from, std::size_t to) {
   std::fill(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(to), ' ');
 }
+
+// The bytes that follow a blank somewhere in a text: a unit that starts
+// with none of them does not follow a blank there, and the search for it
+// can be left out (most units are in no item; one pass over the text spares
+// a search through it per unit).
+class BytesAfterBlanks {
+ public:
+  explicit BytesAfterBlanks(const std::string& text) {
+    for (std::size_t i = 1; i < text.size(); ++i) {
+      if (text[i - 1] == ' ') Add(text[i]);
+    }
+  }
+  bool Has(char c) const {
+    const auto byte = static_cast<unsigned char>(c);
+    return (bits_[byte / 64U] >> (byte % 64U) & 1U) != 0;
+  }
+
+ private:
+  void Add(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    bits_[byte / 64U] |= std::uint64_t{1} << (byte % 64U);
+  }
+  std::uint64_t bits_[4] = {};
+};
 
 // Index of the first blank followed by unit, or npos. The search has to
 // go through the text, not through a built " "+unit string, to stay free of
@@ -62,9 +87,10 @@ float TakeNumber(std::string& text, bool remove, bool& tooLarge) {
 }
 
 void TakeQuantity(std::string& text, ItemRecord& item, const UnitsTableSlots& units, bool remove, bool& tooLarge) {
+  const BytesAfterBlanks afterBlanks(text);
   for (int slot = 1; slot <= UnitSlots; ++slot) {
     const std::string& unit = units[static_cast<std::size_t>(slot)];
-    if (unit.empty()) continue;
+    if (unit.empty() || !afterBlanks.Has(unit[0])) continue;
     const std::size_t c = FindBlankUnit(text, unit);  // 0-based index of the blank
     if (c == std::string::npos || c == 0) continue;
     if (!IsDigit(text[c - 1])) continue;
@@ -80,9 +106,11 @@ void TakeQuantity(std::string& text, ItemRecord& item, const UnitsTableSlots& un
 }
 
 void TakeUnits(std::string& text, ItemRecord& item, const UnitsTableSlots& units, bool remove) {
+  // The text changes only once the search is over.
+  const BytesAfterBlanks afterBlanks(text);
   for (int slot = 1; slot <= UnitSlots; ++slot) {
     const std::string& unit = units[static_cast<std::size_t>(slot)];
-    if (unit.empty()) continue;
+    if (unit.empty() || !afterBlanks.Has(unit[0])) continue;
     const std::size_t f = FindBlankUnit(text, unit);
     if (f == std::string::npos || f == 0) continue;
     item.Units = unit;

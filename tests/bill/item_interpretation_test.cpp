@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"FirstSlotWinsWithRemoval", "SLAB 2 m. 5 m3", AllButValues, 30, 1, Rec("SLAB 5 m3", 2, "m."), {}},
         ItemCase{"OnlyFirstOccurrenceOfASlot", "A m. 2 m.", AllButValues, 30, 0, Rec("A m. 2 m.", 0, "m."), {}},
         ItemCase{"UnitAtStartNeverFound", "m. PIPE", AllButValues, 30, 1, Rec("m. PIPE", 0, ""), {}},
+        ItemCase{"UnitAfterLeadingBlankNeverFound", " m. PIPE", AllButValues, 30, 1, Rec("m. PIPE", 0, ""), {}},
+        ItemCase{"UnitInsideAWordNeverFound", "BEAM2m. 4 ft", AllButValues, 30, 1, Rec("BEAM2m. 4 ft", 0, ""), {}},
         ItemCase{
             "QuantityOffUnitsOn", "PUMP 2 No.", ItemSwitches{1, 0, 1, 0, 0, 0}, 30, 1, Rec("PUMP 2", 0, "No."), {}},
         ItemCase{"CommasAndQuotesTidied", "  PIPE,  \"BLUE\"  ,RED ", AllButValues, 30, 1, Rec("PIPE BLUE RED"), {}},
