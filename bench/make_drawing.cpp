@@ -366,7 +366,7 @@ int main(int argc, char** argv) {
     std::perror(output);
     return 1;
   }
-  std::fprintf(stderr, "%s: %llu entities, %llu of them TEXT\n", output,
-               static_cast<unsigned long long>(entities), static_cast<unsigned long long>(texts));
+  std::fprintf(stderr, "%s: %llu entities, %llu of them TEXT\n", output, static_cast<unsigned long long>(entities),
+               static_cast<unsigned long long>(texts));
   return 0;
 }

@@ -134,7 +134,11 @@ struct PlainScanKernel {
   }
 
   static constexpr PlainScanPath Path(const char* name) {
-    return {name, &CountRounds<&TextPlaces>, &CountRounds<&HeaderPlaces>, &ClassifyRound<&TextPlaces>,
-            &ClassifyRound<&HeaderPlaces>, &ClassifyRound<&Specials>};
+    return {name,
+            &CountRounds<&TextPlaces>,
+            &CountRounds<&HeaderPlaces>,
+            &ClassifyRound<&TextPlaces>,
+            &ClassifyRound<&HeaderPlaces>,
+            &ClassifyRound<&Specials>};
   }
 };

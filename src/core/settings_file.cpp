@@ -204,9 +204,8 @@ class SettingsItems {
 };
 
 bool ReadRecordItems(SettingsItems& items, UserSettingsRecord& s) {
-  if (!items.Integer(s.TextLength) || !items.Integer(s.RemoveValuesAndUnits) ||
-      !items.Integer(s.ViewBillAfter) || !items.Integer(s.UsePravoFormat) ||
-      !items.Integer(s.OutputFileType) || !items.Integer(s.DisplayBill))
+  if (!items.Integer(s.TextLength) || !items.Integer(s.RemoveValuesAndUnits) || !items.Integer(s.ViewBillAfter) ||
+      !items.Integer(s.UsePravoFormat) || !items.Integer(s.OutputFileType) || !items.Integer(s.DisplayBill))
     return false;
   std::string reserved;  // always written empty; its content is not kept
   if (!items.String(reserved) || !items.String(s.FileMask)) return false;
@@ -361,8 +360,6 @@ void LoadSettings() {
       SaveSettings();
       break;
     case SettingsReadStatus::MissingOrEmpty:  // vanished since it was tested
-    case SettingsReadStatus::Damaged:
-      tk::MsgBox(IniLoadErrorText(), tk::vbOKOnly, "File Error");
-      break;
+    case SettingsReadStatus::Damaged: tk::MsgBox(IniLoadErrorText(), tk::vbOKOnly, "File Error"); break;
   }
 }

@@ -70,9 +70,9 @@ void DesignCSVoptions(CSVoptionsForm& c) {
     int labelWidth;
   };
   const std::array<CheckRow, 4> checkRows{{{"Check1", 13, "Active", 9},
-                                            {"Check2", 2, "String", 7},
-                                            {"Check3", 3, "Numeric", 8},
-                                            {"Check4", 12, "Blank", 8}}};
+                                           {"Check2", 2, "String", 7},
+                                           {"Check3", 3, "Numeric", 8},
+                                           {"Check4", 12, "Blank", 8}}};
   for (std::size_t row = 0; row < checkRows.size(); ++row) {
     const int top = 2 + static_cast<int>(row);
     SetLabel(form, checkRows[row].labelIndex, checkRows[row].caption, top, 2, checkRows[row].labelWidth);
@@ -96,11 +96,11 @@ void DesignCSVoptions(CSVoptionsForm& c) {
     int labelWidth;
   };
   const std::array<OptionRow, DataTypes> optionRows{{{"Picture1", "Option1", 4, "Item Description", 18},
-                                                      {"Picture2", "Option2", 5, "Quantity", 9},
-                                                      {"Picture3", "Option3", 6, "Units Measurement", 18},
-                                                      {"Picture4", "Option4", 7, "Value 1", 9},
-                                                      {"Picture5", "Option5", 10, "Value 2", 9},
-                                                      {"Picture6", "Option6", 11, "Value 3", 9}}};
+                                                     {"Picture2", "Option2", 5, "Quantity", 9},
+                                                     {"Picture3", "Option3", 6, "Units Measurement", 18},
+                                                     {"Picture4", "Option4", 7, "Value 1", 9},
+                                                     {"Picture5", "Option5", 10, "Value 2", 9},
+                                                     {"Picture6", "Option6", 11, "Value 3", 9}}};
   for (std::size_t row = 0; row < optionRows.size(); ++row) {
     const int top = 8 + static_cast<int>(row);
     SetLabel(form, optionRows[row].labelIndex, optionRows[row].caption, top, 2, optionRows[row].labelWidth);

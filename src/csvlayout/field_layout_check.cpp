@@ -40,11 +40,11 @@ std::optional<FieldLayoutProblem> FindFieldLayoutProblem(const UserSettingsRecor
     std::int16_t field;
   };
   const std::array<DataType, 6> types{{{"Item Description", layout.DescriptionField},
-                                        {"Quantity", layout.QuantityField},
-                                        {"Units Measurement", layout.UnitsField},
-                                        {"Value 1", layout.Value1Field},
-                                        {"Value 2", layout.Value2Field},
-                                        {"Value 3", layout.Value3Field}}};
+                                       {"Quantity", layout.QuantityField},
+                                       {"Units Measurement", layout.UnitsField},
+                                       {"Value 1", layout.Value1Field},
+                                       {"Value 2", layout.Value2Field},
+                                       {"Value 3", layout.Value3Field}}};
   for (std::size_t first = 0; first + 1 < types.size(); ++first) {
     for (std::size_t other = first + 1; other < types.size(); ++other) {
       if (types[first].field == types[other].field) {
@@ -57,9 +57,9 @@ std::optional<FieldLayoutProblem> FindFieldLayoutProblem(const UserSettingsRecor
   for (std::size_t i = 1; i <= Fields; ++i) {
     if (layout.FieldActive[i] != 0 && layout.FieldString[i] == 0 && layout.FieldNumeric[i] == 0 &&
         layout.FieldBlank[i] == 0) {
-      return FieldLayoutProblem{"Error ! field " + std::to_string(i) + " is Active but no" + LineBreak +
-                                    "field type has been assigned to it",
-                                "Field Error"};
+      return FieldLayoutProblem{
+          "Error ! field " + std::to_string(i) + " is Active but no" + LineBreak + "field type has been assigned to it",
+          "Field Error"};
     }
   }
   return std::nullopt;

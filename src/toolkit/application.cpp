@@ -37,7 +37,8 @@ bool IsScrollBar(const Control& c) {
 std::vector<Control*> ByTabIndex(const Form& form) {
   std::vector<Control*> all;
   for (const auto& c : form.Controls()) all.push_back(c.get());
-  std::stable_sort(all.begin(), all.end(), [](const Control* a, const Control* b) { return a->TabIndex < b->TabIndex; });
+  std::stable_sort(all.begin(), all.end(),
+                   [](const Control* a, const Control* b) { return a->TabIndex < b->TabIndex; });
   return all;
 }
 
@@ -351,9 +352,7 @@ void Application::Dispatch(const InputEvent& event) {
       buffer_.Invalidate();
       FitMaximized();
       break;
-    case InputEvent::Kind::Hangup:
-      End(1);
-      break;
+    case InputEvent::Kind::Hangup: End(1); break;
     case InputEvent::Kind::None: break;
   }
 }
@@ -850,9 +849,8 @@ void Application::HandleMouse(const InputEvent& event) {
   Control* control = ControlAt(*form, x, y);
   if (control == nullptr || !Usable(*control)) return;
   const std::int64_t now = NowMs();
-  const bool doubleClick = now - lastPressTime_ <= pacing.doubleClickMs && x == lastPressX_ &&
-                           y == lastPressY_ && event.button == lastPressButton_ &&
-                           control == lastPressControl_;
+  const bool doubleClick = now - lastPressTime_ <= pacing.doubleClickMs && x == lastPressX_ && y == lastPressY_ &&
+                           event.button == lastPressButton_ && control == lastPressControl_;
   lastPressTime_ = doubleClick ? -1000000 : now;  // a third press starts again
   lastPressX_ = x;
   lastPressY_ = y;

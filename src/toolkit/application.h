@@ -99,9 +99,9 @@ class Application {
   Form* FormAt(int x, int y);
   void ListMove(ListBox& list, int keyCode);
 
-  std::vector<Form*> forms_;   // every form that exists
-  std::vector<Form*> stack_;   // forms on the screen, bottom to top
-  std::vector<Form*> modal_;   // modal loops, innermost last
+  std::vector<Form*> forms_;  // every form that exists
+  std::vector<Form*> stack_;  // forms on the screen, bottom to top
+  std::vector<Form*> modal_;  // modal loops, innermost last
   MenuState menu_;
   ScreenBuffer buffer_;
   std::array<int, 18> colours_{};

@@ -40,10 +40,10 @@ inline constexpr int Insert = 45;
 inline constexpr int Delete = 46;
 // Letters and digits use their upper-case ASCII codes (65..90, 48..57).
 inline constexpr int F1 = 112;
-inline constexpr int F4 = 115;  // with Ctrl or Alt: closes a window that has a control box
-inline constexpr int F5 = 116;  // with Ctrl: restores a minimized or maximized window
-inline constexpr int F6 = 117;  // with or without Ctrl: the next window to the front; with Shift: back
-inline constexpr int F9 = 120;  // with Ctrl: minimizes the window
+inline constexpr int F4 = 115;   // with Ctrl or Alt: closes a window that has a control box
+inline constexpr int F5 = 116;   // with Ctrl: restores a minimized or maximized window
+inline constexpr int F6 = 117;   // with or without Ctrl: the next window to the front; with Shift: back
+inline constexpr int F9 = 120;   // with Ctrl: minimizes the window
 inline constexpr int F10 = 121;  // the menu bar; with Ctrl: maximizes the window or restores it
 }  // namespace key
 
@@ -58,8 +58,8 @@ struct InputEvent {
     Key,         // keyCode, shift, and ascii (the KeyPress character, 0 if none)
     MousePress,  // button (1 left, 2 right, 4 middle), shift, x, y in screen cells
     MouseRelease,
-    Resize,      // the terminal changed size; read Width()/Height() again
-    Hangup,      // the terminal is gone: end the program, restoring what can be
+    Resize,  // the terminal changed size; read Width()/Height() again
+    Hangup,  // the terminal is gone: end the program, restoring what can be
   };
   Kind kind = Kind::None;
   int keyCode = 0;

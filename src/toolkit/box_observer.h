@@ -14,7 +14,7 @@ struct BoxRecord {
   Kind kind = Kind::Message;
   std::string text;  // message text or prompt, CRs as passed
   std::string title;
-  int buttons = 0;   // button set of a message box
+  int buttons = 0;          // button set of a message box
   std::string defaultText;  // of an input box
   int answer = 0;           // button of a message box (0 when none)
   std::string answerText;   // what an input box returned

@@ -22,9 +22,7 @@ Control::~Control() = default;
 
 void Control::SetFocus() { Application::Get().FocusControl(*this); }
 
-bool Control::HasFocus() const {
-  return Application::Get().FrontForm() == &form_ && form_.active_ == this;
-}
+bool Control::HasFocus() const { return Application::Get().FrontForm() == &form_ && form_.active_ == this; }
 
 void Control::Refresh() { Application::Get().FlushNow(); }
 

@@ -209,7 +209,7 @@ class PictureBox : public Control {
   int CurrentY = 0;
   void Cls();  // clears to BackColor, CurrentX = CurrentY = 0
   void Print(std::string_view text, bool newline = true);
-  int ScaleWidth() const;   // interior size in cells
+  int ScaleWidth() const;  // interior size in cells
   int ScaleHeight() const;
   // The cell at interior position (x, y), as printed.
   Cell CellAt(int x, int y) const;
@@ -239,7 +239,7 @@ class ListBox : public Control {
   int ListCount() const { return static_cast<int>(items_.size()); }
   int ListIndex() const { return listIndex_; }
   void SetListIndex(int index);  // -1 for none; a change raises Click
-  int TopIndex = 0;               // first line shown
+  int TopIndex = 0;              // first line shown
 
  protected:
   // Hooks for the file system lists: Activated on Enter and on a double

@@ -26,9 +26,7 @@ InputEvent KeyEvent(int keyCode, int shift, int ascii) {
 
 InputEvent CharacterEvent(int ch, int alt) {
   // With Alt the key is a command (access keys), not typing: no character.
-  auto key = [alt](int keyCode, int shift, int ascii) {
-    return KeyEvent(keyCode, shift | alt, alt ? 0 : ascii);
-  };
+  auto key = [alt](int keyCode, int shift, int ascii) { return KeyEvent(keyCode, shift | alt, alt ? 0 : ascii); };
   switch (ch) {
     case kCtrlC:
     case key::Escape: return KeyEvent(key::Escape, 0, key::Escape);
@@ -59,19 +57,31 @@ InputEvent FunctionKeyEvent(const CursesCodes& c, int code, int alt) {
     int shift;
   };
   const Binding bindings[] = {
-      {c.down, key::Down, 0},          {c.up, key::Up, 0},
-      {c.left, key::Left, 0},          {c.right, key::Right, 0},
-      {c.home, key::Home, 0},          {c.end, key::End, 0},
-      {c.pageUp, key::PageUp, 0},      {c.pageDown, key::PageDown, 0},
-      {c.insert, key::Insert, 0},      {c.deleteKey, key::Delete, 0},
-      {c.backspace, key::Backspace, 0}, {c.enter, key::Enter, 0},
+      {c.down, key::Down, 0},
+      {c.up, key::Up, 0},
+      {c.left, key::Left, 0},
+      {c.right, key::Right, 0},
+      {c.home, key::Home, 0},
+      {c.end, key::End, 0},
+      {c.pageUp, key::PageUp, 0},
+      {c.pageDown, key::PageDown, 0},
+      {c.insert, key::Insert, 0},
+      {c.deleteKey, key::Delete, 0},
+      {c.backspace, key::Backspace, 0},
+      {c.enter, key::Enter, 0},
       {c.backTab, key::Tab, ShiftMask},
-      {c.shiftLeft, key::Left, ShiftMask},       {c.shiftRight, key::Right, ShiftMask},
-      {c.shiftHome, key::Home, ShiftMask},       {c.shiftEnd, key::End, ShiftMask},
-      {c.shiftDelete, key::Delete, ShiftMask},   {c.shiftInsert, key::Insert, ShiftMask},
-      {c.shiftPageUp, key::PageUp, ShiftMask},   {c.shiftPageDown, key::PageDown, ShiftMask},
-      {c.keypadHome, key::Home, 0},    {c.keypadPageUp, key::PageUp, 0},
-      {c.keypadEnd, key::End, 0},      {c.keypadPageDown, key::PageDown, 0},
+      {c.shiftLeft, key::Left, ShiftMask},
+      {c.shiftRight, key::Right, ShiftMask},
+      {c.shiftHome, key::Home, ShiftMask},
+      {c.shiftEnd, key::End, ShiftMask},
+      {c.shiftDelete, key::Delete, ShiftMask},
+      {c.shiftInsert, key::Insert, ShiftMask},
+      {c.shiftPageUp, key::PageUp, ShiftMask},
+      {c.shiftPageDown, key::PageDown, ShiftMask},
+      {c.keypadHome, key::Home, 0},
+      {c.keypadPageUp, key::PageUp, 0},
+      {c.keypadEnd, key::End, 0},
+      {c.keypadPageDown, key::PageDown, 0},
   };
   auto event = [alt](int keyCode, int shift) {
     const int ascii = (keyCode == key::Enter || keyCode == key::Backspace) && !alt ? keyCode : 0;
@@ -124,12 +134,9 @@ InputEvent TranslateMouse(const CursesCodes& c, RawMouse mouse) {
     int button;
   };
   const Binding bindings[] = {
-      {c.button1Pressed, InputEvent::Kind::MousePress, 1},
-      {c.button1Released, InputEvent::Kind::MouseRelease, 1},
-      {c.button3Pressed, InputEvent::Kind::MousePress, 2},
-      {c.button3Released, InputEvent::Kind::MouseRelease, 2},
-      {c.button2Pressed, InputEvent::Kind::MousePress, 4},
-      {c.button2Released, InputEvent::Kind::MouseRelease, 4},
+      {c.button1Pressed, InputEvent::Kind::MousePress, 1}, {c.button1Released, InputEvent::Kind::MouseRelease, 1},
+      {c.button3Pressed, InputEvent::Kind::MousePress, 2}, {c.button3Released, InputEvent::Kind::MouseRelease, 2},
+      {c.button2Pressed, InputEvent::Kind::MousePress, 4}, {c.button2Released, InputEvent::Kind::MouseRelease, 4},
   };
   for (const auto& b : bindings) {
     if (b.bit != 0 && (mouse.buttons & b.bit)) {

@@ -42,8 +42,8 @@ Rect ControlRect(const Control& control) {
       return {in.x, in.y + in.h, in.w, std::max(1, control.Height)};
     }
   }
-  const Rect origin = control.Container() != nullptr ? ContentRect(*control.Container())
-                                                     : InteriorRect(control.Parent());
+  const Rect origin =
+      control.Container() != nullptr ? ContentRect(*control.Container()) : InteriorRect(control.Parent());
   return {origin.x + control.Left, origin.y + control.Top, control.Width, control.Height};
 }
 

@@ -37,7 +37,7 @@ std::vector<Control*> DrawOrder(const Form& form);
 // Caption with its access key: "&File" shows "File" with F marked.
 struct AccessCaption {
   std::u32string text;
-  int keyPos = -1;  // index in text of the access letter, -1 when none
+  int keyPos = -1;   // index in text of the access letter, -1 when none
   char32_t key = 0;  // upper-case access letter
 };
 AccessCaption ParseAccess(std::string_view caption);

@@ -121,8 +121,8 @@ class FormsUi final : public UserInterface {
   }
 
   std::string InputBox(std::string_view prompt, std::string_view title, std::string_view defaultText) override {
-    BoxRecord record{BoxRecord::Kind::Input, std::string(prompt), std::string(title), 0, std::string(defaultText),
-                     0, {}, false};
+    BoxRecord record{
+        BoxRecord::Kind::Input, std::string(prompt), std::string(title), 0, std::string(defaultText), 0, {}, false};
     if (observer != nullptr) {
       if (auto answer = observer->ScriptedInputAnswer()) {
         record.answerText = *answer;
@@ -148,8 +148,8 @@ class FormsUi final : public UserInterface {
     const int textWidth = shown.width;
     Form form("MsgBox");
     BoxForm(form, title);
-    form.Width = std::min(ScreenWidth(), std::max({textWidth + 6, ButtonRowWidth(specs) + 6,
-                                                   DisplayWidth(title) + 6, 24}));
+    form.Width =
+        std::min(ScreenWidth(), std::max({textWidth + 6, ButtonRowWidth(specs) + 6, DisplayWidth(title) + 6, 24}));
     form.Height = static_cast<int>(lines.size()) + 7;
     Centre(form);
     AddTextLines(form, lines, 1, form.ScaleWidth() - 3);
@@ -226,8 +226,8 @@ std::ostream& operator<<(std::ostream& os, const BoxRecord& b) {
   if (b.kind == BoxRecord::Kind::Message)
     return os << "MsgBox{title=\"" << b.title << "\", buttons=" << b.buttons << ", text=\"" << flat(b.text)
               << "\", answer=" << b.answer << (b.scripted ? ", scripted" : "") << "}";
-  return os << "InputBox{title=\"" << b.title << "\", prompt=\"" << flat(b.text) << "\", default=\""
-            << b.defaultText << "\", answer=\"" << b.answerText << "\"" << (b.scripted ? ", scripted" : "") << "}";
+  return os << "InputBox{title=\"" << b.title << "\", prompt=\"" << flat(b.text) << "\", default=\"" << b.defaultText
+            << "\", answer=\"" << b.answerText << "\"" << (b.scripted ? ", scripted" : "") << "}";
 }
 
 UserInterface& FormsUserInterface() {

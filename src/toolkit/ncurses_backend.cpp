@@ -34,7 +34,7 @@ constexpr std::chrono::milliseconds kEventCheckInterval{30};
 // ---- State shared with the signal handlers (async-signal-safe use only) ----
 
 std::atomic<bool> g_hangup{false};
-std::atomic<bool> g_resized{false};   // SIGWINCH, or continued after a stop
+std::atomic<bool> g_resized{false};    // SIGWINCH, or continued after a stop
 std::atomic<bool> g_stopAsked{false};  // SIGTSTP from outside
 std::atomic<bool> g_continued{false};  // SIGCONT: stopped by someone else (SIGSTOP)
 std::atomic<bool> g_onScreen{false};   // curses owns the terminal now
@@ -97,8 +97,8 @@ void SetHandler(int signal, void (*handler)(int), unsigned flags = SA_RESTART) {
   sigaction(signal, &action, nullptr);
 }
 
-constexpr int kHandledSignals[] = {SIGHUP, SIGTERM, SIGWINCH, SIGCONT, SIGTSTP, SIGINT,
-                                   SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+constexpr int kHandledSignals[] = {SIGHUP,  SIGTERM, SIGWINCH, SIGCONT, SIGTSTP, SIGINT,
+                                   SIGQUIT, SIGSEGV, SIGBUS,   SIGFPE,  SIGABRT};
 
 void InstallHandlers() {
   SetHandler(SIGHUP, OnHangup);
@@ -182,14 +182,14 @@ bool LocaleIsUtf8() {
 bool SetCharacterLocale() {
   std::setlocale(LC_CTYPE, "");
   if (LocaleIsUtf8()) return true;
-  const bool environmentNamesOne = std::getenv("LC_ALL") != nullptr ||
-                                   std::getenv("LC_CTYPE") != nullptr || std::getenv("LANG") != nullptr;
+  const bool environmentNamesOne =
+      std::getenv("LC_ALL") != nullptr || std::getenv("LC_CTYPE") != nullptr || std::getenv("LANG") != nullptr;
   if (!environmentNamesOne && std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) return LocaleIsUtf8();
   return false;
 }
 
 // Text-mode colour order (black, blue, green, cyan, red, ...) to curses order.
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // Line and block characters for a terminal without UTF-8, as the terminal's
@@ -199,12 +199,10 @@ struct AcsGlyph {
   char acs;
 };
 constexpr AcsGlyph kAcsGlyphs[] = {
-    {U'─', 'q'}, {U'│', 'x'}, {U'┌', 'l'}, {U'┐', 'k'}, {U'└', 'm'}, {U'┘', 'j'},
-    {U'├', 't'}, {U'┤', 'u'}, {U'┬', 'w'}, {U'┴', 'v'}, {U'┼', 'n'}, {U'═', 'q'},
-    {U'║', 'x'}, {U'╔', 'l'}, {U'╗', 'k'}, {U'╚', 'm'}, {U'╝', 'j'}, {U'►', '+'},
-    {U'◄', ','}, {U'▲', '-'}, {U'▼', '.'}, {U'░', 'a'}, {U'▒', 'a'}, {U'▓', 'a'},
-    {U'█', '0'}, {U'■', '0'}, {U'·', '~'}, {U'•', '~'}, {U'°', 'f'}, {U'±', 'g'}, {U'↑', '-'},
-    {U'↓', '.'}, {U'→', '+'}, {U'←', ','},
+    {U'─', 'q'}, {U'│', 'x'}, {U'┌', 'l'}, {U'┐', 'k'}, {U'└', 'm'}, {U'┘', 'j'}, {U'├', 't'}, {U'┤', 'u'}, {U'┬', 'w'},
+    {U'┴', 'v'}, {U'┼', 'n'}, {U'═', 'q'}, {U'║', 'x'}, {U'╔', 'l'}, {U'╗', 'k'}, {U'╚', 'm'}, {U'╝', 'j'}, {U'►', '+'},
+    {U'◄', ','}, {U'▲', '-'}, {U'▼', '.'}, {U'░', 'a'}, {U'▒', 'a'}, {U'▓', 'a'}, {U'█', '0'}, {U'■', '0'}, {U'·', '~'},
+    {U'•', '~'}, {U'°', 'f'}, {U'±', 'g'}, {U'↑', '-'}, {U'↓', '.'}, {U'→', '+'}, {U'←', ','},
 };
 
 // The final byte of a control sequence (ESC [ parameters final).
@@ -268,9 +266,8 @@ void FindModifiedKeys() {
     int keyCode;
   };
   constexpr Base kBases[] = {
-      {"kLFT", key::Left}, {"kRIT", key::Right}, {"kUP", key::Up},     {"kDN", key::Down},
-      {"kHOM", key::Home}, {"kEND", key::End},   {"kPRV", key::PageUp}, {"kNXT", key::PageDown},
-      {"kDC", key::Delete}, {"kIC", key::Insert},
+      {"kLFT", key::Left}, {"kRIT", key::Right},  {"kUP", key::Up},        {"kDN", key::Down},   {"kHOM", key::Home},
+      {"kEND", key::End},  {"kPRV", key::PageUp}, {"kNXT", key::PageDown}, {"kDC", key::Delete}, {"kIC", key::Insert},
   };
   auto& modified = Codes().modified;
   modified.clear();

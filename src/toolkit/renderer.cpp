@@ -96,7 +96,8 @@ void FormPainter::Draw() {
   }
   if (HasMenuBar(form_)) MenuBar(p);
   const int b = BorderSize(form_);
-  const Rect inside{r.x + b, r.y + b + (HasMenuBar(form_) ? 1 : 0), r.w - 2 * b, r.h - 2 * b - (HasMenuBar(form_) ? 1 : 0)};
+  const Rect inside{r.x + b, r.y + b + (HasMenuBar(form_) ? 1 : 0), r.w - 2 * b,
+                    r.h - 2 * b - (HasMenuBar(form_) ? 1 : 0)};
   for (Control* c : DrawOrder(form_)) {
     if (!ShownOnScreen(*c)) continue;
     Rect clip = inside;

@@ -78,8 +78,8 @@ int ScreenBuffer::Flush(Backend& backend) {
     }
   }
   allStale_ = false;
-  const bool cursorChanged = cursorX_ != sentCursorX_ || cursorY_ != sentCursorY_ ||
-                             cursorVisible_ != sentCursorVisible_;
+  const bool cursorChanged =
+      cursorX_ != sentCursorX_ || cursorY_ != sentCursorY_ || cursorVisible_ != sentCursorVisible_;
   if (cursorChanged) {
     backend.SetCursor(left_ + cursorX_, top_ + cursorY_, cursorVisible_);
     sentCursorX_ = cursorX_;

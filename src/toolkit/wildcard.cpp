@@ -52,8 +52,7 @@ bool GlobMatches(std::string_view mask, std::string_view name) {
 }  // namespace
 
 bool MaskMatches(std::string_view mask, std::string_view name) {
-  if (mask.empty() || mask.find('/') != std::string_view::npos ||
-      mask.find('\0') != std::string_view::npos) {
+  if (mask.empty() || mask.find('/') != std::string_view::npos || mask.find('\0') != std::string_view::npos) {
     return false;
   }
   if (GlobMatches(mask, name)) return true;

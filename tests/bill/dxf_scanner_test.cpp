@@ -651,8 +651,8 @@ TEST_P(ScannerPathTest, LinesPassedInBulkAreTheLinesReadOneByOne) {
           for (std::int64_t count = 1; count < 42; ++count) {
             const TextLineReader::Limits limits{lineBound, blockBytes};
             EXPECT_EQ(pass(path, limits, skip, count, true), pass(path, limits, skip, count, false))
-                << testing::PrintToString(data) << " block " << blockBytes << " bound " << lineBound << " skip "
-                << skip << " count " << count;
+                << testing::PrintToString(data) << " block " << blockBytes << " bound " << lineBound << " skip " << skip
+                << " count " << count;
           }
         }
       }

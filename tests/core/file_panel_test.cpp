@@ -85,13 +85,11 @@ TEST_F(FilePanelTest, TheFileListFollowsTheMaskAtEveryKeystroke) {
   k.Text3->SetFocus();
   const std::vector<std::pair<char, std::vector<std::string>>> steps = {
       {'*', {}},  // "*" lists every file (the four above), checked below
-      {'.', {"README"}},
-      {'C', {"clip.c"}},
-      {'S', {}},
-      {'V', {"bill.csv"}},
+      {'.', {"README"}}, {'C', {"clip.c"}}, {'S', {}}, {'V', {"bill.csv"}},
   };
   std::vector<std::vector<std::string>> seen;
-  for (const auto& step : steps) screen_.Type(std::string(1, step.first)).Then([&] { seen.push_back(Lines(*k.File1)); });
+  for (const auto& step : steps)
+    screen_.Type(std::string(1, step.first)).Then([&] { seen.push_back(Lines(*k.File1)); });
   tk::RunApplication();
   ASSERT_EQ(seen.size(), steps.size());
   EXPECT_EQ(seen[0].size(), 4u);
@@ -179,10 +177,8 @@ struct UnitEditCase {
 
 TEST_F(FilePanelTest, EnterOrADoubleClickEditsTheSelectedUnit) {
   const UnitEditCase cases[] = {
-      {"new unit", "kg", "kg", false},
-      {"longer than five, taken whole", "metres", "metres", false},
-      {"a blank", " ", " ", false},
-      {"cancel", "", "m3", false},
+      {"new unit", "kg", "kg", false},      {"longer than five, taken whole", "metres", "metres", false},
+      {"a blank", " ", " ", false},         {"cancel", "", "m3", false},
       {"double quote", "in\"", "m3", true},
   };
   const std::string prompt = "Enter Units of Masurement, 5 characters maximum\r\rUse a single space to blank a unit";
@@ -202,7 +198,8 @@ TEST_F(FilePanelTest, EnterOrADoubleClickEditsTheSelectedUnit) {
       }
       tk::RunApplication();
       std::vector expected{Input(prompt, "Edit Units", "m3")};
-      if (c.refused) expected.push_back(Message("A double quote (\") cannot be kept in the settings file", "Edit Units"));
+      if (c.refused)
+        expected.push_back(Message("A double quote (\") cannot be kept in the settings file", "Edit Units"));
       EXPECT_EQ(Asked(screen_.boxes), expected);
       EXPECT_EQ(k.List1->List(2), c.line);
       EXPECT_EQ(k.List1->ListCount(), 20);

@@ -31,11 +31,10 @@ using testing_support::ShownBox;
 using testing_support::WriteFileBytes;
 
 const std::vector<std::string> FreshLines = {
-    "96.8", "30,0,0", "0,0,1", "\"\"", "\"*.DXF\"", "1,2,3,4,5,6",
-    "1,1,0,0", "1,0,1,0", "1,1,0,0", "1,0,0,1", "1,0,0,1", "1,0,0,1", "1,0,0,1",
-    "0,0,0,1", "0,0,0,1", "0,0,0,1",
-    "\"m.\"", "\"m2\"", "\"m3\"", "\"No.\"", "\"ft.\"", "\"ft2\"", "\"ft3\"",
-    "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"",
+    "96.8",    "30,0,0",  "0,0,1",   "\"\"",    "\"*.DXF\"", "1,2,3,4,5,6", "1,1,0,0", "1,0,1,0", "1,1,0,0",
+    "1,0,0,1", "1,0,0,1", "1,0,0,1", "1,0,0,1", "0,0,0,1",   "0,0,0,1",     "0,0,0,1", "\"m.\"",  "\"m2\"",
+    "\"m3\"",  "\"No.\"", "\"ft.\"", "\"ft2\"", "\"ft3\"",   "\"\"",        "\"\"",    "\"\"",    "\"\"",
+    "\"\"",    "\"\"",    "\"\"",    "\"\"",    "\"\"",      "\"\"",        "\"\"",    "\"\"",    "\"\"",
 };
 
 std::string Join(const std::vector<std::string>& lines, std::string_view end = "\r\n") {
@@ -181,17 +180,19 @@ TEST_F(SettingsFileTest, ReaderTakesItemsByItsRules) {
       {"quoted line end is kept", FreshWith(17, "\"a\r\nb\",\"c\""), unit1, "a\r\nb"},
       {"empty quoted string", FreshWith(17, "\"\""), unit1, ""},
       {"items need not stand on their lines",
-       Join({"96.8", "45,1,0,0,1,1", "\"\"", "\"*.TXT\""}) + Join({FreshLines.begin() + 5, FreshLines.end()}),
+       Join({"96.8", "45,1,0,0,1,1", "\"\"", "\"*.TXT\""}) + Join({FreshLines.begin() + 5, FreshLines.end()}), mask,
+       "*.TXT"},
+      {"LF-only file",
+       Join({"96.8", "45,1,0", "0,0,1", "\"\"", "\"*.TXT\""}, "\n") +
+           Join({FreshLines.begin() + 5, FreshLines.end()}, "\n"),
        mask, "*.TXT"},
-      {"LF-only file", Join({"96.8", "45,1,0", "0,0,1", "\"\"", "\"*.TXT\""}, "\n") +
-                           Join({FreshLines.begin() + 5, FreshLines.end()}, "\n"),
+      {"CR-only file",
+       Join({"96.8", "45,1,0", "0,0,1", "\"\"", "\"*.TXT\""}, "\r") +
+           Join({FreshLines.begin() + 5, FreshLines.end()}, "\r"),
        mask, "*.TXT"},
-      {"CR-only file", Join({"96.8", "45,1,0", "0,0,1", "\"\"", "\"*.TXT\""}, "\r") +
-                           Join({FreshLines.begin() + 5, FreshLines.end()}, "\r"),
-       mask, "*.TXT"},
-      {"lone LF in a CR file is data", Join({"96.8", "30,0,0", "0,0,1", "\"\"", "\"a\nb\""}) +
-                                           Join({FreshLines.begin() + 5, FreshLines.end()}),
-       mask, "a\nb"},
+      {"lone LF in a CR file is data",
+       Join({"96.8", "30,0,0", "0,0,1", "\"\"", "\"a\nb\""}) + Join({FreshLines.begin() + 5, FreshLines.end()}), mask,
+       "a\nb"},
       {"NUL bytes are dropped", FreshWith(5, std::string("\"*.T\0XT\"", 8)), mask, "*.TXT"},
       {"Ctrl-Z ends the file after the last item", Join(FreshLines) + "\x1a" + "junk", unit1, "m."},
   };
@@ -223,9 +224,10 @@ TEST_F(SettingsFileTest, VersionStampIsComparedInSinglePrecision) {
 }
 
 TEST_F(SettingsFileTest, CurrentFileIsLoadedAndNotRewritten) {
-  std::vector<std::string> lines = {"96.80", "45,1,1", "1,1,0", "\"dropped\"", "\"*.TXT\"", "2,1,3,4,5,6",
-                                    "1,1,0,0", "1,0,1,0", "1,1,0,0", "1,0,0,1", "1,0,0,1", "1,0,0,1", "1,0,0,1",
-                                    "1,0,0,1", "0,0,0,1", "0,0,0,1", "\"kg\"", "\"m,2\"", "\"\"", "\"No.\""};
+  std::vector<std::string> lines = {"96.80",       "45,1,1",  "1,1,0",   "\"dropped\"", "\"*.TXT\"",
+                                    "2,1,3,4,5,6", "1,1,0,0", "1,0,1,0", "1,1,0,0",     "1,0,0,1",
+                                    "1,0,0,1",     "1,0,0,1", "1,0,0,1", "1,0,0,1",     "0,0,0,1",
+                                    "0,0,0,1",     "\"kg\"",  "\"m,2\"", "\"\"",        "\"No.\""};
   lines.insert(lines.end(), FreshLines.begin() + 20, FreshLines.end());
   const std::string file = Join(lines);
   WriteIni(file);
@@ -257,9 +259,8 @@ TEST_F(SettingsFileTest, CurrentFileIsLoadedAndNotRewritten) {
 }
 
 TEST_F(SettingsFileTest, OldVersionIsReportedAndReplacedByTheDefaults) {
-  WriteIni(Join({"96.7", "45,1,1", "1,1,0", "\"\"", "\"*.TXT\"", "2,1,3,4,5,6", "0,0,0,0", "0,0,0,0",
-                 "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0",
-                 "\"kg\""}));
+  WriteIni(Join({"96.7", "45,1,1", "1,1,0", "\"\"", "\"*.TXT\"", "2,1,3,4,5,6", "0,0,0,0", "0,0,0,0", "0,0,0,0",
+                 "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "\"kg\""}));
   LoadSettings();
   EXPECT_EQ(ui_.shown, std::vector<ShownBox>{OldFileBox});
   EXPECT_EQ(Ini(), Join(FreshLines));
@@ -300,8 +301,7 @@ TEST_F(SettingsFileTest, NumberTooLargeForSixteenBitsIsALoadError) {
   EXPECT_EQ(UserSettings.DisplayBill, 1);
 
   UserSettingsRecord record;
-  EXPECT_EQ(ReadSettingsFile("kestrum.ini", record),
-            (SettingsReadResult{SettingsReadStatus::Damaged, 5, 3, 6, 96.8f}));
+  EXPECT_EQ(ReadSettingsFile("kestrum.ini", record), (SettingsReadResult{SettingsReadStatus::Damaged, 5, 3, 6, 96.8f}));
 }
 
 // A field number outside 1 to 10 is damage, like a number too large for
@@ -397,7 +397,9 @@ TEST_F(SettingsFileTest, LoadReadsThroughALinkButNeverFromAFifoOrDevice) {
 
   const ShownBox accessBox{ShownBox::Kind::Message,
                            Lines("Error occurred while accessing file, |may be invalid file name or path"),
-                           "File Error", tk::vbRetryCancel, {}};
+                           "File Error",
+                           tk::vbRetryCancel,
+                           {}};
   // Made in the test's folder, never a link to a real device: a program that
   // writes through links would destroy it.
   const struct Case {
@@ -574,8 +576,11 @@ TEST_F(SettingsFileTest, StartRemovesLeftoversOfKilledSaves) {
       ".kestrum.ini.1.tmp",   // process 1 runs: a save may be going
       ".kestrum.ini.Q7kP2z",  // an earlier version's name, but new
       ".kestrum.ini.aB3xY",   // not of the pattern
-      ".kestrum.ini.12x.tmp", ".kestrum.ini.0" + gone + ".tmp", ".other.ini." + gone + ".tmp",
-      "kestrum.ini." + gone + ".tmp", "target",
+      ".kestrum.ini.12x.tmp",
+      ".kestrum.ini.0" + gone + ".tmp",
+      ".other.ini." + gone + ".tmp",
+      "kestrum.ini." + gone + ".tmp",
+      "target",
   };
   for (const auto& name : kept) WriteFileBytes(name, "x");
   // Only the settings file's folder is looked at.
@@ -646,7 +651,9 @@ TEST_F(SettingsFileTest, SettingsFileThatIsADirectory) {
   LoadSettings();
   const ShownBox accessBox{ShownBox::Kind::Message,
                            Lines("Error occurred while accessing file, |may be invalid file name or path"),
-                           "File Error", tk::vbRetryCancel, {}};
+                           "File Error",
+                           tk::vbRetryCancel,
+                           {}};
   EXPECT_EQ(ui_.shown, (std::vector<ShownBox>{accessBox, SaveErrorBox}));
   EXPECT_TRUE(std::filesystem::is_directory("kestrum.ini"));
 }

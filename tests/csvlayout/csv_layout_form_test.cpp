@@ -145,17 +145,17 @@ TEST_F(CsvLayoutFormTest, CheckSettingsReportsSuccessOrTheBrokenRule) {
   s.Then([this] { Box("Check4", 8).SetValue(0); });
   s.ClickControl(Button(0));
   Run();
-  EXPECT_EQ(Boxes(), (std::vector<ShownBox>{
-                         {"Success ! all settings appear to be valid", "Settings Check", tk::vbOKOnly},
-                         {"Error ! field 9 is Active but no\rfield type has been assigned to it", "Field Error",
-                          tk::vbOKOnly}}));
+  EXPECT_EQ(Boxes(),
+            (std::vector<ShownBox>{{"Success ! all settings appear to be valid", "Settings Check", tk::vbOKOnly},
+                                   {"Error ! field 9 is Active but no\rfield type has been assigned to it",
+                                    "Field Error", tk::vbOKOnly}}));
 }
 
 TEST_F(CsvLayoutFormTest, ExitWithAnInvalidLayoutKeepsTheFormAndTheStoredLayout) {
   Show();
   s.AnswerMsgBox(tk::vbOK);
-  s.ClickControl(Box("Check2", 0));   // the description field is no longer String
-  s.ClickControl(Box("Check1", 7));   // field 8 active
+  s.ClickControl(Box("Check2", 0));  // the description field is no longer String
+  s.ClickControl(Box("Check1", 7));  // field 8 active
   s.ClickControl(Button(2));
   Run();
   EXPECT_EQ(Boxes(), (std::vector<ShownBox>{{"Item Description field must be a STRING", "Error", tk::vbOKOnly}}));
@@ -166,7 +166,7 @@ TEST_F(CsvLayoutFormTest, ExitWithAnInvalidLayoutKeepsTheFormAndTheStoredLayout)
 
 TEST_F(CsvLayoutFormTest, ExitStoresAValidLayoutAndCloses) {
   Show();
-  s.ClickControl(Box("Check1", 7));   // field 8 active and Numeric
+  s.ClickControl(Box("Check1", 7));  // field 8 active and Numeric
   s.ClickControl(Box("Check3", 7));
   s.ClickControl(Option("Option4", 7));  // value 1 in field 8
   s.ClickControl(Button(2));

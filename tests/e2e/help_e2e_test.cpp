@@ -120,8 +120,7 @@ TEST(HelpEndToEnd, HelpBesideABillRunThenATopicPrintedToAPort) {
   const std::string port = temp / "lpt1";
   testing_support::WriteFileBytes(port, "");
   TmuxSession tmux({kKestrum}, {.workingDirectory = temp.path().string(),
-                                .environment = {"KESTRUM_LPT1=" + port,
-                                                "XDG_CONFIG_HOME=" + config.path().string()}});
+                                .environment = {"KESTRUM_LPT1=" + port, "XDG_CONFIG_HOME=" + config.path().string()}});
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitFor("PLAN.DXF")) << tmux.Screen();
 
@@ -149,8 +148,7 @@ TEST(HelpEndToEnd, HelpBesideABillRunThenATopicPrintedToAPort) {
   ASSERT_TRUE(tmux.WaitFor("Epson Printer Options")) << tmux.Screen();
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForGone("Epson Printer Options")) << tmux.Screen();
-  const std::string expected =
-      PrintedTopic(testing_support::ReadFileBytes(temp / "kestrum.hlp"), "Making a bill");
+  const std::string expected = PrintedTopic(testing_support::ReadFileBytes(temp / "kestrum.hlp"), "Making a bill");
   ASSERT_FALSE(expected.empty());
   EXPECT_TRUE(TmuxSession::WaitUntil([&] { return testing_support::ReadFileBytes(port) == expected; }))
       << testing_support::ReadFileBytes(port).substr(0, 200);

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -51,9 +51,9 @@ TEST(MakeBillEndToEnd, SampleDrawingFromFileListToBillAndViewer) {
   DemoDirectory demo;
   // One config folder for the program and, later, the batch command.
   const testing_support::ScopedConfigHome config;
-  TmuxSession tmux({KESTRUM_BINARY_DIR "/src/core/kestrum"},
-                   {.workingDirectory = demo.Path().string(),
-                    .environment = {"XDG_CONFIG_HOME=" + config.path().string()}});
+  TmuxSession tmux(
+      {KESTRUM_BINARY_DIR "/src/core/kestrum"},
+      {.workingDirectory = demo.Path().string(), .environment = {"XDG_CONFIG_HOME=" + config.path().string()}});
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitFor("PLAN.DXF")) << tmux.Screen();
 
@@ -104,8 +104,9 @@ TEST(MakeBillEndToEnd, SampleDrawingFromFileListToBillAndViewer) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string bill = ReadFile(demo.Path() / "PLAN.CSV");
   EXPECT_EQ(bill, ReadFile(batchBill));
-  EXPECT_TRUE(bill.starts_with("\"Kestrum\", 0        ,\"\",,,,,\r\n"
-                               "\"PUMP HOUSE - GROUND FLOOR PLAN\", 0        ,\"\",,,,,\r\n"))
+  EXPECT_TRUE(
+      bill.starts_with("\"Kestrum\", 0        ,\"\",,,,,\r\n"
+                       "\"PUMP HOUSE - GROUND FLOOR PLAN\", 0        ,\"\",,,,,\r\n"))
       << bill.substr(0, 200);
 }
 

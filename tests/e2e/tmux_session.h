@@ -74,29 +74,12 @@ class TmuxSession {
     socket_ = directory_ + "/socket";
     const std::string config = directory_ + "/tmux.conf";
     std::ofstream(config) << "set -g status off\nset -g remain-on-exit on\nset -g history-limit 0\n";
-    std::vector<std::string> args = {"tmux",
-                                     "-S",
-                                     socket_,
-                                     "-f",
-                                     config,
-                                     "new-session",
-                                     "-d",
-                                     "-s",
-                                     "e2e",
-                                     "-x",
-                                     std::to_string(options.width),
-                                     "-y",
-                                     std::to_string(options.height),
-                                     "-c",
-                                     std::filesystem::absolute(options.workingDirectory).string(),
-                                     "env",
-                                     "TERM=" + options.term,
-                                     "LANG=C.UTF-8",
-                                     "LC_ALL=C.UTF-8",
-                                     "PS1=" + std::string(kPrompt),
-                                     "HISTFILE=/dev/null",
-                                     // a config folder of the session's own, unless the test names one
-                                     "XDG_CONFIG_HOME=" + directory_ + "/config"};
+    std::vector<std::string> args = {
+        "tmux", "-S", socket_, "-f", config, "new-session", "-d", "-s", "e2e", "-x", std::to_string(options.width),
+        "-y", std::to_string(options.height), "-c", std::filesystem::absolute(options.workingDirectory).string(), "env",
+        "TERM=" + options.term, "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "PS1=" + std::string(kPrompt), "HISTFILE=/dev/null",
+        // a config folder of the session's own, unless the test names one
+        "XDG_CONFIG_HOME=" + directory_ + "/config"};
     args.insert(args.end(), options.environment.begin(), options.environment.end());
     args.insert(args.end(), command.begin(), command.end());
     started_ = Run(args).status == 0;
@@ -130,8 +113,7 @@ class TmuxSession {
   // terminal).
   void Click(int x, int y) {
     auto report = [&](bool press) {
-      if (sgrMouse_)
-        return "\033[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + (press ? "M" : "m");
+      if (sgrMouse_) return "\033[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + (press ? "M" : "m");
       return std::string("\033[M") + static_cast<char>(32 + (press ? 0 : 3)) + static_cast<char>(33 + x) +
              static_cast<char>(33 + y);
     };

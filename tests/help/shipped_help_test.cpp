@@ -109,8 +109,8 @@ std::string LineStartingWith(const std::vector<std::string>& lines, std::string_
 
 struct BillSample {
   const char* topic;
-  std::vector<std::string> flags;  // after --offset 12
-  bool valuesInFields4To6;         // the value fields Numeric instead of Blank
+  std::vector<std::string> flags;   // after --offset 12
+  bool valuesInFields4To6;          // the value fields Numeric instead of Blank
   std::vector<const char*> starts;  // how the sample lines begin, after their indent
 };
 
@@ -122,7 +122,10 @@ TEST(ShippedHelpTest, SampleBillLinesAreWhatTheBillMakerWritesForTheDemoDrawing)
        {"\"Kestrum\"", "\"PUMP SET 2", "\"PIPE 50mm", "\"STEEL PLATE", "\"No.\""}},
       {"Pravo layout", {"--pravo", "--csv", "--remove"}, false, {"\"PUMP SET\","}},
       {"Pravo layout", {"--pravo", "--ascii", "--no-remove"}, false, {"Kestrum ", "PUMP SET 2", "PIPE 50mm"}},
-      {"Ten-field layout", {"--no-pravo", "--csv", "--no-remove"}, false, {"\"Kestrum\"", "\"PUMP SET 2", "\"PIPE 50mm"}},
+      {"Ten-field layout",
+       {"--no-pravo", "--csv", "--no-remove"},
+       false,
+       {"\"Kestrum\"", "\"PUMP SET 2", "\"PIPE 50mm"}},
       {"Ten-field layout", {"--no-pravo", "--ascii", "--no-remove"}, false, {" PUMP SET 2"}},
       {"Ten-field layout", {"--no-pravo", "--csv", "--remove"}, true, {"\"STEEL PLATE x x\""}},
       {"Text length", {"--pravo", "--csv", "--no-remove"}, false, {"\"STEEL PLATE 1200", "\"No.\""}},
@@ -154,8 +157,8 @@ TEST(ShippedHelpTest, SampleBillLinesAreWhatTheBillMakerWritesForTheDemoDrawing)
     for (const char* start : sample.starts) {
       const std::string inHelp = LineStartingWith(shown, start);
       EXPECT_FALSE(inHelp.empty()) << sample.topic << " has no sample line starting " << start;
-      EXPECT_EQ(inHelp, LineStartingWith(bill, start)) << sample.topic << ", " << sample.flags[0] << " "
-                                                       << sample.flags[1] << " " << sample.flags[2];
+      EXPECT_EQ(inHelp, LineStartingWith(bill, start))
+          << sample.topic << ", " << sample.flags[0] << " " << sample.flags[1] << " " << sample.flags[2];
     }
   }
 }

@@ -22,8 +22,10 @@ using testing_support::ShownBox;
 using testing_support::WriteFileBytes;
 
 const ShownBox AccessBox{ShownBox::Kind::Message,
-                         Lines("Error occurred while accessing file, |may be invalid file name or path"), "File Error",
-                         tk::vbRetryCancel, {}};
+                         Lines("Error occurred while accessing file, |may be invalid file name or path"),
+                         "File Error",
+                         tk::vbRetryCancel,
+                         {}};
 
 // Runs a callback when a box is shown, as a user who fixes the cause before
 // pressing Retry would.
@@ -63,9 +65,8 @@ TEST(FileExistsTest, Cases) {
     ScopedTempDir dir;
     c.setup(dir);
     const auto before = std::filesystem::exists(dir / c.path);
-    const auto sizeBefore = before && std::filesystem::is_regular_file(dir / c.path)
-                                ? std::filesystem::file_size(dir / c.path)
-                                : 0;
+    const auto sizeBefore =
+        before && std::filesystem::is_regular_file(dir / c.path) ? std::filesystem::file_size(dir / c.path) : 0;
     ScriptedUi ui;
     ui.Answer(tk::vbCancel);
     const tk::ScopedUserInterface installed(ui);
@@ -132,9 +133,8 @@ TEST(NamesSameFileTest, SameNameOrSameFile) {
 
 TEST(ErrorNumberTest, Texts) {
   const std::vector<std::pair<int, std::string>> cases = {
-      {5, "Illegal function call"}, {27, "Out of paper"},      {53, "File not found"},
-      {62, "Input past end of file"}, {75, "Path/File access error"}, {76, "Path not found"},
-      {6, "Overflow"},              {999, "Device I/O error"},
+      {5, "Illegal function call"},   {27, "Out of paper"},   {53, "File not found"}, {62, "Input past end of file"},
+      {75, "Path/File access error"}, {76, "Path not found"}, {6, "Overflow"},        {999, "Device I/O error"},
   };
   for (const auto& [number, text] : cases) EXPECT_EQ(ErrorText(number), text) << number;
 }
@@ -155,8 +155,9 @@ TEST(ErrorBoxTest, DetailsBoxTextsWordForWord) {
     const tk::ScopedUserInterface installed(ui);
     SetError(c.number, c.device);
     EXPECT_EQ(ErrorDetailsBox(), tk::vbCancel);
-    EXPECT_EQ(ui.shown, (std::vector<ShownBox>{{ShownBox::Kind::Message, Lines(c.text), "Error Occurred",
-                                                tk::vbRetryCancel, {}}}));
+    EXPECT_EQ(
+        ui.shown,
+        (std::vector<ShownBox>{{ShownBox::Kind::Message, Lines(c.text), "Error Occurred", tk::vbRetryCancel, {}}}));
   }
 }
 

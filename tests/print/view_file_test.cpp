@@ -1,8 +1,8 @@
 #include "print/view_file.h"
 
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -198,7 +198,9 @@ TEST_F(ViewFileTest, NameThatIsNoRegularFileIsRefusedAfterCancelWithoutWaiting) 
   std::filesystem::create_directory("folder");
   const ShownBox accessBox{ShownBox::Kind::Message,
                            Lines("Error occurred while accessing file, |may be invalid file name or path"),
-                           "File Error", tk::vbRetryCancel, {}};
+                           "File Error",
+                           tk::vbRetryCancel,
+                           {}};
   for (const char* viewed : {"pipe", "/dev/zero", "folder"}) {
     SCOPED_TRACE(viewed);
     ui_.shown.clear();
@@ -243,7 +245,8 @@ TEST(ViewFileHeadlessTest, FormsAreTakenOffAndRedrawnAroundTheViewer) {
   EXPECT_EQ(session.resumes, 1);
   ASSERT_EQ(session.boxes.size(), 1u);
   EXPECT_EQ(session.boxes[0].title, "Invalid File");
-  EXPECT_EQ(session.boxes[0].text, Lines("Line lengths in file exceed 80 characters,|file may not be a valid ASCii file"));
+  EXPECT_EQ(session.boxes[0].text,
+            Lines("Line lengths in file exceed 80 characters,|file may not be a valid ASCii file"));
   EXPECT_EQ(ReadFileBytes("args.txt"), "[wide.txt]\n");
   EXPECT_TRUE(session.Find("Main Window").has_value()) << session.Text();
 }

@@ -47,8 +47,7 @@ TEST(MessageBoxLookTest, SizedToItsTextWithLineBreaksAndAllButtons) {
      screen = s.Text(20, 6, 40, 12);
      colours = s.BackGrid(20, 6, 40, 1);
    }).Type("y");
-  const std::string text =
-      "The output CSV file :\r\r C:\\PLAN.CSV\r\ralready exists - overwrite it ?";
+  const std::string text = "The output CSV file :\r\r C:\\PLAN.CSV\r\ralready exists - overwrite it ?";
   EXPECT_EQ(tk::MsgBox(text, tk::vbYesNoCancel, "File Exists"), tk::vbYes);
   EXPECT_EQ(colours, std::string(40, '1'));  // the box has the focus
   EXPECT_EQ(screen,

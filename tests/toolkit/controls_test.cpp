@@ -176,8 +176,8 @@ TEST(FocusTest, TabStaysOnTheOnlyControlAndReachesItsKeyHandlers) {
   bool focused = false;
   s.Tab().ShiftTab().Type("c").Then([&] { focused = view.HasFocus(); }).Then([&] { f.form.Hide(); });
   f.form.Show(true);
-  EXPECT_EQ(events, (std::vector<std::string>{"down 9/0", "up 9/0", "down 9/1", "up 9/1", "down 67/0", "press 99",
-                                             "up 67/0"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"down 9/0", "up 9/0", "down 9/1", "up 9/1", "down 67/0", "press 99", "up 67/0"}));
   EXPECT_TRUE(focused);
 }
 
@@ -356,8 +356,14 @@ TEST(ButtonTest, EnterSpaceEscAndAccessKeys) {
     cancel.Caption = "&Cancel";
     cancel.Cancel = true;
     std::string pressed;
-    ok.OnClick = [&] { pressed = "ok"; f.form.Hide(); };
-    cancel.OnClick = [&] { pressed = "cancel"; f.form.Hide(); };
+    ok.OnClick = [&] {
+      pressed = "ok";
+      f.form.Hide();
+    };
+    cancel.OnClick = [&] {
+      pressed = "cancel";
+      f.form.Hide();
+    };
     row.keys(s);
     f.form.Show(true);
     EXPECT_EQ(pressed, row.expected) << row.name;
@@ -540,7 +546,7 @@ TEST(FocusLookTest, EnterButtonIsMarkedAndAFocusedListShowsTheCursor) {
   EXPECT_TRUE(seen[0].cursor);
   EXPECT_EQ(std::pair(seen[0].x, seen[0].y), std::pair(1, 1));  // nothing selected: the first line
   EXPECT_EQ(std::pair(seen[1].x, seen[1].y), std::pair(1, 2));  // on the selected line
-  EXPECT_EQ(seen[2].buttons, "┌──────┐  ╔══════╗");              // another button has the focus
+  EXPECT_EQ(seen[2].buttons, "┌──────┐  ╔══════╗");             // another button has the focus
   EXPECT_FALSE(seen[2].cursor);
 }
 
@@ -712,8 +718,8 @@ TEST(ListBoxTest, OneRowListShowsTheSelectionLikeADropDown) {
   s.Then(look).Down().Then(look).Down().Down().Then(look).Up().Then(look).Click(3, 1).Then(look);
   s.Then([&] { f.form.Hide(); });
   f.form.Show(true);
-  EXPECT_EQ(shown, (std::vector<std::string>{"/          ↓", "/media/usb ↓", "/mnt/data  ↓", "/media/usb ↓",
-                                            "/mnt/data  ↓"}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"/          ↓", "/media/usb ↓", "/mnt/data  ↓", "/media/usb ↓", "/mnt/data  ↓"}));
   EXPECT_EQ(clicks, 4);
   EXPECT_EQ(f.form.Height, 12);
 }
@@ -801,14 +807,13 @@ TEST(FormLookTest, MaxButtonFillsTheScreenAndRestoresAndMinButtonKeepsTheTitle) 
   help.OnResize = [&] { ++resizes; };
   help.Show();
   std::vector<int> sizes;
-  auto note = [&] {
-    sizes.insert(sizes.end(), {help.Left, help.Top, help.Width, help.Height, help.WindowState});
-  };
+  auto note = [&] { sizes.insert(sizes.end(), {help.Left, help.Top, help.Width, help.Height, help.WindowState}); };
   s.Click(69, 2).Then(note).Click(78, 0).Then(note).Click(65, 2).Then(note).Click(10, 2).Then(note);
   s.Click(65, 2).Key(tk::key::Enter, 0, tk::key::Enter).Then(note);  // minimized, then restored by a key
   s.Then([] { tk::EndApplication(); });
   tk::RunApplication();
-  EXPECT_EQ(sizes, (std::vector<int>{0, 0, 80, 25, 0, 3, 2, 68, 21, 0, 3, 2, 68, 21, 1, 3, 2, 68, 21, 0, 3, 2, 68, 21, 0}));
+  EXPECT_EQ(sizes,
+            (std::vector<int>{0, 0, 80, 25, 0, 3, 2, 68, 21, 0, 3, 2, 68, 21, 1, 3, 2, 68, 21, 0, 3, 2, 68, 21, 0}));
   EXPECT_EQ(resizes, 7);  // the first showing and six changes
 }
 

@@ -12,7 +12,10 @@ TEST(DisplayTextTest, BytesToCharacters) {
   };
   const Row rows[] = {
       {"plain ASCII", "Pump 2 x 3", U"Pump 2 x 3"},
-      {"link markers", "\x11" "Contents\x10", U"◄Contents►"},
+      {"link markers",
+       "\x11"
+       "Contents\x10",
+       U"◄Contents►"},
       {"UTF-8 sequences", "Ø 20 mm², 5 €", U"Ø 20 mm², 5 €"},
       {"code page 437 bytes", "\xF8 \xFD \x9B \xC9 \xCD \xBB", U"° ² ¢ ╔ ═ ╗"},
       {"a pair of high bytes that is valid UTF-8 shows as UTF-8", "\xCD\xBB", U"\u037B"},

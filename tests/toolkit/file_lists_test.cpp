@@ -50,30 +50,18 @@ struct MaskCase {
 
 TEST(WildcardTest, MasksMatchCaseBlindWithDosMeaning) {
   const MaskCase cases[] = {
-      {"*.DXF", "plan.dxf", true},
-      {"*.DXF", "PLAN.DXF", true},
-      {"*.dxf", "plan.dxf.bak", false},
-      {"*.dxf", "plan.dxfx", false},
-      {"*.*", "README", true},
-      {"*.*", "plan.dxf", true},
-      {"*.*", ".profile", true},
-      {"*", "anything.at.all", true},
-      {"PLAN.*", "plan", true},
-      {"PLAN.*", "plan.csv", true},
-      {"PLAN.*", "planx", false},
-      {"*.", "README", true},
-      {"*.", "plan.dxf", false},
-      {"p?an.dxf", "plan.dxf", true},
-      {"p?an.dxf", "pan.dxf", false},
-      {"?.txt", "\xC3\xA9.txt", true},  // one UTF-8 character
-      {"pl*n*.d?f", "PLAN1.DXF", true},
-      {"*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
-      {"*.C", "plan.c", true},
-      {"*.CS", "plan.csv", false},
-      {"", "plan.dxf", false},
-      {"dir/*.dxf", "plan.dxf", false},
-      {"[ab].dxf", "[ab].dxf", true},
-      {"[ab].dxf", "a.dxf", false},
+      {"*.DXF", "plan.dxf", true},      {"*.DXF", "PLAN.DXF", true},
+      {"*.dxf", "plan.dxf.bak", false}, {"*.dxf", "plan.dxfx", false},
+      {"*.*", "README", true},          {"*.*", "plan.dxf", true},
+      {"*.*", ".profile", true},        {"*", "anything.at.all", true},
+      {"PLAN.*", "plan", true},         {"PLAN.*", "plan.csv", true},
+      {"PLAN.*", "planx", false},       {"*.", "README", true},
+      {"*.", "plan.dxf", false},        {"p?an.dxf", "plan.dxf", true},
+      {"p?an.dxf", "pan.dxf", false},   {"?.txt", "\xC3\xA9.txt", true},  // one UTF-8 character
+      {"pl*n*.d?f", "PLAN1.DXF", true}, {"*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
+      {"*.C", "plan.c", true},          {"*.CS", "plan.csv", false},
+      {"", "plan.dxf", false},          {"dir/*.dxf", "plan.dxf", false},
+      {"[ab].dxf", "[ab].dxf", true},   {"[ab].dxf", "a.dxf", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MaskMatches(c.mask, c.name), c.matches) << "mask " << c.mask << " name " << c.name;
@@ -83,7 +71,8 @@ TEST(WildcardTest, MasksMatchCaseBlindWithDosMeaning) {
 TEST(FileListsTest, NamesSortCaseBlindWithNumbersByValue) {
   std::vector<std::string> names = {"plan10.dxf", "Plan2.dxf", "apple", "PLAN1.dxf", "Zeta", "plan02.dxf", "beta"};
   std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return NameLess(a, b); });
-  const std::vector<std::string> expected = {"apple", "beta", "PLAN1.dxf", "Plan2.dxf", "plan02.dxf", "plan10.dxf", "Zeta"};
+  const std::vector<std::string> expected = {"apple",      "beta",       "PLAN1.dxf", "Plan2.dxf",
+                                             "plan02.dxf", "plan10.dxf", "Zeta"};
   EXPECT_EQ(names, expected);
 }
 

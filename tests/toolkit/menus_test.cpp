@@ -61,9 +61,9 @@ TEST(MenuTest, ArrowsSkipDisabledItemsAndMoveBetweenMenus) {
   std::string highlighted;
   // F10 selects the first item; Down skips the disabled Print.
   s.F10().Down().Then([&] { highlighted = s.BackGrid(4, 6, 8, 1); }).Up().Enter();
-  s.F10().Right().Enter();       // Edit's first item
-  s.F10().Left().Enter();        // Help: a top entry without items acts at once
-  s.F10().Escape().Type("a");     // Esc closes the menu: typing goes to the form again
+  s.F10().Right().Enter();     // Edit's first item
+  s.F10().Left().Enter();      // Help: a top entry without items acts at once
+  s.F10().Escape().Type("a");  // Esc closes the menu: typing goes to the form again
   s.Alt('h');
   s.Then([&] { f.form.Hide(); });
   f.form.Show(true);
