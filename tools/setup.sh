@@ -7,7 +7,12 @@ set -euo pipefail
 # library dependencies.
 packages=(g++ cmake ninja-build libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev tmux less man-db groff-base dpkg-dev)
-if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-14-dev); fi
+# --fuzz: clang and its runtime for the fuzz targets; --ci: those and
+# clang-format 14, whose output the format check compares with.
+case "${1:-}" in
+  --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  --ci) packages+=(clang libclang-rt-14-dev clang-format) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
