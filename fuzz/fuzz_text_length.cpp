@@ -1,9 +1,9 @@
 // Feeds arbitrary answers to the Text Length entry and to the number reader
 // under it. Checks that the text length changes only to the nearest whole
-// number of a value of at least 9 and below 81 (so 81 for 80.9), and that the
-// number a text begins with is the correctly rounded float of that prefix
-// (the C library's strtof, read on the same characters), with the largest
-// float in place of an infinity.
+// number of a value of at least 9 that rounds to at most 80 (80.9 is refused,
+// as 81 is), and that the number a text begins with is the correctly rounded
+// float of that prefix (the C library's strtof, read on the same characters),
+// with the largest float in place of an infinity.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   UserSettings.TextLength = before;
   EnterTextLength();
   const std::int16_t after = UserSettings.TextLength;
-  const bool inRange = value >= 9.0F && value < 81.0F;
+  const bool inRange = value >= 9.0F && value < 81.0F && RoundHalfEven(value) <= 80.0F;
   if (after != (inRange ? static_cast<std::int16_t>(RoundHalfEven(value)) : before)) std::abort();
   return 0;
 }
