@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the layout of a message box. The first two bytes
 // pick the width and the room in lines. Checks what the layout promises: no
-// more lines than the room, none wider than the width and none holding a
+// more lines than the room, none wider than the width in cells and none holding a
 // line break, the width it reports, and a text that fits shown whole (the
 // same characters but for the blanks at the breaks).
 #include <algorithm>
@@ -34,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::string shown;
   for (const std::string& line : box.lines) {
     if (line.find_first_of("\r\n") != std::string::npos) std::abort();
-    const int cells = static_cast<int>(tk::DisplayUnits(line).size());
-    if (cells > width) std::abort();
+    const int cells = tk::CellCount(tk::DisplayText(line));
+    // Only a box one cell wide may hold a wide character past its width.
+    if (cells > width && !(width == 1 && cells == 2)) std::abort();
     widest = std::max(widest, cells);
     shown += line;
   }

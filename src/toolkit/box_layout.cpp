@@ -30,11 +30,16 @@ Wrapped WrapLine(std::string_view line, int width, int limit) {
       out.more = true;
       return out;
     }
+    // Wide characters take two cells; one that would pass the width starts
+    // the next piece (unless it is the piece's first, on a box one cell wide).
     std::size_t end = start;
     int cells = 0;
-    while (end < line.size() && cells < width) {
-      end += DisplayUnitAt(line, end).length;
-      ++cells;
+    while (end < line.size()) {
+      const DisplayUnit unit = DisplayUnitAt(line, end);
+      const int unitCells = CellWidth(unit.ch);
+      if (cells + unitCells > width && end > start) break;
+      end += unit.length;
+      cells += unitCells;
     }
     if (end == line.size()) {
       out.pieces.push_back({line.substr(start), cells});
@@ -46,7 +51,7 @@ Wrapped WrapLine(std::string_view line, int width, int limit) {
     while (blank > start && line[blank] != ' ') --blank;
     if (blank > start) {
       end = blank;
-      cells = static_cast<int>(DisplayUnits(line.substr(start, end - start)).size());
+      cells = CellCount(DisplayText(line.substr(start, end - start)));
     }
     out.pieces.push_back({line.substr(start, end - start), cells});
     start = line[end] == ' ' ? end + 1 : end;
@@ -83,15 +88,15 @@ TextLines SplitLines(std::string_view text, std::size_t maxLines) {
 }
 
 // Puts the ellipsis at the end of a piece, in place of its last character
-// when the piece is full.
+// when the piece is full (a wide one leaves a cell beside the ellipsis).
 std::string WithEllipsis(const Piece& piece, int width, int& cells) {
   std::string text(piece.bytes);
   cells = piece.cells;
-  if (cells == width) {
+  if (cells >= width && !text.empty()) {
     std::size_t lastUnit = 0;
     for (std::size_t i = 0; i < text.size(); i += DisplayUnitAt(text, i).length) lastUnit = i;
+    cells -= CellWidth(DisplayUnitAt(text, lastUnit).ch);
     text.erase(lastUnit);
-    --cells;
   }
   ++cells;
   return text + std::string(kBoxTextEllipsis);

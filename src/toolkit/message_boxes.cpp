@@ -27,7 +27,7 @@ std::vector<ButtonSpec> ButtonsOf(int set) {
   }
 }
 
-int DisplayWidth(std::string_view s) { return static_cast<int>(DisplayUnits(s).size()); }
+int DisplayWidth(std::string_view s) { return CellCount(DisplayText(s)); }
 
 int ButtonWidth(std::string_view caption) {
   return std::max(10, static_cast<int>(ParseAccess(caption).text.size()) + 4);

@@ -55,6 +55,15 @@ TEST(BoxLayoutTest, WrapsAndCutsToTheRoomThereIs) {
        true},
       {"more lines than room: the first ones and the last", "1\r2\r3\r4\r5\r6", 5, 3, {"1", "2\u2026", "6"}, 2, true},
       {"a text of line breaks only", std::string(1000, '\r'), 5, 3, {"", "\u2026", ""}, 1, true},
+      // Two-cell characters (here U+6C34) fill a line by their cells, never half of one at the edge.
+      {"wide characters fill the width by cells", "\u6C34\u6C34\u6C34 ab", 5, 5, {"\u6C34\u6C34", "\u6C34 ab"}, 5},
+      {"a cut full line of wide characters ends in the ellipsis",
+       "\u6C34\u6C34\u6C34\u6C34",
+       4,
+       1,
+       {"\u6C34\u2026"},
+       3,
+       true},
   };
   for (const Row& row : rows) {
     const tk::BoxText box = tk::LayOutBoxText(row.text, row.width, row.maxLines);
