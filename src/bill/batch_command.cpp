@@ -24,17 +24,13 @@
 #include "core/settings_file.h"
 #include "core/user_settings.h"
 #include "print/file_helpers.h"
+#include "toolkit/platform/program_files.h"
 
 #ifndef KESTRUM_VERSION
 #define KESTRUM_VERSION "unknown"
 #endif
 
 namespace {
-
-bool IsRegularFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // Settings as the interactive program would have them: defaults, then the
 // settings file. A file named by --ini must be usable as it is (else false:

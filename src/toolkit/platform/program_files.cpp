@@ -21,11 +21,6 @@
 
 namespace {
 
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool EntryExists(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0 || errno != ENOENT;
@@ -44,6 +39,11 @@ std::string InstalledFolder(ProgramFolder folder) {
   if (error || executable.empty()) return {};
   const char* relative = folder == ProgramFolder::Programs ? KESTRUM_PROGRAMS_FROM_BINDIR : KESTRUM_DATA_FROM_BINDIR;
   return (executable.parent_path() / relative).lexically_normal().string();
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string ProgramFilePath(const std::string& name, ProgramFolder folder) {

@@ -16,6 +16,9 @@ enum class ProgramFolder { Programs, Data };
 // when the executable's path cannot be read.
 std::string InstalledFolder(ProgramFolder folder);
 
+// Whether path names a regular file (following links).
+bool IsRegularFile(const std::string& path);
+
 // Where the program's file name is: name itself when the current directory
 // has an entry of that name (whatever it is, so that the caller's own checks
 // and messages apply to it); else the installed file of that name when it is
