@@ -228,6 +228,11 @@ class DxfScanner {
  private:
   static std::int32_t Raised(std::int32_t lines) { return lines >= LinesProcessedWrap ? 1 : lines + 1; }
   void RaiseLinesProcessed() { LinesProcessed = Raised(LinesProcessed); }
+  // Raised n times over (n below LinesProcessedWrap, so it wraps once at most).
+  void RaiseLinesProcessed(std::int64_t n) {
+    const std::int64_t raised = std::int64_t{LinesProcessed} + n;
+    LinesProcessed = static_cast<std::int32_t>(raised <= LinesProcessedWrap ? raised : raised - LinesProcessedWrap);
+  }
   // Between the reader's line loop and the hook: BeforeLine before each
   // line, then the count. The count is carried in a
   // local so that it stays in a register across the loop; the field is
@@ -362,7 +367,7 @@ TextItemResult DxfScanner::NextTextItem(P& progress) {
         if (i + 2 < TextOffset) {
           const std::int64_t passed = PassPlainLines(reader_, scan_, TextOffset - 2 - i);
           if (passed != 0) {
-            for (std::int64_t n = 0; n < passed; ++n) RaiseLinesProcessed();
+            RaiseLinesProcessed(passed);
             i += static_cast<std::int32_t>(passed) - 1;
             ended = reader_.AtEnd();
             continue;
