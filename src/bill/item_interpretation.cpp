@@ -24,30 +24,6 @@ void Blank(std::string& text, std::size_t from, std::size_t to) {
   std::fill(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(to), ' ');
 }
 
-// The bytes that follow a blank somewhere in a text: a unit that starts
-// with none of them does not follow a blank there, and the search for it
-// can be left out (most units are in no item; one pass over the text spares
-// a search through it per unit).
-class BytesAfterBlanks {
- public:
-  explicit BytesAfterBlanks(const std::string& text) {
-    for (std::size_t i = 1; i < text.size(); ++i) {
-      if (text[i - 1] == ' ') Add(text[i]);
-    }
-  }
-  bool Has(char c) const {
-    const auto byte = static_cast<unsigned char>(c);
-    return (bits_[byte / 64U] >> (byte % 64U) & 1U) != 0;
-  }
-
- private:
-  void Add(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    bits_[byte / 64U] |= std::uint64_t{1} << (byte % 64U);
-  }
-  std::uint64_t bits_[4] = {};
-};
-
 // Index of the first blank followed by unit, or npos. The search has to
 // go through the text, not through a built " "+unit string, to stay free of
 // allocations.
@@ -55,6 +31,60 @@ std::size_t FindBlankUnit(const std::string& text, const std::string& unit) {
   std::size_t at = text.find(unit, 1);
   while (at != std::string::npos && text[at - 1] != ' ') at = text.find(unit, at + 1);
   return at == std::string::npos ? at : at - 1;
+}
+
+// Where the words of the cleaned text start: the bytes other than a blank
+// that follow a blank. A unit is looked for only there, and only when some
+// word starts with its first byte (most units are in no item), so the text
+// is gone through once for all the units. Blanking a number or a unit
+// starts no new word, so the starts stay good for the whole search.
+class WordStarts {
+ public:
+  // Of text, which must not change in length while the starts are used.
+  WordStarts(const std::string& text, std::vector<std::size_t>& starts) : starts_(starts) {
+    // Noted without a branch per byte: every byte is written down, and the
+    // count moves on only past a start.
+    const std::size_t n = text.size();
+    starts_.resize(n);
+    std::size_t count = 0;
+    const char* const at = text.data();
+    for (std::size_t i = 1; i < n; ++i) {
+      const bool start = at[i - 1] == ' ' && at[i] != ' ';
+      const auto byte = static_cast<unsigned char>(at[i]);
+      starts_[count] = i;
+      count += start ? 1 : 0;
+      bits_[byte / 64U] |= std::uint64_t{start ? 1U : 0U} << (byte % 64U);
+    }
+    starts_.resize(count);
+  }
+  // As FindBlankUnit.
+  std::size_t FindBlankUnit(const std::string& text, const std::string& unit) const {
+    if (unit[0] == ' ') return ::FindBlankUnit(text, unit);
+    const auto byte = static_cast<unsigned char>(unit[0]);
+    if ((bits_[byte / 64U] >> (byte % 64U) & 1U) == 0) return std::string::npos;
+    const std::string_view whole(text);
+    for (const std::size_t at : starts_) {
+      if (text[at] == unit[0] && whole.substr(at).starts_with(unit)) return at - 1;
+    }
+    return std::string::npos;
+  }
+
+ private:
+  std::vector<std::size_t>& starts_;
+  std::uint64_t bits_[4] = {};
+};
+
+// The text with its commas and double quotes made blanks. Through plain
+// pointers: stores into the string would make the compiler load its data
+// pointer again for every byte.
+void Clean(std::string_view rawText, std::string& text) {
+  text.resize(rawText.size());
+  char* const out = text.data();
+  const char* const in = rawText.data();
+  for (std::size_t i = 0; i < rawText.size(); ++i) {
+    const char c = in[i];
+    out[i] = c == ',' || c == '"' ? ' ' : c;
+  }
 }
 
 // A number of the item in single precision; one beyond its range marks the
@@ -86,12 +116,12 @@ float TakeNumber(std::string& text, bool remove, bool& tooLarge) {
   return value;
 }
 
-void TakeQuantity(std::string& text, ItemRecord& item, const UnitsTableSlots& units, bool remove, bool& tooLarge) {
-  const BytesAfterBlanks afterBlanks(text);
+void TakeQuantity(std::string& text, const WordStarts& starts, ItemRecord& item, const UnitsTableSlots& units,
+                  bool remove, bool& tooLarge) {
   for (int slot = 1; slot <= UnitSlots; ++slot) {
     const std::string& unit = units[static_cast<std::size_t>(slot)];
-    if (unit.empty() || !afterBlanks.Has(unit[0])) continue;
-    const std::size_t c = FindBlankUnit(text, unit);  // 0-based index of the blank
+    if (unit.empty()) continue;
+    const std::size_t c = starts.FindBlankUnit(text, unit);  // 0-based index of the blank
     if (c == std::string::npos || c == 0) continue;
     if (!IsDigit(text[c - 1])) continue;
     // The number starts after the blank before it, or at the text's start.
@@ -105,13 +135,13 @@ void TakeQuantity(std::string& text, ItemRecord& item, const UnitsTableSlots& un
   }
 }
 
-void TakeUnits(std::string& text, ItemRecord& item, const UnitsTableSlots& units, bool remove) {
+void TakeUnits(std::string& text, const WordStarts& starts, ItemRecord& item, const UnitsTableSlots& units,
+               bool remove) {
   // The text changes only once the search is over.
-  const BytesAfterBlanks afterBlanks(text);
   for (int slot = 1; slot <= UnitSlots; ++slot) {
     const std::string& unit = units[static_cast<std::size_t>(slot)];
-    if (unit.empty() || !afterBlanks.Has(unit[0])) continue;
-    const std::size_t f = FindBlankUnit(text, unit);
+    if (unit.empty()) continue;
+    const std::size_t f = starts.FindBlankUnit(text, unit);
     if (f == std::string::npos || f == 0) continue;
     item.Units = unit;
     if (!remove) continue;  // without removal the last matching slot decides
@@ -125,18 +155,21 @@ void TakeUnits(std::string& text, ItemRecord& item, const UnitsTableSlots& units
 }
 
 // Blanks off both ends, runs of blanks inside reduced to one; in place.
+// Without a branch per byte: each byte is written, and kept (the place moves
+// on) unless it is a blank after a blank or at the start; a blank left at
+// the end goes last.
 void Tidy(std::string& text) {
+  char* const at = text.data();
+  const std::size_t n = text.size();
   std::size_t out = 0;
-  bool pending_blank = false;
-  for (const char c : text) {
-    if (c == ' ') {
-      pending_blank = out > 0;
-      continue;
-    }
-    if (pending_blank) text[out++] = ' ';
-    pending_blank = false;
-    text[out++] = c;
+  char before = ' ';
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = at[i];
+    at[out] = c;
+    out += c != ' ' || before != ' ' ? 1 : 0;
+    before = c;
   }
+  if (out > 0 && at[out - 1] == ' ') --out;
   text.resize(out);
 }
 
@@ -262,8 +295,10 @@ ItemRunFormat SetItemSwitches(const UserSettingsRecord& settings) {
 }
 
 bool HasCommaBetweenDigits(std::string_view text) {
-  for (std::size_t at = text.find(','); at != std::string_view::npos; at = text.find(',', at + 1)) {
-    if (at > 0 && at + 1 < text.size() && IsDigit(text[at - 1]) && IsDigit(text[at + 1])) return true;
+  // A plain loop: the texts are short, and a library search costs more in
+  // its call than in its bytes.
+  for (std::size_t at = 1; at + 1 < text.size(); ++at) {
+    if (text[at] == ',' && IsDigit(text[at - 1]) && IsDigit(text[at + 1])) return true;
   }
   return false;
 }
@@ -283,18 +318,19 @@ void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, s
   // description is the first piece cut from what is left of the text.
   ItemRecord& item = records.Item;
   std::string& text = records.WorkText;
-  text.assign(rawText);
   item.Quantity = 0.0F;
   item.Units.clear();
   item.Value1 = item.Value2 = item.Value3 = 0.0F;
   const bool remove = removeValuesAndUnits == 1;
 
-  std::replace(text.begin(), text.end(), ',', ' ');
-  std::replace(text.begin(), text.end(), '"', ' ');
+  Clean(rawText, text);
   bool& tooLarge = records.NumberTooLarge;
   tooLarge = false;
-  if (switches.QuantityOn == 1) TakeQuantity(text, item, unitsTable, remove, tooLarge);
-  if (switches.UnitsOn == 1) TakeUnits(text, item, unitsTable, remove);
+  if (switches.QuantityOn == 1 || switches.UnitsOn == 1) {
+    const WordStarts starts(text, records.WordStarts);
+    if (switches.QuantityOn == 1) TakeQuantity(text, starts, item, unitsTable, remove, tooLarge);
+    if (switches.UnitsOn == 1) TakeUnits(text, starts, item, unitsTable, remove);
+  }
   if (switches.Value1On == 1) item.Value1 = TakeNumber(text, remove, tooLarge);
   if (switches.Value2On == 1) item.Value2 = TakeNumber(text, remove, tooLarge);
   if (switches.Value3On == 1) item.Value3 = TakeNumber(text, remove, tooLarge);

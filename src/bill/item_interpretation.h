@@ -86,6 +86,7 @@ struct ItemRecords {
   std::string WorkText;                   // the text being read, before it is cut into pieces
   std::vector<std::string> SparePieces;   // storage of pieces an earlier item needed
   std::vector<TextCharacter> Characters;  // of a UTF-8 text being cut
+  std::vector<std::size_t> WordStarts;    // of the text being read
 };
 
 // Interprets rawText into records (replacing what records held before):
