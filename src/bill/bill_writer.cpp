@@ -1,6 +1,7 @@
 #include "bill/bill_writer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "bill/text_width.h"
 #include "core/number_text.h"
@@ -11,10 +12,6 @@ constexpr std::size_t UnitsWidth = 5;
 constexpr std::size_t NumberFieldWidth = 10;
 constexpr std::string_view HeaderDescription = "Kestrum";
 constexpr std::string_view LineEnd = "\r\n";
-
-void PadRight(std::string& text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-}
 
 // To width columns: a UTF-8 text takes fewer columns than bytes.
 void PadToColumns(std::string& text, std::size_t width) {
@@ -35,6 +32,17 @@ BillWriter::BillWriter(const UserSettingsRecord& settings, const TextualFieldFla
                        BillForm form)
     : settings_(settings), textualField_(textualField), form_(form), sink_(sink) {
   if (form_.Sheet) sheetColumns_ = SheetColumns(settings_);
+  // Which data each field of the configured layout carries; where the
+  // settings give two the same field, the later one in this order holds.
+  const std::pair<std::int16_t, FieldData> carried[] = {{settings_.DescriptionField, FieldData::Description},
+                                                        {settings_.QuantityField, FieldData::Quantity},
+                                                        {settings_.UnitsField, FieldData::Units},
+                                                        {settings_.Value1Field, FieldData::Value1},
+                                                        {settings_.Value2Field, FieldData::Value2},
+                                                        {settings_.Value3Field, FieldData::Value3}};
+  for (const auto& [field, data] : carried) {
+    if (IsLayoutField(field)) fieldData_[static_cast<std::size_t>(field)] = data;
+  }
 }
 
 BillWriteStatus BillWriter::WriteHeaderRecord() {
@@ -121,31 +129,25 @@ void BillWriter::BuildPravoAsciiLine(std::string_view description, float quantit
 
 BillWriteStatus BillWriter::BuildLayoutLine(std::string_view description, float quantity, std::string_view units,
                                             float value1, float value2, float value3) {
-  for (std::size_t i = 1; i <= LayoutFields; ++i) fieldTexts_[i].assign("0");
-  const auto set_text = [&](std::int16_t field, std::string_view text) {
-    if (IsLayoutField(field)) fieldTexts_[static_cast<std::size_t>(field)].assign(text);
-  };
-  const auto set_number = [&](std::int16_t field, float value) {
-    if (!IsLayoutField(field)) return;
-    std::string& text = fieldTexts_[static_cast<std::size_t>(field)];
-    text.clear();
-    AppendNumberText(text, value);
-    PadRight(text, NumberFieldWidth);
-  };
-  set_text(settings_.DescriptionField, description);
-  set_number(settings_.QuantityField, quantity);
-  set_text(settings_.UnitsField, units);
-  set_number(settings_.Value1Field, value1);
-  set_number(settings_.Value2Field, value2);
-  set_number(settings_.Value3Field, value3);
-
+  const float numbers[] = {quantity, value1, value2, value3};
   line_.clear();
   for (std::size_t i = 1; i <= LayoutFields; ++i) {
+    fieldSpans_[i] = {line_.size(), 0};
     if (settings_.FieldActive[i] != 1) continue;
     if (settings_.FieldBlank[i] == 0) {
       const bool quoted = textualField_[i] != 0 || settings_.FieldString[i] != 0;
       if (quoted) line_ += '"';
-      line_.append(fieldTexts_[i]);
+      const std::size_t start = line_.size();
+      switch (const FieldData data = fieldData_[i]) {
+        case FieldData::Zero: line_ += '0'; break;
+        case FieldData::Description: line_.append(description); break;
+        case FieldData::Units: line_.append(units); break;
+        default:
+          AppendNumberText(line_,
+                           numbers[static_cast<std::size_t>(data) - static_cast<std::size_t>(FieldData::Quantity)]);
+          if (line_.size() - start < NumberFieldWidth) line_.append(NumberFieldWidth - (line_.size() - start), ' ');
+      }
+      fieldSpans_[i] = {start, line_.size() - start};
       if (quoted) line_ += '"';
     }
     if (i != LayoutFields) line_ += ',';
@@ -155,6 +157,11 @@ BillWriteStatus BillWriter::BuildLayoutLine(std::string_view description, float 
     std::replace(line_.begin(), line_.end(), '"', ' ');
   }
   return WriteLine();
+}
+
+std::string_view BillWriter::FieldText(std::size_t field) const {
+  const FieldSpan span = field >= 1 && field <= LayoutFields ? fieldSpans_[field] : FieldSpan{};
+  return std::string_view(line_).substr(std::min(span.start, line_.size()), span.length);
 }
 
 BillWriteStatus BillWriter::WriteLine() {

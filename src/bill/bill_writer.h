@@ -57,9 +57,9 @@ class BillWriter {
   [[nodiscard]] BillWriteStatus BuildLayoutLine(std::string_view description, float quantity, std::string_view units,
                                                 float value1, float value2, float value3);
 
-  // The texts of fields 1 to 10 (element 0 unused) of the last configured
-  // line, rebuilt for every line.
-  const std::array<std::string, 11>& FieldTexts() const { return fieldTexts_; }
+  // The text of field 1 to 10 in the last configured line, as the line
+  // holds it (without its quotes); empty for a field not written.
+  std::string_view FieldText(std::size_t field) const;
 
  private:
   BillWriteStatus WriteRecord(std::string_view description, float quantity, std::string_view units, float value1,
@@ -73,8 +73,16 @@ class BillWriter {
   BillForm form_;
   std::vector<SheetColumn> sheetColumns_;  // in the sheet form
   BillSink& sink_;
-  std::array<std::string, 11> fieldTexts_;
-  std::string description_;  // the padded ASCii description of the current record
-  std::string units_;        // the padded ASCii units of the current record
-  std::string line_;         // the line being built, without its CR LF
+  // What each field of the configured layout holds (element 0 unused): a
+  // field that carries no data holds 0.
+  enum class FieldData : std::uint8_t { Zero, Description, Units, Quantity, Value1, Value2, Value3 };
+  std::array<FieldData, 11> fieldData_{};
+  struct FieldSpan {
+    std::size_t start = 0;
+    std::size_t length = 0;
+  };
+  std::array<FieldSpan, 11> fieldSpans_{};  // of the fields in line_
+  std::string description_;                 // the padded ASCii description of the current record
+  std::string units_;                       // the padded ASCii units of the current record
+  std::string line_;                        // the line being built, without its CR LF
 };

@@ -165,7 +165,7 @@ TEST(BillWriter, ConfiguredAsciiHeaderHasNoCommasOrQuotes) {
   const std::string& line = sink.Buffered();
   EXPECT_EQ(line.find_first_of(",\""), std::string::npos);
   EXPECT_EQ(line.substr(1, 31), Padded("Kestrum", 30) + " ");
-  EXPECT_EQ(writer.FieldTexts()[1], Padded("Kestrum", 30));
+  EXPECT_EQ(writer.FieldText(1), Padded("Kestrum", 30));
 }
 
 TEST(BillWriter, PravoDescriptionWiderThanTextLengthCannotBePadded) {
