@@ -4,9 +4,15 @@
 #include <system_error>
 
 std::optional<std::int32_t> GroupCodeOf(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return std::nullopt;
-  line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
+  // Plain loops: find_first_not_of looks each byte up in the set through a
+  // library call, and this runs for a line of every text item.
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t first = 0;
+  std::size_t last = line.size();
+  while (first < last && blank(line[first])) ++first;
+  if (first == last) return std::nullopt;
+  while (blank(line[last - 1])) --last;
+  line = line.substr(first, last - first);
   std::int32_t code = 0;
   const char* const end = line.data() + line.size();
   const auto [ptr, ec] = std::from_chars(line.data(), end, code);

@@ -1,6 +1,9 @@
 #include "core/text_line_reader.h"
 
 #include <fcntl.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -27,6 +30,30 @@ constexpr std::size_t BlockAlignment = 4096;
 char* AlignedBlock(char* storage) {
   const auto address = reinterpret_cast<std::uintptr_t>(storage);
   return storage + (BlockAlignment - address % BlockAlignment) % BlockAlignment;
+}
+
+// The first NUL and the first Ctrl-Z among length bytes, each length when
+// there is none (a NUL after the Ctrl-Z counts as none: nothing after a
+// Ctrl-Z is read).
+struct FirstSpecials {
+  std::size_t nul;
+  std::size_t ctrlZ;
+};
+
+FirstSpecials FindFirstSpecials(const char* at, std::size_t length) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i ctrlZ = _mm_set1_epi8('\x1a');
+  for (; i + 16 <= length; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, ctrlZ))) != 0) break;
+  }
+#endif
+  while (i < length && at[i] != '\0' && at[i] != '\x1a') ++i;
+  if (i == length || at[i] == '\x1a') return {length, i};
+  const void* found = std::memchr(at + i, '\x1a', length - i);
+  return {i, found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - at) : length};
 }
 
 }  // namespace
@@ -163,23 +190,30 @@ bool TextLineReader::Refill() {
 
 void TextLineReader::CheckThrough(std::size_t through) {
   // A little ahead at least, so that the lines read one by one after a
-  // bulk scan are looked at in a few calls.
-  constexpr std::size_t leastBytes = 512;
+  // bulk scan are looked at in a few calls (the lines of a text item lie
+  // within it, mostly).
+  constexpr std::size_t leastBytes = 256;
   const std::size_t from = checkedEnd_;
   const std::size_t to = std::min(end_, std::max(through, from + leastBytes));
   if (to <= from) return;
-  const auto firstIn = [&](char what, std::size_t first) {
-    const void* found = std::memchr(block_ + first, what, to - first);
-    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - block_) : to;
-  };
-  const std::size_t ctrlZ = firstIn(0x1a, from);
+  // One pass for both bytes: these few hundred bytes cost a library search
+  // less in their bytes than in its call.
+  const FirstSpecials found = FindFirstSpecials(block_ + from, to - from);
+  const std::size_t ctrlZ = from + found.ctrlZ;
   if (ctrlZ < to) {
     end_ = ctrlZ;
     noMoreBlocks_ = true;
   }
   checkedEnd_ = ctrlZ;
   // No NUL was known before from: the first one may lie in the new bytes.
-  if (nextNul_ == from) nextNul_ = std::min(firstIn('\0', std::max(from, pos_)), checkedEnd_);
+  if (nextNul_ == from) {
+    std::size_t nul = from + found.nul;
+    if (nul < pos_) {  // before the next line: the first NUL from there on counts
+      const void* later = std::memchr(block_ + pos_, '\0', to - std::min(pos_, to));
+      nul = later != nullptr ? static_cast<std::size_t>(static_cast<const char*>(later) - block_) : to;
+    }
+    nextNul_ = std::min(nul, checkedEnd_);
+  }
 }
 
 void TextLineReader::FindNextNul() {
