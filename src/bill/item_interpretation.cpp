@@ -5,6 +5,7 @@
 #include <ostream>
 #include <utility>
 
+#include "bill/text_bytes.h"
 #include "core/leading_number.h"
 #include "core/trimmed.h"
 
@@ -42,20 +43,12 @@ class WordStarts {
  public:
   // Of text, which must not change in length while the starts are used.
   WordStarts(const std::string& text, std::vector<std::size_t>& starts) : starts_(starts) {
-    // Noted without a branch per byte: every byte is written down, and the
-    // count moves on only past a start.
-    const std::size_t n = text.size();
-    starts_.resize(n);
-    std::size_t count = 0;
-    const char* const at = text.data();
-    for (std::size_t i = 1; i < n; ++i) {
-      const bool start = at[i - 1] == ' ' && at[i] != ' ';
-      const auto byte = static_cast<unsigned char>(at[i]);
-      starts_[count] = i;
-      count += start ? 1 : 0;
-      bits_[byte / 64U] |= std::uint64_t{start ? 1U : 0U} << (byte % 64U);
-    }
-    starts_.resize(count);
+    starts_.clear();
+    ForEachWordStart(text, [&](std::size_t at) {
+      starts_.push_back(at);
+      const auto byte = static_cast<unsigned char>(text[at]);
+      bits_[byte / 64U] |= std::uint64_t{1} << (byte % 64U);
+    });
   }
   // As FindBlankUnit.
   std::size_t FindBlankUnit(const std::string& text, const std::string& unit) const {
@@ -74,17 +67,10 @@ class WordStarts {
   std::uint64_t bits_[4] = {};
 };
 
-// The text with its commas and double quotes made blanks. Through plain
-// pointers: stores into the string would make the compiler load its data
-// pointer again for every byte.
+// The text with its commas and double quotes made blanks.
 void Clean(std::string_view rawText, std::string& text) {
   text.resize(rawText.size());
-  char* const out = text.data();
-  const char* const in = rawText.data();
-  for (std::size_t i = 0; i < rawText.size(); ++i) {
-    const char c = in[i];
-    out[i] = c == ',' || c == '"' ? ' ' : c;
-  }
+  CopyBlankingCommasAndQuotes(rawText.data(), text.data(), rawText.size());
 }
 
 // A number of the item in single precision; one beyond its range marks the
@@ -155,15 +141,16 @@ void TakeUnits(std::string& text, const WordStarts& starts, ItemRecord& item, co
 }
 
 // Blanks off both ends, runs of blanks inside reduced to one; in place.
-// Without a branch per byte: each byte is written, and kept (the place moves
-// on) unless it is a blank after a blank or at the start; a blank left at
-// the end goes last.
+// The bytes before the first blank too many stay where they are; from there
+// on, each byte is written and kept (the place moves on) unless it is a
+// blank after a blank, without a branch per byte; a blank left at the end
+// goes last.
 void Tidy(std::string& text) {
   char* const at = text.data();
   const std::size_t n = text.size();
-  std::size_t out = 0;
-  char before = ' ';
-  for (std::size_t i = 0; i < n; ++i) {
+  std::size_t out = FirstExtraBlank(text);
+  char before = ' ';  // the blank before the first one too many, or none at the start
+  for (std::size_t i = out; i < n; ++i) {
     const char c = at[i];
     at[out] = c;
     out += c != ' ' || before != ' ' ? 1 : 0;

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "bill/text_bytes.h"
+
 namespace {
 
 // Decodes the character at text[at]; gives its length in bytes (0 when the
@@ -107,6 +109,7 @@ bool ForEachCharacter(std::string_view text, Each each) {
 }  // namespace
 
 bool IsWideUtf8(std::string_view text) {
+  if (IsAscii(text)) return false;
   bool beyondAscii = false;
   const bool valid = ForEachCharacter(text, [&](std::size_t, char32_t ch) { beyondAscii = beyondAscii || ch >= 0x80; });
   return valid && beyondAscii;
