@@ -83,8 +83,16 @@ inline std::int64_t PassPlainLines(TextLineReader& reader, const PlainScanPath& 
     std::uint64_t ends = masks.lineEnds;
     if (plain.limit - round < PlainScanRound) ends &= (std::uint64_t{1} << (plain.limit - round)) - 1U;
     if (masks.places != 0) ends &= (masks.places & (~masks.places + 1U)) - 1U;
-    for (; ends != 0 && passed < count; ends &= ends - 1U, ++passed) {
-      lastLineEnd = round + static_cast<std::size_t>(__builtin_ctzll(ends));
+    // All the round's line ends at once when they are wanted, else one by
+    // one up to the last one wanted.
+    const auto inRound = static_cast<std::int64_t>(CountLineEnds(ends));
+    if (inRound != 0 && inRound <= count - passed) {
+      passed += inRound;
+      lastLineEnd = round + 63U - static_cast<std::size_t>(__builtin_clzll(ends));
+    } else {
+      for (; ends != 0 && passed < count; ends &= ends - 1U, ++passed) {
+        lastLineEnd = round + static_cast<std::size_t>(__builtin_ctzll(ends));
+      }
     }
     if (masks.places != 0) break;
   }

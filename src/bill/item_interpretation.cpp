@@ -55,9 +55,13 @@ class WordStarts {
     if (unit[0] == ' ') return ::FindBlankUnit(text, unit);
     const auto byte = static_cast<unsigned char>(unit[0]);
     if ((bits_[byte / 64U] >> (byte % 64U) & 1U) == 0) return std::string::npos;
-    const std::string_view whole(text);
+    // Units are a few bytes: compared here, not by a library call.
+    const std::size_t length = unit.size();
     for (const std::size_t at : starts_) {
-      if (text[at] == unit[0] && whole.substr(at).starts_with(unit)) return at - 1;
+      if (text[at] != unit[0] || text.size() - at < length) continue;
+      std::size_t same = 1;
+      while (same < length && text[at + same] == unit[same]) ++same;
+      if (same == length) return at - 1;
     }
     return std::string::npos;
   }
@@ -282,10 +286,8 @@ ItemRunFormat SetItemSwitches(const UserSettingsRecord& settings) {
 }
 
 bool HasCommaBetweenDigits(std::string_view text) {
-  // A plain loop: the texts are short, and a library search costs more in
-  // its call than in its bytes.
-  for (std::size_t at = 1; at + 1 < text.size(); ++at) {
-    if (text[at] == ',' && IsDigit(text[at - 1]) && IsDigit(text[at + 1])) return true;
+  for (std::size_t at = text.find(','); at != std::string_view::npos; at = text.find(',', at + 1)) {
+    if (at > 0 && at + 1 < text.size() && IsDigit(text[at - 1]) && IsDigit(text[at + 1])) return true;
   }
   return false;
 }
