@@ -32,34 +32,42 @@ struct Avx512 {
     // the folded difference from 't' here and three bytes on, or is a NUL
     // or a Ctrl-Z: the least byte of them all tells. In the vector
     // registers, this takes fewer instructions than the masks, and none on
-    // the few ports that work the mask registers.
+    // the few ports that work the mask registers; the line ends too are
+    // counted in byte lanes, summed once a group.
     bool AddGroupWithoutTextPlace(const char* at) {
-      const __m512i fold = _mm512_set1_epi8(0x20);
       const __m512i letter = _mm512_set1_epi8('t');
+      const __m512i unfolded = _mm512_set1_epi8(static_cast<char>(~0x20));  // the bits that tell letters apart
       const __m512i ctrlZ = _mm512_set1_epi8('\x1a');
-      constexpr int foldedDifference = 0x56;  // (a | fold) ^ letter
+      const __m512i one = _mm512_set1_epi8(1);
+      constexpr int eitherDiffers = 0x7e;  // (a ^ c) | (b ^ c)
       __m512i least = _mm512_set1_epi8(-1);
-      std::int64_t ends = 0;
+      __m512i ends = _mm512_setzero_si512();
       for (std::size_t round = 0; round < GroupRounds; ++round) {
         const __m512i here = Load(at + round * PlainScanRound);
         const __m512i on = Load(at + round * PlainScanRound + 3);
-        const __m512i letters = _mm512_or_si512(_mm512_ternarylogic_epi32(here, fold, letter, foldedDifference),
-                                                _mm512_ternarylogic_epi32(on, fold, letter, foldedDifference));
+        const __m512i letters = _mm512_and_si512(_mm512_ternarylogic_epi32(here, on, letter, eitherDiffers), unfolded);
         const __m512i specials = _mm512_min_epu8(here, _mm512_xor_si512(here, ctrlZ));
         least = _mm512_min_epu8(least, _mm512_min_epu8(letters, specials));
-        ends += EndsIn(here);
+        ends = _mm512_mask_add_epi8(ends, _mm512_cmpeq_epi8_mask(here, what_), ends, one);
       }
       if (_mm512_testn_epi8_mask(least, least) != 0) return false;
-      total_ += ends;
+      groupEnds_ = _mm512_add_epi64(groupEnds_, _mm512_sad_epu8(ends, _mm512_setzero_si512()));
       return true;
     }
-    std::int64_t Total() const { return total_; }
+    std::int64_t Total() const {
+      alignas(64) std::int64_t lanes[8];
+      _mm512_store_si512(lanes, groupEnds_);
+      std::int64_t sum = total_;
+      for (const std::int64_t lane : lanes) sum += lane;
+      return sum;
+    }
 
    private:
     std::int64_t EndsIn(__m512i round) const {
       return __builtin_popcountll(_cvtmask64_u64(_mm512_cmpeq_epi8_mask(round, what_)));
     }
     __m512i what_;
+    __m512i groupEnds_ = _mm512_setzero_si512();  // the line ends of the groups, in eight lanes
     std::int64_t total_ = 0;
   };
 };
