@@ -54,6 +54,26 @@ struct Avx512 {
       groupEnds_ = _mm512_add_epi64(groupEnds_, _mm512_sad_epu8(ends, _mm512_setzero_si512()));
       return true;
     }
+    // The line ends of the group of rounds at at, not counted yet, when it
+    // holds no text place; else -1. The same test, with the count in the
+    // mask registers, which gives it at once.
+    std::int64_t GroupEndsWithoutTextPlace(const char* at) const {
+      const __m512i letter = _mm512_set1_epi8('t');
+      const __m512i unfolded = _mm512_set1_epi8(static_cast<char>(~0x20));
+      const __m512i ctrlZ = _mm512_set1_epi8('\x1a');
+      constexpr int eitherDiffers = 0x7e;
+      __m512i least = _mm512_set1_epi8(-1);
+      std::int64_t ends = 0;
+      for (std::size_t round = 0; round < GroupRounds; ++round) {
+        const __m512i here = Load(at + round * PlainScanRound);
+        const __m512i on = Load(at + round * PlainScanRound + 3);
+        const __m512i letters = _mm512_and_si512(_mm512_ternarylogic_epi32(here, on, letter, eitherDiffers), unfolded);
+        const __m512i specials = _mm512_min_epu8(here, _mm512_xor_si512(here, ctrlZ));
+        least = _mm512_min_epu8(least, _mm512_min_epu8(letters, specials));
+        ends += EndsIn(here);
+      }
+      return _mm512_testn_epi8_mask(least, least) != 0 ? -1 : ends;
+    }
     std::int64_t Total() const {
       alignas(64) std::int64_t lanes[8];
       _mm512_store_si512(lanes, groupEnds_);

@@ -81,13 +81,22 @@ struct PlainScanKernel {
     constexpr std::size_t group = V::GroupRounds;
     constexpr auto mostPerGroup = static_cast<std::int64_t>(group * PlainScanRound);
     typename V::Counter counter(lineEnd);
+    // A version that can also give a group's count before taking it goes on
+    // that way once few groups are sure to keep within the budget: the runs
+    // would shrink a little at a time (a group holds far fewer line ends
+    // than its bytes), and a run of the dialog's budget would be mostly such
+    // runs.
+    constexpr bool countsGroupsAhead = Places == &TextPlaces && requires(const char* here) {
+      counter.GroupEndsWithoutTextPlace(here);
+    };
+    constexpr std::size_t fewestGroupsInRun = countsGroupsAhead ? 16 : 1;
     std::size_t round = 0;
     std::int64_t counted = 0;
     for (bool placeAhead = false; !placeAhead;) {
       const std::size_t groupsLeft = (rounds - round) / group;
       const auto groupsInBudget = static_cast<std::size_t>((budget - counted) / mostPerGroup);
       std::size_t groups = groupsLeft < groupsInBudget ? groupsLeft : groupsInBudget;
-      if (groups == 0) break;
+      if (groups < fewestGroupsInRun) break;
       for (; groups != 0; --groups, round += group) {
         const char* const here = at + round * PlainScanRound;
         // A version may test and count a group of text rounds in one go.
@@ -106,8 +115,15 @@ struct PlainScanKernel {
       }
       counted = counter.Total();
     }
-    // Then four rounds at a time with their count known before they are
-    // taken, and round by round up to a place or the budget.
+    if constexpr (countsGroupsAhead) {
+      for (; round + group <= rounds; round += group) {
+        const std::int64_t ends = counter.GroupEndsWithoutTextPlace(at + round * PlainScanRound);
+        if (ends < 0 || counted + ends > budget) break;
+        counted += ends;
+      }
+    }
+    // Then a group of rounds at a time with their count known before they
+    // are taken, and round by round up to a place or the budget.
     const auto endsAt = [lineEnd](const char* here) { return CountBits<V>(V::Mask(V::Equal(here, lineEnd))); };
     for (; round + group <= rounds; round += group) {
       const char* const here = at + round * PlainScanRound;

@@ -151,13 +151,19 @@ TEST_P(PlainScanTest, CountsLongRunsExactly) {
   const PlainScanPath& scan = *GetParam();
   std::string bytes;
   while (bytes.size() < 1100 * PlainScanRound) bytes += "7\n";
+  // Budgets that end the run at once, after runs of groups and within one.
+  constexpr std::int64_t budgets[] = {1 << 30, 5000, 9000, 16 * 512 + 31, 300};
   for (const std::size_t planted : {300U, 511U, 1000U}) {
     std::string planting = bytes;
     planting.replace(planted * PlainScanRound + 17, 4, "Text");
-    std::int64_t lineEnds = -1;
-    EXPECT_EQ(scan.countTextRounds(planting.data(), 1090, '\n', 1 << 30, lineEnds), planted);
-    EXPECT_EQ(lineEnds, std::count(planting.begin(),
-                                   planting.begin() + static_cast<std::ptrdiff_t>(planted * PlainScanRound), '\n'));
+    for (const std::int64_t budget : budgets) {
+      const auto expected = std::min<std::size_t>(planted, static_cast<std::size_t>(budget / 32));  // 32 a round
+      std::int64_t lineEnds = -1;
+      EXPECT_EQ(scan.countTextRounds(planting.data(), 1090, '\n', budget, lineEnds), expected)
+          << planted << ' ' << budget;
+      EXPECT_EQ(lineEnds, std::count(planting.begin(),
+                                     planting.begin() + static_cast<std::ptrdiff_t>(expected * PlainScanRound), '\n'));
+    }
   }
 }
 
