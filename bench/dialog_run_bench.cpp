@@ -3,7 +3,8 @@
 // DisplayBill on, so the events are looked at before every line, Label2
 // shows the count at every draw and the progress box gets every record), and kestrum-bill for the same bill: started as
 // a program, and its command routine called in this process (the same code without the start of a process, measured in
-// the same surroundings as the dialog). The claim to hold: the dialog takes at most 1.1 times what kestrum-bill takes.
+// the same surroundings as the dialog). The claim to hold: the dialog takes at most 1.1 times what kestrum-bill takes,
+// as the median over the rounds of each round's ratio.
 //
 //   dialog_run_bench [DRAWING]     (default: $KESTRUM_BENCH_DRAWING, else a
 //                                   200 MB drawing made by make_drawing in
@@ -43,9 +44,10 @@ namespace {
 fs::path Drawing;
 fs::path WorkDir;
 fs::path ProgramDir;  // where this benchmark and make_drawing were built
-double BestDialogSeconds = 0;
-double BestBatchSeconds = 0;
-double BestInProcessSeconds = 0;
+// The times of each round, in the order of the rounds.
+std::vector<double> DialogTimes;
+std::vector<double> BatchTimes;
+std::vector<double> InProcessTimes;
 
 int Spawn(const std::vector<std::string>& args) {
   std::vector<char*> argv;
@@ -134,38 +136,46 @@ double BatchInProcessSeconds() {
   return status == 0 ? seconds : -1.0;
 }
 
-void KeepBest(double& best, double seconds) {
-  if (best == 0 || seconds < best) best = seconds;
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t half = values.size() / 2;
+  return values.size() % 2 != 0 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+// The ratio of each round, over times of the same round.
+std::vector<double> RoundRatios(const std::vector<double>& over, const std::vector<double>& under) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < over.size() && i < under.size(); ++i) ratios.push_back(over[i] / under[i]);
+  return ratios;
 }
 
 // The machine is shared: each round runs all three, in an order that turns
 // from round to round, so that a busy spell falls on each of them alike;
-// the best round of each counts.
+// the median of the rounds' ratios counts, not one lucky run of either.
 void BM_AlternatingRounds(benchmark::State& state) {
   int round = 0;
   for (auto _ : state) {
+    double dialog = 0;
+    double batch = 0;
+    double inProcess = 0;
     for (int turn = 0; turn < 3; ++turn) {
       switch ((round + turn) % 3) {
-        case 0: KeepBest(BestDialogSeconds, DialogRunSeconds()); break;
-        case 1: {
-          const double seconds = BatchCommandSeconds();
-          if (seconds < 0) return state.SkipWithError("kestrum-bill failed");
-          KeepBest(BestBatchSeconds, seconds);
-          break;
-        }
-        default: {
-          const double seconds = BatchInProcessSeconds();
-          if (seconds < 0) return state.SkipWithError("the batch command failed");
-          KeepBest(BestInProcessSeconds, seconds);
-          break;
-        }
+        case 0: dialog = DialogRunSeconds(); break;
+        case 1: batch = BatchCommandSeconds(); break;
+        default: inProcess = BatchInProcessSeconds(); break;
       }
     }
+    if (batch < 0) return state.SkipWithError("kestrum-bill failed");
+    if (inProcess < 0) return state.SkipWithError("the batch command failed");
+    DialogTimes.push_back(dialog);
+    BatchTimes.push_back(batch);
+    InProcessTimes.push_back(inProcess);
     ++round;
   }
 }
 
-BENCHMARK(BM_AlternatingRounds)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AlternatingRounds)->Iterations(21)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -198,11 +208,11 @@ int main(int argc, char** argv) {
   const std::string dialogBill = ReadFile(WorkDir / "dialog.csv");
   const bool same = dialogBill == ReadFile(WorkDir / "batch.csv") && dialogBill == ReadFile(WorkDir / "inprocess.csv");
   std::printf("same bill: %s\n", same ? "yes" : "NO");
-  if (BestBatchSeconds > 0 && BestInProcessSeconds > 0 && BestDialogSeconds > 0) {
-    std::printf("best: kestrum-bill %.3f s as a program, %.3f s in process; dialog %.3f s\n", BestBatchSeconds,
-                BestInProcessSeconds, BestDialogSeconds);
-    std::printf("ratio dialog / kestrum-bill: %.3f to the program, %.3f in process (limit 1.1)\n",
-                BestDialogSeconds / BestBatchSeconds, BestDialogSeconds / BestInProcessSeconds);
+  if (!DialogTimes.empty()) {
+    std::printf("medians of %zu rounds: kestrum-bill %.4f s as a program, %.4f s in process; dialog %.4f s\n",
+                DialogTimes.size(), Median(BatchTimes), Median(InProcessTimes), Median(DialogTimes));
+    std::printf("ratio dialog / kestrum-bill, median of the rounds: %.3f to the program, %.3f in process (limit 1.1)\n",
+                Median(RoundRatios(DialogTimes, BatchTimes)), Median(RoundRatios(DialogTimes, InProcessTimes)));
   }
   std::error_code error;
   fs::current_path("/");
