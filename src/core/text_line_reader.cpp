@@ -61,7 +61,11 @@ FirstSpecials FindFirstSpecials(const char* at, std::size_t length) {
 TextLineReader::TextLineReader(Limits limits, ReadAtFunction readAt)
     : limits_{limits.lineBound, std::max<std::size_t>(limits.blockBytes, 1)},
       readAt_(readAt),
-      storage_(std::make_unique<char[]>(BlockAlignment + limits_.blockBytes + BlockAlignment + BlockSlack)),
+      // Not cleared as a whole (its pages would all be written before the
+      // first read): only the bytes past what a read fills are ever looked
+      // at unread, and they are cleared after each read.
+      storage_(
+          std::make_unique_for_overwrite<char[]>(BlockAlignment + limits_.blockBytes + BlockAlignment + BlockSlack)),
       block_(AlignedBlock(storage_.get())) {}
 
 TextLineReader::~TextLineReader() { Close(); }
@@ -184,6 +188,7 @@ bool TextLineReader::Refill() {
     return false;
   }
   end_ = static_cast<std::size_t>(got);
+  std::memset(block_ + end_, 0, BlockSlack);  // a bulk scanner's wide loads may reach past the bytes read
   pos_ = checkedEnd_ = nextNul_ = from;
   return true;
 }
