@@ -1,6 +1,7 @@
 #include "core/leading_number.h"
 
 #include <charconv>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -60,6 +61,15 @@ SingleNumber ReadLeadingNumber(std::string_view text) {
   SingleNumber number;
   const char* first = text.data() + place.mantissaStart;
   const char* last = text.data() + place.end;
+  // A whole number of up to seven digits, the usual quantity, is exact in
+  // single precision: its digits give it without the library's reading.
+  if (const auto length = static_cast<std::size_t>(last - first); length == place.digits && length <= 7) {
+    std::int32_t whole = 0;
+    for (const char* digit = first; digit != last; ++digit) whole = whole * 10 + (*digit - '0');
+    number.Value = static_cast<float>(whole);
+    if (place.negative) number.Value = -number.Value;
+    return number;
+  }
   auto [ptr, ec] = std::from_chars(first, last, number.Value, std::chars_format::general);
   (void)ptr;
   if (ec == std::errc::result_out_of_range) {
