@@ -56,6 +56,28 @@ FirstSpecials FindFirstSpecials(const char* at, std::size_t length) {
   return {i, found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - at) : length};
 }
 
+// memchr for the end of a line, which mostly lies in its first bytes: those
+// are looked at in the vector unit before the library is called. Reads up to
+// 32 bytes from start, which the block's slack allows.
+const void* FindLineEnd(const char* start, char lineEnd, std::size_t length) {
+  static_assert(TextLineReader::BlockSlack >= 32);
+#if defined(__SSE2__)
+  const __m128i end = _mm_set1_epi8(lineEnd);
+  for (std::size_t i = 0; i < 32; i += 16) {
+    const auto hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start + i)), end)));
+    if (hits != 0) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(hits));
+      return at < length ? start + at : nullptr;
+    }
+    if (i + 16 >= length) return nullptr;
+  }
+  return std::memchr(start + 32, lineEnd, length - 32);
+#else
+  return std::memchr(start, lineEnd, length);
+#endif
+}
+
 }  // namespace
 
 TextLineReader::TextLineReader(Limits limits, ReadAtFunction readAt)
@@ -347,7 +369,7 @@ std::string_view TextLineReader::ReadLine() {
   lastLineStart_ = Position();
   if (modeDecided_) {
     const char* start = block_ + pos_;
-    if (const void* found = std::memchr(start, lineEnd_, end_ - pos_)) {
+    if (const void* found = FindLineEnd(start, lineEnd_, end_ - pos_)) {
       const std::size_t lineEnd = static_cast<std::size_t>(static_cast<const char*>(found) - block_);
       if (lineEnd >= checkedEnd_) CheckThrough(lineEnd + 1);
       if (nextNul_ < pos_) FindNextNul();
