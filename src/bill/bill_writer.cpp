@@ -40,8 +40,27 @@ BillWriter::BillWriter(const UserSettingsRecord& settings, const TextualFieldFla
                                                         {settings_.Value1Field, FieldData::Value1},
                                                         {settings_.Value2Field, FieldData::Value2},
                                                         {settings_.Value3Field, FieldData::Value3}};
+  std::array<FieldData, LayoutFields + 1> fieldData{};  // a field that carries no data holds 0
   for (const auto& [field, data] : carried) {
-    if (IsLayoutField(field)) fieldData_[static_cast<std::size_t>(field)] = data;
+    if (IsLayoutField(field)) fieldData[static_cast<std::size_t>(field)] = data;
+  }
+  // The line as pieces: the quotes and commas between the fields run
+  // together into one literal piece, so a line takes a few appends.
+  const auto literal = [&](std::string_view text) {
+    if (layoutPieces_.empty() || layoutPieces_.back().data != FieldData::Zero || layoutPieces_.back().field != 0) {
+      layoutPieces_.push_back({FieldData::Zero, 0, {}});
+    }
+    layoutPieces_.back().literal.append(text);
+  };
+  for (std::size_t i = 1; i <= LayoutFields; ++i) {
+    if (settings_.FieldActive[i] != 1) continue;
+    if (settings_.FieldBlank[i] == 0) {
+      const bool quoted = textualField_[i] != 0 || settings_.FieldString[i] != 0;
+      if (quoted) literal("\"");
+      layoutPieces_.push_back({fieldData[i], i, fieldData[i] == FieldData::Zero ? "0" : ""});
+      if (quoted) literal("\"");
+    }
+    if (i != LayoutFields) literal(",");
   }
 }
 
@@ -131,26 +150,19 @@ BillWriteStatus BillWriter::BuildLayoutLine(std::string_view description, float 
                                             float value1, float value2, float value3) {
   const float numbers[] = {quantity, value1, value2, value3};
   line_.clear();
-  for (std::size_t i = 1; i <= LayoutFields; ++i) {
-    fieldSpans_[i] = {line_.size(), 0};
-    if (settings_.FieldActive[i] != 1) continue;
-    if (settings_.FieldBlank[i] == 0) {
-      const bool quoted = textualField_[i] != 0 || settings_.FieldString[i] != 0;
-      if (quoted) line_ += '"';
-      const std::size_t start = line_.size();
-      switch (const FieldData data = fieldData_[i]) {
-        case FieldData::Zero: line_ += '0'; break;
-        case FieldData::Description: line_.append(description); break;
-        case FieldData::Units: line_.append(units); break;
-        default:
-          AppendNumberText(line_,
-                           numbers[static_cast<std::size_t>(data) - static_cast<std::size_t>(FieldData::Quantity)]);
-          if (line_.size() - start < NumberFieldWidth) line_.append(NumberFieldWidth - (line_.size() - start), ' ');
-      }
-      fieldSpans_[i] = {start, line_.size() - start};
-      if (quoted) line_ += '"';
+  fieldSpans_ = {};
+  for (const LayoutPiece& piece : layoutPieces_) {
+    const std::size_t start = line_.size();
+    switch (piece.data) {
+      case FieldData::Zero: line_.append(piece.literal); break;
+      case FieldData::Description: line_.append(description); break;
+      case FieldData::Units: line_.append(units); break;
+      default:
+        AppendNumberText(line_,
+                         numbers[static_cast<std::size_t>(piece.data) - static_cast<std::size_t>(FieldData::Quantity)]);
+        if (line_.size() - start < NumberFieldWidth) line_.append(NumberFieldWidth - (line_.size() - start), ' ');
     }
-    if (i != LayoutFields) line_ += ',';
+    if (piece.field != 0) fieldSpans_[piece.field] = {start, line_.size() - start};
   }
   if (settings_.OutputFileType == 1) {
     std::replace(line_.begin(), line_.end(), ',', ' ');

@@ -73,10 +73,16 @@ class BillWriter {
   BillForm form_;
   std::vector<SheetColumn> sheetColumns_;  // in the sheet form
   BillSink& sink_;
-  // What each field of the configured layout holds (element 0 unused): a
-  // field that carries no data holds 0.
+  // What a piece of a configured line holds: its literal text (the quotes
+  // and commas between fields, or the 0 of a field that carries no data),
+  // or the data of a field.
   enum class FieldData : std::uint8_t { Zero, Description, Units, Quantity, Value1, Value2, Value3 };
-  std::array<FieldData, 11> fieldData_{};
+  struct LayoutPiece {
+    FieldData data;
+    std::size_t field;    // 1 to 10 for a field's text, 0 for what stands between fields
+    std::string literal;  // with FieldData::Zero
+  };
+  std::vector<LayoutPiece> layoutPieces_;  // of the configured layout, in order
   struct FieldSpan {
     std::size_t start = 0;
     std::size_t length = 0;
