@@ -4,7 +4,8 @@
 # Generates two 200 MB R12 drawings: one with 0.5 % TEXT among its 1.7
 # million entities (about 9000 texts, so the whole file is read and every
 # text fits under the item limit), and one with 25 % TEXT, whose bill stops
-# at the item limit. Warms the page cache and times kestrum-bill against
+# at the item limit. Reads each drawing into the page cache afresh (see
+# compare below) and times kestrum-bill against
 # `wc -l` on the same file in ROUNDS rounds, the two in turn (which of them
 # goes first alternates), and prints the median of the rounds' ratios: the
 # load of a shared machine then falls on both alike, and one lucky run of
@@ -66,7 +67,12 @@ run_bill() { "$bill" --offset 12 --quiet "$1" "$work/bill.csv"; }
 compare() {
   local file=$1 size lines w b
   size=$(stat -c %s "$file")
-  cat "$file" >/dev/null  # page cache
+  # The page cache, read afresh: a drawing kept cached for long (between
+  # runs of this script) may come to be held in pieces that make every read
+  # of it slower, for `wc -l` as for the bill, by as much as a third on the
+  # build machine; dropped and read again, it is held as a new file is.
+  dd if="$file" iflag=nocache count=0 status=none 2>/dev/null || true
+  cat "$file" >/dev/null
   # The bill must be made (exit 0, or 3 when the item limit ended it) before
   # its time means anything; this run shows the statistics.
   local status=0
