@@ -317,6 +317,7 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
     scanner.StartBillPass();
 
     ItemRecords records;
+    const UnitsInUse units(settings.UnitsTable);
     for (;;) {
       const TextItemResult next = byCode ? scanner.NextCodedTextItem(progress) : scanner.NextTextItem(progress);
       if (next.Result == ScanResult::FileFailure) return readError();
@@ -326,8 +327,8 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
       }
       if (next.Item.Cut) ++state.Warnings.CutTextItems;
       NoteDoubts(next.Item, state.Warnings, reporter);
-      InterpretTextItem(next.Item.Text, state.Switches, state.ItemWidth, settings.UnitsTable,
-                        settings.RemoveValuesAndUnits, state.Counters, records, state.ItemMeasure);
+      InterpretTextItem(next.Item.Text, state.Switches, state.ItemWidth, units, settings.RemoveValuesAndUnits,
+                        state.Counters, records, state.ItemMeasure);
       // Written, it would read as the largest float: a failed conversion.
       if (records.NumberTooLarge) {
         return makingError("a number of text item" + CountText(state.Counters.ValidTextItems) +

@@ -28,7 +28,7 @@ void Blank(std::string& text, std::size_t from, std::size_t to) {
 // Index of the first blank followed by unit, or npos. The search has to
 // go through the text, not through a built " "+unit string, to stay free of
 // allocations.
-std::size_t FindBlankUnit(const std::string& text, const std::string& unit) {
+std::size_t FindBlankUnit(const std::string& text, std::string_view unit) {
   std::size_t at = text.find(unit, 1);
   while (at != std::string::npos && text[at - 1] != ' ') at = text.find(unit, at + 1);
   return at == std::string::npos ? at : at - 1;
@@ -50,8 +50,17 @@ class WordStarts {
       bits_[byte / 64U] |= std::uint64_t{1} << (byte % 64U);
     });
   }
+  // Some word starts with a byte that some unit starts with: else no unit
+  // can follow a blank.
+  bool AnyStartFor(const UnitsInUse& units) const {
+    if (units.SomeStartsWithBlank()) return true;
+    for (std::size_t word = 0; word < 4; ++word) {
+      if ((units.FirstBytes(word) & bits_[word]) != 0) return true;
+    }
+    return false;
+  }
   // As FindBlankUnit.
-  std::size_t FindBlankUnit(const std::string& text, const std::string& unit) const {
+  std::size_t FindBlankUnit(const std::string& text, std::string_view unit) const {
     if (unit[0] == ' ') return ::FindBlankUnit(text, unit);
     const auto byte = static_cast<unsigned char>(unit[0]);
     if ((bits_[byte / 64U] >> (byte % 64U) & 1U) == 0) return std::string::npos;
@@ -106,11 +115,9 @@ float TakeNumber(std::string& text, bool remove, bool& tooLarge) {
   return value;
 }
 
-void TakeQuantity(std::string& text, const WordStarts& starts, ItemRecord& item, const UnitsTableSlots& units,
-                  bool remove, bool& tooLarge) {
-  for (int slot = 1; slot <= UnitSlots; ++slot) {
-    const std::string& unit = units[static_cast<std::size_t>(slot)];
-    if (unit.empty()) continue;
+void TakeQuantity(std::string& text, const WordStarts& starts, ItemRecord& item, const UnitsInUse& units, bool remove,
+                  bool& tooLarge) {
+  for (const std::string_view unit : units.Units()) {
     const std::size_t c = starts.FindBlankUnit(text, unit);  // 0-based index of the blank
     if (c == std::string::npos || c == 0) continue;
     if (!IsDigit(text[c - 1])) continue;
@@ -125,12 +132,9 @@ void TakeQuantity(std::string& text, const WordStarts& starts, ItemRecord& item,
   }
 }
 
-void TakeUnits(std::string& text, const WordStarts& starts, ItemRecord& item, const UnitsTableSlots& units,
-               bool remove) {
+void TakeUnits(std::string& text, const WordStarts& starts, ItemRecord& item, const UnitsInUse& units, bool remove) {
   // The text changes only once the search is over.
-  for (int slot = 1; slot <= UnitSlots; ++slot) {
-    const std::string& unit = units[static_cast<std::size_t>(slot)];
-    if (unit.empty()) continue;
+  for (const std::string_view unit : units.Units()) {
     const std::size_t f = starts.FindBlankUnit(text, unit);
     if (f == std::string::npos || f == 0) continue;
     item.Units = unit;
@@ -297,8 +301,26 @@ float TakeFirstNumber(std::string& text, std::int16_t removeValuesAndUnits) {
   return TakeNumber(text, removeValuesAndUnits == 1, tooLarge);
 }
 
+UnitsInUse::UnitsInUse(const UnitsTableSlots& table) {
+  for (int slot = 1; slot <= UnitSlots; ++slot) {
+    const std::string& unit = table[static_cast<std::size_t>(slot)];
+    if (unit.empty()) continue;
+    units_.emplace_back(unit);
+    const auto byte = static_cast<unsigned char>(unit[0]);
+    firstBytes_[byte / 64U] |= std::uint64_t{1} << (byte % 64U);
+    if (byte == ' ') someStartsWithBlank_ = true;
+  }
+}
+
 void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, std::int16_t itemWidth,
                        const UnitsTableSlots& unitsTable, std::int16_t removeValuesAndUnits, ItemCounters& counters,
+                       ItemRecords& records, TextMeasure measure) {
+  InterpretTextItem(rawText, switches, itemWidth, UnitsInUse(unitsTable), removeValuesAndUnits, counters, records,
+                    measure);
+}
+
+void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, std::int16_t itemWidth,
+                       const UnitsInUse& unitsTable, std::int16_t removeValuesAndUnits, ItemCounters& counters,
                        ItemRecords& records, TextMeasure measure) {
   ++counters.ValidTextItems;
   ++counters.RecordsWritten;
@@ -317,8 +339,10 @@ void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, s
   tooLarge = false;
   if (switches.QuantityOn == 1 || switches.UnitsOn == 1) {
     const WordStarts starts(text, records.WordStarts);
-    if (switches.QuantityOn == 1) TakeQuantity(text, starts, item, unitsTable, remove, tooLarge);
-    if (switches.UnitsOn == 1) TakeUnits(text, starts, item, unitsTable, remove);
+    if (starts.AnyStartFor(unitsTable)) {
+      if (switches.QuantityOn == 1) TakeQuantity(text, starts, item, unitsTable, remove, tooLarge);
+      if (switches.UnitsOn == 1) TakeUnits(text, starts, item, unitsTable, remove);
+    }
   }
   if (switches.Value1On == 1) item.Value1 = TakeNumber(text, remove, tooLarge);
   if (switches.Value2On == 1) item.Value2 = TakeNumber(text, remove, tooLarge);

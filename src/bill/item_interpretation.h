@@ -103,6 +103,29 @@ void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, s
                        const UnitsTableSlots& unitsTable, std::int16_t removeValuesAndUnits, ItemCounters& counters,
                        ItemRecords& records, TextMeasure measure = TextMeasure::Characters);
 
+// The units of a table that are not empty, in slot order, for a run that
+// reads many items with one table: the table must outlive it.
+class UnitsInUse {
+ public:
+  explicit UnitsInUse(const UnitsTableSlots& table);
+  const std::vector<std::string_view>& Units() const { return units_; }
+  // The bytes that units start with, 64 a word (bit b of word w for byte
+  // 64 w + b).
+  std::uint64_t FirstBytes(std::size_t word) const { return firstBytes_[word]; }
+  // A unit starts with a blank: it is looked for through the whole text.
+  bool SomeStartsWithBlank() const { return someStartsWithBlank_; }
+
+ private:
+  std::vector<std::string_view> units_;
+  std::uint64_t firstBytes_[4] = {};
+  bool someStartsWithBlank_ = false;
+};
+
+// The same with the units of a run prepared once.
+void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, std::int16_t itemWidth,
+                       const UnitsInUse& units, std::int16_t removeValuesAndUnits, ItemCounters& counters,
+                       ItemRecords& records, TextMeasure measure = TextMeasure::Characters);
+
 // A comma stands between two digits (12,5 or 1,200): cleaning makes it a
 // blank, so the number is read as two.
 bool HasCommaBetweenDigits(std::string_view text);
