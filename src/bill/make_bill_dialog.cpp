@@ -251,10 +251,11 @@ class CoptionsReporter final : public BillRunReporter {
  public:
   explicit CoptionsReporter(CoptionsControls& c) : c_(c), displayBill_(UserSettings.DisplayBill == 1) {}
 
-  // Label2 gets the count of the last line read whenever the screen is
-  // drawn and before every box, and at no other time: the count changes on
-  // every line, the screen some thirty times a second.
-  void ShowLinesRead() {
+  // Label2 gets the count of the last line read, and Label3 that of the
+  // items, whenever the screen is drawn and before every box, and at no
+  // other time: the counts change on every line and item, the screen some
+  // thirty times a second.
+  void ShowCounts() {
     if (!displayBill_) return;
     if (LiveLinesProcessed != nullptr) lines_ = *LiveLinesProcessed;
     // Nothing before the first line has been counted.
@@ -262,10 +263,14 @@ class CoptionsReporter final : public BillRunReporter {
       c_.Label2->Caption = CountText(lines_);
       shown_ = lines_;
     }
+    if (items_ != itemsShown_) {
+      c_.Label3->Caption = CountText(items_);
+      itemsShown_ = items_;
+    }
   }
 
   void ReadingStarted() override {
-    lines_ = shown_ = 0;
+    lines_ = shown_ = items_ = itemsShown_ = 0;
     c_.Label2->Caption.clear();
     c_.Label3->Caption.clear();
     c_.Picture1->Cls();
@@ -275,7 +280,7 @@ class CoptionsReporter final : public BillRunReporter {
   void RecordFound(const FoundRecord& record) override {
     if (record.FirstOfItem) {
       if (displayBill_) {
-        c_.Label3->Caption = CountText(record.Counters.ValidTextItems);
+        items_ = record.Counters.ValidTextItems;
         // The height counts the border rows, so this is the row below the last.
         if (c_.Picture1->CurrentY >= c_.Picture1->Height - 2) c_.Picture1->Cls();
       }
@@ -291,13 +296,13 @@ class CoptionsReporter final : public BillRunReporter {
       return box.Buttons == RunButtons::YesNoCancel ? RunAnswer::Cancel
              : box.Buttons == RunButtons::YesNo     ? RunAnswer::No
                                                     : RunAnswer::OK;
-    ShowLinesRead();
+    ShowCounts();
     return AnswerOf(tk::MsgBox(box.Text, ButtonsOf(box.Buttons), box.Title));
   }
   // The items are counted by the run; the dialog shows the counts only.
   void WarnItem(const ItemWarning& /*warning*/) override {}
   void ShowWarnings(const RunWarnings& warnings) override {
-    ShowLinesRead();
+    ShowCounts();
     if (warnings.CutTextItems != 0) tk::MsgBox(RunWarningsText(warnings), tk::vbOKOnly, RunWarningsTitle);
     if (warnings.AnyDoubtful()) tk::MsgBox(CheckBillText(warnings), tk::vbOKOnly, CheckBillTitle);
   }
@@ -319,12 +324,14 @@ class CoptionsReporter final : public BillRunReporter {
  private:
   CoptionsControls& c_;
   const bool displayBill_;
-  std::int32_t lines_ = 0;  // the count to show
-  std::int32_t shown_ = 0;  // the count Label2 shows
+  std::int32_t lines_ = 0;       // the count to show
+  std::int32_t shown_ = 0;       // the count Label2 shows
+  std::int32_t items_ = 0;       // the item count to show
+  std::int32_t itemsShown_ = 0;  // the count Label3 shows (none before the first item)
 };
 
 void PaintCoptions(CoptionsControls& c) {
-  if (c.ActiveRun != nullptr) c.ActiveRun->ShowLinesRead();
+  if (c.ActiveRun != nullptr) c.ActiveRun->ShowCounts();
 }
 
 void MakeBill(CoptionsControls& c) {
@@ -353,7 +360,7 @@ void MakeBill(CoptionsControls& c) {
   // A key press in the progress box is a stop request in every stage.
   c.Picture1->SetFocus();
   const BillRunResult result = ::MakeBill(c.Run, request, reporter);
-  reporter.ShowLinesRead();
+  reporter.ShowCounts();
   c.ActiveRun = nullptr;
   EnableRunControls(c, true);
   // A run that ended before its end phase leaves the focus where it was.
