@@ -68,6 +68,15 @@ enum class LineScan : std::uint8_t {
 template <class Words, class LineGate>
 [[gnu::always_inline]] inline LineScan ReadToLine(TextLineReader& reader, LineGate& gate, const PlainScanPath& scan);
 
+// The line ends of a round that the bulk scan may pass: those before limit
+// (the end of the plain bytes) and before the round's first place.
+inline std::uint64_t PassableLineEnds(const RoundMasks& masks, std::size_t round, std::size_t limit) {
+  std::uint64_t ends = masks.lineEnds;
+  if (limit - round < PlainScanRound) ends &= (std::uint64_t{1} << (limit - round)) - 1U;
+  if (masks.places != 0) ends &= (masks.places & (~masks.places + 1U)) - 1U;
+  return ends;
+}
+
 // Passes up to count of the next lines, whatever they hold, without reading
 // them one by one: those that end in the reader's current block before its
 // first NUL or Ctrl-Z. Gives how many went by (0 when the next line is for
@@ -80,9 +89,7 @@ inline std::int64_t PassPlainLines(TextLineReader& reader, const PlainScanPath& 
   std::size_t lastLineEnd = 0;
   for (std::size_t round = plain.from; round < plain.limit && passed < count; round += PlainScanRound) {
     const RoundMasks masks = scan.classifyPlainRound(plain.block + round, plain.lineEnd);
-    std::uint64_t ends = masks.lineEnds;
-    if (plain.limit - round < PlainScanRound) ends &= (std::uint64_t{1} << (plain.limit - round)) - 1U;
-    if (masks.places != 0) ends &= (masks.places & (~masks.places + 1U)) - 1U;
+    std::uint64_t ends = PassableLineEnds(masks, round, plain.limit);
     // All the round's line ends at once when they are wanted, else one by
     // one up to the last one wanted.
     const auto inRound = static_cast<std::int64_t>(CountLineEnds(ends));
@@ -136,10 +143,7 @@ template <class Words, class LineGate>
       if (round == limit) break;
     }
     const RoundMasks masks = (scan.*Words::ClassifyRound)(base + round, plain.lineEnd);
-    std::uint64_t ends = masks.lineEnds;
-    const std::uint64_t marks = masks.places;
-    if (limit - round < PlainScanRound) ends &= (std::uint64_t{1} << (limit - round)) - 1U;
-    if (marks != 0) ends &= (marks & (~marks + 1U)) - 1U;
+    std::uint64_t ends = PassableLineEnds(masks, round, limit);
     const std::uint64_t roundEnds = ends;
     const auto count = static_cast<std::int64_t>(CountLineEnds(ends));
     if (count <= quiet) {
@@ -161,7 +165,7 @@ template <class Words, class LineGate>
     if (const std::uint64_t passed = roundEnds ^ ends; passed != 0) {
       lastLineEnd = round + 63U - static_cast<std::size_t>(__builtin_clzll(passed));
     }
-    if (!goingOn || marks != 0) break;
+    if (!goingOn || masks.places != 0) break;
   }
   if (passedQuietly != 0) gate.PassQuietLines(passedQuietly);
   if (lastLineEnd != none) reader.PassLinesThrough(lastLineEnd);

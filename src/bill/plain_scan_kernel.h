@@ -123,15 +123,18 @@ struct PlainScanKernel {
       }
     }
     // Then a group of rounds at a time with their count known before they
-    // are taken, and round by round up to a place or the budget.
+    // are taken (done above by a version that can), and round by round up
+    // to a place or the budget.
     const auto endsAt = [lineEnd](const char* here) { return CountBits<V>(V::Mask(V::Equal(here, lineEnd))); };
-    for (; round + group <= rounds; round += group) {
-      const char* const here = at + round * PlainScanRound;
-      if (V::Any(GroupPlaces<Places, group>(here))) break;
-      std::int64_t ends = 0;
-      for (std::size_t i = 0; i < group; ++i) ends += endsAt(here + i * PlainScanRound);
-      if (counted + ends > budget) break;
-      counted += ends;
+    if constexpr (!countsGroupsAhead) {
+      for (; round + group <= rounds; round += group) {
+        const char* const here = at + round * PlainScanRound;
+        if (V::Any(GroupPlaces<Places, group>(here))) break;
+        std::int64_t ends = 0;
+        for (std::size_t i = 0; i < group; ++i) ends += endsAt(here + i * PlainScanRound);
+        if (counted + ends > budget) break;
+        counted += ends;
+      }
     }
     for (; round < rounds; ++round) {
       const char* const here = at + round * PlainScanRound;
