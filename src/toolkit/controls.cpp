@@ -89,14 +89,8 @@ void PictureBox::Print(std::string_view text, bool newline) {
       cells_[static_cast<std::size_t>(CurrentY * cellsWidth_ + x)] = Cell{ch, fore, back};
   };
   // Walked unit by unit, with no list of them: a run prints every line it
-  // finds here, and most bytes are printable ASCII, their own character.
+  // finds here.
   for (std::size_t at = 0; at < text.size();) {
-    if (const auto byte = static_cast<unsigned char>(text[at]); byte >= 0x20 && byte < 0x7f) {
-      put(CurrentX, byte);
-      ++CurrentX;
-      ++at;
-      continue;
-    }
     const DisplayUnit unit = DisplayUnitAt(text, at);
     at += unit.length;
     if (CellWidth(unit.ch) == 2) {

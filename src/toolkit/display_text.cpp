@@ -98,6 +98,8 @@ char32_t Cp437Glyph(unsigned char byte) {
 }
 
 DisplayUnit DisplayUnitAt(std::string_view bytes, std::size_t offset) {
+  // Most text is ASCII: a byte below 0x80 is never part of a longer character.
+  if (const auto byte = static_cast<unsigned char>(bytes[offset]); byte < 0x80) return {Cp437Glyph(byte), offset, 1};
   char32_t cp = 0;
   const std::size_t n = DecodeUtf8(bytes.substr(offset), cp);
   if (n > 0) return {cp, offset, n};
