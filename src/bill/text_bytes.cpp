@@ -35,24 +35,12 @@ bool IsAscii(std::string_view text) {
 }
 
 std::size_t FirstExtraBlank(std::string_view text) {
-  const char* const at = text.data();
-  const std::size_t length = text.size();
-  std::size_t i = 0;
-  bool blankBefore = true;  // as if a blank stood before the text
-#if defined(__SSE2__)
-  const __m128i blank = _mm_set1_epi8(' ');
-  for (; i + 16 <= length; i += 16) {
-    const auto blanks = static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i)), blank)));
+  std::size_t first = text.size();
+  // As if a blank stood before the text.
+  LookAtBlanks(text, true, [&](std::size_t i, std::uint32_t blanks, bool blankBefore) {
     const std::uint32_t extra = (blanks << 1U | (blankBefore ? 1U : 0U)) & blanks;
-    if (extra != 0) return i + static_cast<std::size_t>(__builtin_ctz(extra));
-    blankBefore = (blanks & 0x8000U) != 0;
-  }
-#endif
-  for (; i < length; ++i) {
-    const bool isBlank = at[i] == ' ';
-    if (blankBefore && isBlank) return i;
-    blankBefore = isBlank;
-  }
-  return length;
+    if (extra != 0) first = i + static_cast<std::size_t>(__builtin_ctz(extra));
+    return extra != 0;
+  });
+  return first;
 }
