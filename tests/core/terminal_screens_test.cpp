@@ -14,6 +14,7 @@
 
 #include "core/kestrum_form.h"
 #include "core/main_window_fixture.h"
+#include "csvlayout/csv_layout_screen.h"
 #include "toolkit/colour_reduction.h"
 #include "toolkit/display_text.h"
 #include "toolkit/forms.h"
@@ -190,28 +191,6 @@ const char* const MakeBillPairs =
     "D 124/248\n"
     "E 227/130\n"
     "F 248/16";
-
-const char* const CsvLayoutScreen =
-    "╔══════════════════════════ CSV File Format ══════════════════════════╗\n"
-    "║  File  Utils                                                        ║\n"
-    "║                     Fields                                          ║\n"
-    "║ Field Type          1    2    3    4    5    6    7    8    9    10 ║\n"
-    "║  Active            [X]  [X]  [X]  [X]  [X]  [X]  [X]  [ ]  [ ]  [ ] ║\n"
-    "║  String            [X]  [ ]  [X]  [ ]  [ ]  [ ]  [ ]  [ ]  [ ]  [ ] ║\n"
-    "║  Numeric           [ ]  [X]  [ ]  [ ]  [ ]  [ ]  [ ]  [ ]  [ ]  [ ] ║\n"
-    "║  Blank             [ ]  [ ]  [ ]  [X]  [X]  [X]  [X]  [X]  [X]  [X] ║\n"
-    "║                                                                     ║\n"
-    "║ Data Type                                                           ║\n"
-    "║  Item Description  (•)  ( )  ( )  ( )  ( )  ( )  ( )  ( )  ( )  ( ) ║\n"
-    "║  Quantity          ( )  (•)  ( )  ( )  ( )  ( )  ( )  ( )  ( )  ( ) ║\n"
-    "║  Units Measurement ( )  ( )  (•)  ( )  ( )  ( )  ( )  ( )  ( )  ( ) ║\n"
-    "║  Value 1           ( )  ( )  ( )  (•)  ( )  ( )  ( )  ( )  ( )  ( ) ║\n"
-    "║  Value 2           ( )  ( )  ( )  ( )  (•)  ( )  ( )  ( )  ( )  ( ) ║\n"
-    "║  Value 3           ( )  ( )  ( )  ( )  ( )  (•)  ( )  ( )  ( )  ( ) ║\n"
-    "║   ┌────────────────┐    ┌─────────────────┐    ┌────────────────┐   ║\n"
-    "║   │ Check Settings │    │ Set to Previous │    │      Exit      │   ║\n"
-    "║   └────────────────┘    └─────────────────┘    └────────────────┘   ║\n"
-    "╚═════════════════════════════════════════════════════════════════════╝";
 
 // Centred in the screen's 24 rows.
 const char* const ExitBoxScreen =

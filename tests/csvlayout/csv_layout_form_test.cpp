@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "csvlayout/csv_layout_screen.h"
 #include "toolkit/forms.h"
 #include "toolkit/headless_backend.h"
 
@@ -70,27 +71,7 @@ class CsvLayoutFormTest : public testing::Test {
 
 TEST_F(CsvLayoutFormTest, OpensShowingTheStoredLayout) {
   Show();
-  EXPECT_EQ(s.Text(5, 2, 71, 20),
-            "╔══════════════════════════ CSV File Format ══════════════════════════╗\n"
-            "║  File  Utils                                                        ║\n"
-            "║                     Fields                                          ║\n"
-            "║ Field Type          1    2    3    4    5    6    7    8    9    10 ║\n"
-            "║  Active            [X]  [X]  [X]  [X]  [X]  [X]  [X]  [ ]  [ ]  [ ] ║\n"
-            "║  String            [X]  [ ]  [X]  [ ]  [ ]  [ ]  [ ]  [ ]  [ ]  [ ] ║\n"
-            "║  Numeric           [ ]  [X]  [ ]  [ ]  [ ]  [ ]  [ ]  [ ]  [ ]  [ ] ║\n"
-            "║  Blank             [ ]  [ ]  [ ]  [X]  [X]  [X]  [X]  [X]  [X]  [X] ║\n"
-            "║                                                                     ║\n"
-            "║ Data Type                                                           ║\n"
-            "║  Item Description  (•)  ( )  ( )  ( )  ( )  ( )  ( )  ( )  ( )  ( ) ║\n"
-            "║  Quantity          ( )  (•)  ( )  ( )  ( )  ( )  ( )  ( )  ( )  ( ) ║\n"
-            "║  Units Measurement ( )  ( )  (•)  ( )  ( )  ( )  ( )  ( )  ( )  ( ) ║\n"
-            "║  Value 1           ( )  ( )  ( )  (•)  ( )  ( )  ( )  ( )  ( )  ( ) ║\n"
-            "║  Value 2           ( )  ( )  ( )  ( )  (•)  ( )  ( )  ( )  ( )  ( ) ║\n"
-            "║  Value 3           ( )  ( )  ( )  ( )  ( )  (•)  ( )  ( )  ( )  ( ) ║\n"
-            "║   ┌────────────────┐    ┌─────────────────┐    ┌────────────────┐   ║\n"
-            "║   │ Check Settings │    │ Set to Previous │    │      Exit      │   ║\n"
-            "║   └────────────────┘    └─────────────────┘    └────────────────┘   ║\n"
-            "╚═════════════════════════════════════════════════════════════════════╝");
+  EXPECT_EQ(s.Text(5, 2, 71, 20), CsvLayoutScreen);
   // Black text on light grey, labels included.
   EXPECT_EQ(s.BackGrid(6, 5, 18, 2), "777777777777777777\n777777777777777777");
   EXPECT_EQ(s.ForeGrid(7, 6, 6, 1), "000000");
