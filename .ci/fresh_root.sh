@@ -91,7 +91,17 @@ cleanup() {
   fi
   rm -f "$log"
 }
+inside=""
 trap cleanup EXIT
+# A run ended from outside (a time limit, say) ends what runs in the root,
+# then unmounts.
+stop() {
+  [ -z "$inside" ] || kill -TERM -- "-$inside" 2> /dev/null || true
+  exit "$1"
+}
+trap 'stop 143' TERM
+trap 'stop 130' INT
+trap 'stop 129' HUP
 
 echo "fresh_root: a new $suite root in $root"
 debootstrap --variant="$variant" --unpack-tarball="$tarball" "$suite" "$root" "$mirror" > "$log" 2>&1 ||
@@ -115,9 +125,16 @@ elif [ "${CI:-}" = true ]; then
   fail "../shared is missing"
 fi
 
+# A command in the root, in a process group of its own that a stop can end
+# whole; the script waits for it where a signal can reach the script.
 in_root() {
-  chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 CI="${CI:-}" JOBS="${JOBS:-}" ${TERM:+TERM="$TERM"} bash -c "cd /root/ci/kestrum && $1"
+  setsid chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    LANG=C.UTF-8 CI="${CI:-}" JOBS="${JOBS:-}" ${TERM:+TERM="$TERM"} bash -c "cd /root/ci/kestrum && $1" &
+  inside=$!
+  local status=0
+  wait "$inside" || status=$?
+  inside=""
+  return $status
 }
 # The README's package command, quiet unless it fails, so that the tests'
 # summary stays the last thing shown.
