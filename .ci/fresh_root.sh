@@ -107,11 +107,16 @@ echo "fresh_root: a new $suite root in $root"
 debootstrap --variant="$variant" --unpack-tarball="$tarball" "$suite" "$root" "$mirror" > "$log" 2>&1 ||
   { cat "$log" >&2; fail "debootstrap could not make the root"; }
 # The machine's name service, so that apt in the root reaches the mirror.
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-mount -t proc proc "$root/proc" && mounted+=("$root/proc")
-mount --rbind /sys "$root/sys" && mounted+=("$root/sys")
-mount --bind /dev "$root/dev" && mounted+=("$root/dev")
-mount --bind /dev/pts "$root/dev/pts" && mounted+=("$root/dev/pts")
+cp /etc/resolv.conf /etc/hosts "$root/etc/"
+# Each mount is noted once made, for the clean-up; a failed one ends the run.
+mount_in() {
+  mount "$@"
+  mounted+=("${*: -1}")
+}
+mount_in -t proc proc "$root/proc"
+mount_in --rbind /sys "$root/sys"
+mount_in --bind /dev "$root/dev"
+mount_in --bind /dev/pts "$root/dev/pts"
 
 # A clean clone (committed files only) and shared/ beside it, read-only as
 # CI has it.
