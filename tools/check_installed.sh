@@ -48,7 +48,7 @@ grep -q '^Usage: kestrum ' <<< "$refused" || fail "kestrum --bogus gives no usag
 # KESTRUM_CHECK_MAN=0 where dpkg is set to leave out man pages.
 files=(libexec/kestrum/view.exe share/kestrum/kestrum.hlp share/kestrum/PLAN.DXF)
 check_man=${KESTRUM_CHECK_MAN:-1}
-[ "$check_man" = 1 ] && files+=(share/man/man1/kestrum.1 share/man/man1/kestrum-bill.1)
+[ "$check_man" = 1 ] && files+=(share/man/man1/kestrum.1.gz share/man/man1/kestrum-bill.1.gz)
 for file in "${files[@]}"; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done

@@ -2,13 +2,14 @@
 # Builds Kestrum and starts it in build/demo, a working copy of the bundled
 # demo directory (sample drawing, viewer, help file). Bills and kestrum.ini
 # land there: a kestrum.ini of the folder, made empty at first, keeps the
-# demo's settings out of the user's config folder.
+# demo's settings out of the user's config folder. JOBS sets how many
+# compilers run at once (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
 cmake --preset release > /dev/null
-cmake --build --preset release -j "$(nproc)" --target kestrum view.exe kestrum-bill
+cmake --build --preset release -j "${JOBS:-$(nproc)}" --target kestrum view.exe kestrum-bill
 # The bundled drawing and the help are refreshed; settings and bills made
 # there stay.
 mkdir -p build/demo

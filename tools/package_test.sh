@@ -36,9 +36,16 @@ depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libncursesw6' <<< "$depends" || fail "Depends lacks libncursesw6: $depends"
 grep -q 'libtinfo6' <<< "$depends" || fail "Depends lacks libtinfo6: $depends"
 [ "$(dpkg-deb -f "$deb" Recommends)" = less ] || fail "less is not recommended"
+# No lintian error and no warning; its informational notes are not held
+# against the package.
+if ! lintian --fail-on error,warning "$deb" > "$build/lintian.log" 2>&1; then
+  cat "$build/lintian.log" >&2
+  fail "lintian refuses the package"
+fi
 echo "package_test: $deb"
 echo "  Depends: $depends"
 echo "  Recommends: less"
+echo "  lintian: no error, no warning"
 
 # Minimal images tell dpkg to leave out man pages; then none are looked for.
 check_man=1
@@ -48,14 +55,17 @@ export check_man
 # The throw-away root: an overlay of / in a mount namespace of its own.
 in_overlay() {
   local layers
+  unshare --mount true 2> /dev/null || return 3
   layers=$(mktemp -d)
   unshare --mount --fork bash -s "$layers" "$deb" "$version" << 'INSIDE'
 set -euo pipefail
 layers=$1 deb=$2 version=$3
-mount --make-rprivate /
-mount -t tmpfs tmpfs "$layers"
+# The root's /tmp is new: a TMPDIR of the machine's is not there.
+unset TMPDIR
+mount --make-rprivate / || exit 3
+mount -t tmpfs tmpfs "$layers" || exit 3
 mkdir "$layers/upper" "$layers/work" "$layers/root"
-mount -t overlay overlay -o "lowerdir=/,upperdir=$layers/upper,workdir=$layers/work" "$layers/root"
+mount -t overlay overlay -o "lowerdir=/,upperdir=$layers/upper,workdir=$layers/work" "$layers/root" || exit 3
 root=$layers/root
 # A root whose package database is not on / (a separate /var) is no use.
 [ -s "$root/var/lib/dpkg/status" ] || exit 3
@@ -80,8 +90,11 @@ if [ $status -eq 0 ]; then
   echo "package_test: installed and checked in a throw-away overlay root"
   exit 0
 fi
-# 3 or an overlay that could not be mounted: no throw-away root here.
-if [ $or_host -eq 0 ]; then fail "the package check failed (status $status)"; fi
+# 3: no throw-away root here (a chroot or a container may allow no overlay).
+[ $status -eq 3 ] || fail "the package check failed (status $status)"
+if [ $or_host -eq 0 ]; then
+  fail "no throw-away overlay root can be made here (in a chroot or a container, say); on a machine that is thrown away after the run, run tools/package_test.sh --or-host to install the package on the machine itself, purged afterwards"
+fi
 if dpkg-query -W kestrum > /dev/null 2>&1; then fail "kestrum is installed on this machine already"; fi
 echo "package_test: no overlay root here; installing on this machine, purged afterwards"
 trap 'dpkg --purge kestrum > /dev/null' EXIT

@@ -203,6 +203,13 @@ void NoteDoubts(const RawTextItem& item, RunWarnings& warnings, BillRunReporter&
 
 std::string ErrnoText(int errorNumber) { return errorNumber != 0 ? std::strerror(errorNumber) : "unknown error"; }
 
+// A failure box's own lines, then, when the system gave a reason, one more
+// with that reason and the file, so that the user can see what to change.
+std::string WithSystemReason(std::string boxText, const BillRunState& state) {
+  if (state.FailedBecause.empty()) return boxText;
+  return boxText + LineBreak + state.FailedBecause + ": " + state.FailedFile;
+}
+
 // Why reading the drawing failed, in words that say what happened: the
 // errno of the reader's own refusals would speak of devices and hardware.
 std::string ReadFailureText(const DxfScanner& scanner) {
@@ -238,7 +245,7 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
     state.FailedFile = std::move(file);
     state.FailedBecause = std::move(systemError);
     takeFigures();
-    reporter.ShowBox({"Error", MakingErrorText(), RunButtons::OK});
+    reporter.ShowBox({"Error", WithSystemReason(MakingErrorText(), state), RunButtons::OK});
     (void)sink.Close();
     scanner.CloseDrawing();
     return BillRunResult{BillRunEnd::MakingError, billOpened, std::move(reason)};
@@ -385,9 +392,9 @@ BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillR
   // File-opening stage.
   DxfScanner scanner(reporter);
   if (scanner.OpenDrawing(request.InputPath) != ScanResult::Opened) {
-    reporter.ShowBox({"File Error", FileErrorText(), RunButtons::OK});
     state.FailedFile = request.InputPath;
     state.FailedBecause = ReadFailureText(scanner);
+    reporter.ShowBox({"File Error", WithSystemReason(FileErrorText(), state), RunButtons::OK});
     return {BillRunEnd::FileError, false, state.FailedBecause};
   }
 

@@ -128,7 +128,8 @@ struct BillRunState {
 // through reporter.
 BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillRunReporter& reporter);
 
-// The texts of the run's boxes, CR between lines.
+// The texts of the run's boxes, CR between lines. The run adds a line to
+// "File Error" and "Error" when the system gave a reason: "reason: file".
 std::string RemoveWarningText();  // "Warning !"
 std::string FileErrorText();      // "File Error"
 std::string MakingErrorText();    // "Error"

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -36,9 +37,17 @@ RunBoxShown Box(std::string title, std::string text, RunButtons buttons = RunBut
   return {std::move(title), Lines(std::move(text)), buttons};
 }
 
-const RunBoxShown kFileError = Box("File Error", "Unknown error occurred during file|access, may be invalid file type");
 const RunBoxShown kMakingError =
     Box("Error", "Unknown error occurred while Making the|Bill - may be invalid field type");
+// The failure boxes with the system's reason and the file after their own lines.
+RunBoxShown FileError(const std::string& reason, const std::string& file) {
+  return Box("File Error",
+             "Unknown error occurred during file|access, may be invalid file type|" + reason + ": " + file);
+}
+RunBoxShown MakingError(const std::string& reason, const std::string& file) {
+  return Box("Error",
+             "Unknown error occurred while Making the|Bill - may be invalid field type|" + reason + ": " + file);
+}
 const RunBoxShown kUserCancelled =
     Box("User Cancelled", "User has cancelled the creation of the|bill of materials CSV file");
 const RunBoxShown kRemoveWarning = Box("Warning !",
@@ -250,7 +259,7 @@ TEST_F(BillRunTest, FileErrorsEndTheRunBeforeAnythingIsWritten) {
     BillRunResult result = Run();
     EXPECT_EQ(result.End, BillRunEnd::FileError) << input;
     EXPECT_EQ(result.Reason, reason);
-    EXPECT_EQ(run.shown, std::vector<RunBoxShown>{kFileError});
+    EXPECT_EQ(run.shown, std::vector<RunBoxShown>{FileError(reason, input)});
     EXPECT_FALSE(BillExists());
     EXPECT_EQ(run.readingStarts, 0);
   }
@@ -264,13 +273,26 @@ TEST_F(BillRunTest, MakingErrors) {
     std::string output;
     bool billOpened;
     std::string reason;
+    RunBoxShown box;
   };
-  const std::vector<Row> rows = {
-      {"full disk", "/dev/full", true, std::string("writing /dev/full: ") + std::strerror(ENOSPC)},
+  std::vector<Row> rows = {
+      {"full disk", "/dev/full", true, std::string("writing /dev/full: ") + std::strerror(ENOSPC),
+       MakingError(std::strerror(ENOSPC), "/dev/full")},
       {"no such directory", dir / "nowhere/plan.csv", false,
-       "opening " + dir / "nowhere/plan.csv" + ": " + std::strerror(ENOENT)},
-      {"output is the input", dir / "plan.dxf", false, "the output " + dir / "plan.dxf" + " is the input drawing"},
+       "opening " + dir / "nowhere/plan.csv" + ": " + std::strerror(ENOENT),
+       MakingError(std::strerror(ENOENT), dir / "nowhere/plan.csv")},
+      {"output is the input", dir / "plan.dxf", false, "the output " + dir / "plan.dxf" + " is the input drawing",
+       kMakingError},
   };
+  // Root writes into a folder without write permission.
+  if (geteuid() != 0) {
+    std::filesystem::create_directory(dir / "read-only");
+    std::filesystem::permissions(dir / "read-only", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    rows.push_back({"read-only folder", dir / "read-only/plan.csv", false,
+                    "opening " + dir / "read-only/plan.csv" + ": " + std::strerror(EACCES),
+                    MakingError(std::strerror(EACCES), dir / "read-only/plan.csv")});
+  }
   for (const Row& row : rows) {
     Drawing({"PUMP SET 2 No.", "WALLS"});
     std::string drawing = ReadFileBytes(request.InputPath);
@@ -283,7 +305,7 @@ TEST_F(BillRunTest, MakingErrors) {
     EXPECT_EQ(result.BillOpened, row.billOpened) << row.name;
     EXPECT_EQ(result.Reason, row.reason) << row.name;
     EXPECT_EQ(Titles(), (std::vector<std::string>{"Verify Text", "Error"})) << row.name;
-    EXPECT_EQ(run.shown.back(), kMakingError);
+    EXPECT_EQ(run.shown.back(), row.box);
     EXPECT_EQ(ReadFileBytes(request.InputPath), drawing) << row.name;
     EXPECT_TRUE(run.ends.empty()) << row.name;
   }
@@ -300,7 +322,7 @@ TEST_F(BillRunTest, ADrawingCutShortDuringTheRunIsAMakingErrorThatSaysSo) {
   BillRunResult result = Run();
   EXPECT_EQ(result.End, BillRunEnd::MakingError);
   EXPECT_EQ(result.Reason, "reading the drawing: the drawing changed while it was read");
-  EXPECT_EQ(run.shown.back(), kMakingError);
+  EXPECT_EQ(run.shown.back(), MakingError("the drawing changed while it was read", request.InputPath));
 }
 
 // The same file by another name (a hard link) is refused too.
