@@ -175,6 +175,18 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
        [](BatchProgramTest& t, const Outcome&) { EXPECT_FALSE(t.Exists("x.csv")); }},
       {"a settings file that is missing", "$B --ini none.ini --offset 12 plan.dxf x.csv", 2,
        "kestrum-bill: settings file none.ini is missing or empty\n", nullptr},
+      {"partial bills that killed runs left are removed, and only those",
+       "mkdir out && dead=$(sh -c 'echo $$') && "
+       "for n in .plan.csv.kestrum-$dead.tmp .old.csv.kestrum-$dead.tmp .B.CSV.kestrum-$$.tmp .plan.csv.backup "
+       ".plan.csv.aB3xY9; do echo x > out/$n; done && $B -q --offset 12 -j 8 --output-dir out plan.dxf B.DXF && "
+       "echo $$",
+       0, "",
+       [](BatchProgramTest& t, const Outcome& o) {
+         // A run of a process still going (here the shell) is left alone.
+         const std::string going = ".B.CSV.kestrum-" + o.out.substr(0, o.out.find('\n')) + ".tmp";
+         EXPECT_EQ(t.Names("out"),
+                   (std::vector<std::string>{going, ".plan.csv.aB3xY9", ".plan.csv.backup", "B.CSV", "plan.csv"}));
+       }},
       {"a stop while the drawing is read from a pipe",
        "{ sleep 1 | $B -q --offset 12 - x.csv & } ; sleep 0.3; kill -TERM $! ; wait $!; ls spool; exit 0", 0, "*",
        [](BatchProgramTest& t, const Outcome& o) {
