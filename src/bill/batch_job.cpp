@@ -56,7 +56,9 @@ int StatusOfRun(const BillRunResult& result, const BillRunState& state, const Bi
 // Copies a drawing that can be read only once; the status when that failed.
 std::optional<int> SpoolDrawing(const std::string& drawing, SpooledDrawing& spool, BatchUi& ui, std::FILE* err) {
   const bool standardInput = drawing == StandardStreamName;
-  const int fd = standardInput ? STDIN_FILENO : ::open(drawing.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without a wait in the open: a FIFO that nobody writes yet is waited for
+  // in the copy, where a stop request ends the wait.
+  const int fd = standardInput ? STDIN_FILENO : ::open(drawing.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     SayLine(err, drawing + ": " + std::strerror(errno));
     return BatchRunFailed;
@@ -64,11 +66,17 @@ std::optional<int> SpoolDrawing(const std::string& drawing, SpooledDrawing& spoo
   const bool copied = spool.CopyFrom(fd, [&ui] { return ui.StopRequested(); });
   if (!standardInput) ::close(fd);
   if (copied) return std::nullopt;
+  const std::string shown = ShownName(drawing, false);
   if (spool.ErrorNumber() == EINTR) {
-    SayLine(err, ShownName(drawing, false) + ": stopped; no bill made");
+    SayLine(err, shown + ": stopped; no bill made");
     return BatchBillCutShort;
   }
-  SayLine(err, ShownName(drawing, false) + ": " + std::strerror(spool.ErrorNumber()));
+  if (spool.TemporaryFailed()) {
+    SayLine(err,
+            SpooledDrawing::FolderShown() + ": cannot copy " + shown + " there: " + std::strerror(spool.ErrorNumber()));
+  } else {
+    SayLine(err, shown + ": " + std::strerror(spool.ErrorNumber()));
+  }
   return BatchRunFailed;
 }
 

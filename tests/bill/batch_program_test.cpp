@@ -175,6 +175,10 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
        [](BatchProgramTest& t, const Outcome&) { EXPECT_FALSE(t.Exists("x.csv")); }},
       {"a settings file that is missing", "$B --ini none.ini --offset 12 plan.dxf x.csv", 2,
        "kestrum-bill: settings file none.ini is missing or empty\n", nullptr},
+      {"a temporary folder that cannot be used is named as the fault",
+       "TMPDIR=nowhere $B -q --offset 12 - x.csv < plan.dxf", 1,
+       "kestrum-bill: TMPDIR=nowhere: cannot copy standard input there: No such file or directory\n",
+       [](BatchProgramTest& t, const Outcome&) { EXPECT_FALSE(t.Exists("x.csv")); }},
       {"partial bills that killed runs left are removed, and only those",
        "mkdir out && dead=$(sh -c 'echo $$') && "
        "for n in .plan.csv.kestrum-$dead.tmp .old.csv.kestrum-$dead.tmp .B.CSV.kestrum-$$.tmp .plan.csv.backup "
