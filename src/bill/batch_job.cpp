@@ -13,6 +13,7 @@
 #include "core/caret_form.h"
 #include "core/replacement_file.h"
 #include "core/time_of_day_text.h"
+#include "print/file_helpers.h"
 
 namespace {
 
@@ -152,6 +153,8 @@ BatchJobOutcome RunBatchJob(const BatchJob& job, const BatchRunSetup& setup, Bat
     request.OutputPath = kStandardOutputPath;
     request.OutputDescriptor = STDOUT_FILENO;
   } else if (job.Replace) {
+    // A rename would replace it, which writing it in place may not.
+    if (ReadOnlyFile(job.Bill)) return failed(job.Bill, EACCES);
     if (!temporary.Make(job.Bill, setup.FileMode)) return failed(job.Bill, errno);
     request.OutputPath = temporary.Path();
   } else {

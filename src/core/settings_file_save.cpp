@@ -34,14 +34,6 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file's own read-only mark, as the old platform's attribute: no write
-// permission bit at all. Root may write such a file, but the user made it
-// read-only on purpose. For anyone else the kernel's answer counts too
-// (owner, group, ACLs).
-bool WriteProtected(const std::string& path, const struct stat& st) {
-  return (st.st_mode & 0222) == 0 || faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
-}
-
 // Writes text over the file itself: for a folder where no temporary file
 // can be made. The file is the one that was examined (same inode, still a
 // regular file), flushed and synced; a failure may leave it partly written.

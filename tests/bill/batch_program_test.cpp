@@ -114,6 +114,18 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
          EXPECT_EQ(t.Names("out"), (std::vector<std::string>{"B.CSV", "plan.csv"}));
          EXPECT_EQ(t.File("out/plan.csv"), ref);
        }},
+      {"a read-only bill in DIR is refused as in the single form, and the others go on",
+       "mkdir out && echo old > out/plan.csv && chmod 444 out/plan.csv && "
+       "$B -q --offset 12 --output-dir out plan.dxf B.DXF; $B -q --offset 12 plan.dxf out/plan.csv",
+       1,
+       "kestrum-bill: out/plan.csv: Permission denied\n"
+       "kestrum-bill: out/plan.csv: Permission denied\n",
+       [](BatchProgramTest& t, const Outcome&) {
+         EXPECT_EQ(t.Names("out"), (std::vector<std::string>{"B.CSV", "plan.csv"}));
+         EXPECT_EQ(t.File("out/plan.csv"), "old\n");
+         EXPECT_EQ(fs::status(t.dir / "out/plan.csv").permissions(),
+                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       }},
       {"a bill name given twice, and a drawing without an extension",
        "mkdir out two && cp plan.dxf two/ && cp plan.dxf noext && "
        "$B -q --offset 12 --output-dir out plan.dxf two/plan.dxf noext",
