@@ -565,11 +565,20 @@ TEST_F(BatchProgramWaits, StopSignalWhileADrawingFifoWaitsForItsWriter) {
     const bool workers = args.size() > 4;
     SCOPED_TRACE(workers ? "-j 2 --output-dir" : "one bill");
     StartedBatchProgram program(args, errors_);
-    // Waiting for the writer: the other drawing's bill is made meanwhile.
+    // Waiting for the writer once it holds the FIFO open; the other
+    // drawing's bill is made meanwhile.
+    const auto fifoOpen = [&] {
+      std::error_code ignored;
+      const std::filesystem::path fds = "/proc/" + std::to_string(program.Pid()) + "/fd";
+      for (const auto& fd : std::filesystem::directory_iterator(fds, ignored)) {
+        if (std::filesystem::read_symlink(fd.path(), ignored) == fifo_) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(WaitUntil(fifoOpen));
     if (workers) {
       EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir_ / "out/plan.csv"); }));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(kill(program.Pid(), SIGINT), 0);
     EXPECT_EQ(program.Wait(std::chrono::seconds(5)), 3);
     const std::string said = ReadFileBytes(errors_);
