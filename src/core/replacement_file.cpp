@@ -86,13 +86,13 @@ bool ReplacementFile::Make(const std::string& target, mode_t mode) {
   const std::string directory = DirectoryOf(target);
   const std::string name = ReplacementName(base, getpid());
   std::string path = directory + "/" + name;
-  constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-  int fd = open(path.c_str(), flags, mode);
+  constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+  int fd = open(path.c_str(), kCreateFlags, mode);
   if (fd < 0 && errno == EEXIST) {
     const int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool removed = dirFd >= 0 && RemoveIfDead(dirFd, name.c_str(), getpid());
     if (dirFd >= 0) close(dirFd);
-    if (removed) fd = open(path.c_str(), flags, mode);
+    if (removed) fd = open(path.c_str(), kCreateFlags, mode);
     else errno = EEXIST;
   }
   if (fd < 0) return false;
