@@ -21,6 +21,7 @@
 #include "bill/bill_writer.h"
 #include "bill/make_bill_options.h"
 #include "core/bill_name.h"
+#include "core/replacement_file.h"
 #include "core/settings_file.h"
 #include "core/user_settings.h"
 #include "print/file_helpers.h"
@@ -250,6 +251,9 @@ int RunFolderBills(const BatchOptions& options, const BatchRunSetup& setup, cons
     SayLine(streams.Err, options.OutputDir + ": " + std::strerror(ENOTDIR));
     return BatchRunFailed;
   }
+  // Partial bills that killed runs left in the folder; before any worker
+  // starts, so none of ours is being made.
+  RemoveDeadReplacements(options.OutputDir);
   const std::vector<BatchJob> jobs = FolderJobs(options);
   BatchUi interrupts(streams.Err, nullptr);  // Ctrl-C stops every worker's run
   interrupts.CatchInterrupt();

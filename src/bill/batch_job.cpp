@@ -7,58 +7,17 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #include "bill/batch_spool.h"
 #include "bill/batch_stats_json.h"
 #include "core/caret_form.h"
+#include "core/replacement_file.h"
 #include "core/time_of_day_text.h"
+#include "print/file_helpers.h"
 
 namespace {
 
 constexpr const char* kStandardOutputPath = "/proc/self/fd/1";
-
-// A bill being made under a temporary name in its own folder, removed
-// unless it is kept: renamed to the bill's name, which then holds the whole
-// bill or, when renaming fails, the old file as it was.
-class TemporaryBill {
- public:
-  TemporaryBill() = default;
-  ~TemporaryBill() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  TemporaryBill(const TemporaryBill&) = delete;
-  TemporaryBill& operator=(const TemporaryBill&) = delete;
-
-  // False, with errno, when it cannot be made.
-  bool Make(const std::string& bill, mode_t mode) {
-    const auto slash = bill.rfind('/');
-    std::string pattern = slash == std::string::npos ? "." : bill.substr(0, slash);
-    pattern += "/." + bill.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    // mkstemp makes it private; a bill gets the mode any new file gets.
-    const bool made = ::fchmod(fd, mode) == 0;
-    const int saved = errno;
-    ::close(fd);
-    path_ = name.data();
-    errno = saved;
-    return made;
-  }
-  const std::string& Path() const { return path_; }
-  // False, with errno, when the rename failed (the temporary file is
-  // removed then).
-  bool KeepAs(const std::string& bill) {
-    if (::rename(path_.c_str(), bill.c_str()) != 0) return false;
-    path_.clear();
-    return true;
-  }
-
- private:
-  std::string path_;
-};
 
 // Of a run that ended: the command's line about it and the bill's status.
 int StatusOfRun(const BillRunResult& result, const BillRunState& state, const BillRunRequest& request,
@@ -98,7 +57,9 @@ int StatusOfRun(const BillRunResult& result, const BillRunState& state, const Bi
 // Copies a drawing that can be read only once; the status when that failed.
 std::optional<int> SpoolDrawing(const std::string& drawing, SpooledDrawing& spool, BatchUi& ui, std::FILE* err) {
   const bool standardInput = drawing == StandardStreamName;
-  const int fd = standardInput ? STDIN_FILENO : ::open(drawing.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without a wait in the open: a FIFO that nobody writes yet is waited for
+  // in the copy, where a stop request ends the wait.
+  const int fd = standardInput ? STDIN_FILENO : ::open(drawing.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     SayLine(err, drawing + ": " + std::strerror(errno));
     return BatchRunFailed;
@@ -106,11 +67,17 @@ std::optional<int> SpoolDrawing(const std::string& drawing, SpooledDrawing& spoo
   const bool copied = spool.CopyFrom(fd, [&ui] { return ui.StopRequested(); });
   if (!standardInput) ::close(fd);
   if (copied) return std::nullopt;
+  const std::string shown = ShownName(drawing, false);
   if (spool.ErrorNumber() == EINTR) {
-    SayLine(err, ShownName(drawing, false) + ": stopped; no bill made");
+    SayLine(err, shown + ": stopped; no bill made");
     return BatchBillCutShort;
   }
-  SayLine(err, ShownName(drawing, false) + ": " + std::strerror(spool.ErrorNumber()));
+  if (spool.TemporaryFailed()) {
+    SayLine(err,
+            SpooledDrawing::FolderShown() + ": cannot copy " + shown + " there: " + std::strerror(spool.ErrorNumber()));
+  } else {
+    SayLine(err, shown + ": " + std::strerror(spool.ErrorNumber()));
+  }
   return BatchRunFailed;
 }
 
@@ -179,11 +146,15 @@ BatchJobOutcome RunBatchJob(const BatchJob& job, const BatchRunSetup& setup, Bat
     request.InputPath = spool.Path();
   }
 
-  TemporaryBill temporary;
+  // The folder form's bill, made under a temporary name in its own folder:
+  // renamed to the bill's name, which then holds the whole bill, or removed.
+  ReplacementFile temporary;
   if (job.Bill == StandardStreamName) {
     request.OutputPath = kStandardOutputPath;
     request.OutputDescriptor = STDOUT_FILENO;
   } else if (job.Replace) {
+    // A rename would replace it, which writing it in place may not.
+    if (ReadOnlyFile(job.Bill)) return failed(job.Bill, EACCES);
     if (!temporary.Make(job.Bill, setup.FileMode)) return failed(job.Bill, errno);
     request.OutputPath = temporary.Path();
   } else {

@@ -14,15 +14,30 @@ SpooledDrawing::~SpooledDrawing() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool SpooledDrawing::CopyFrom(int fd, const std::function<bool()>& stopped) {
+namespace {
+
+const char* TemporaryFolderSet() {
   const char* folder = std::getenv("TMPDIR");
-  std::string pattern = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  return folder != nullptr && *folder != '\0' ? folder : nullptr;
+}
+
+}  // namespace
+
+std::string SpooledDrawing::FolderShown() {
+  const char* folder = TemporaryFolderSet();
+  return folder != nullptr ? std::string("TMPDIR=") + folder : "/tmp";
+}
+
+bool SpooledDrawing::CopyFrom(int fd, const std::function<bool()>& stopped) {
+  const char* folder = TemporaryFolderSet();
+  std::string pattern = folder != nullptr ? folder : "/tmp";
   pattern += "/kestrum-bill-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   fd_ = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) {
     errorNumber_ = errno;
+    temporaryFailed_ = true;
     return false;
   }
   ::unlink(name.data());
@@ -46,7 +61,7 @@ bool SpooledDrawing::CopyFrom(int fd, const std::function<bool()>& stopped) {
     const ssize_t got = ::read(fd, block.data(), block.size());
     if (got == 0) return true;
     if (got < 0) {
-      if (errno == EINTR && !stopped()) continue;
+      if ((errno == EINTR && !stopped()) || errno == EAGAIN) continue;
       errorNumber_ = errno;
       return false;
     }
@@ -55,6 +70,7 @@ bool SpooledDrawing::CopyFrom(int fd, const std::function<bool()>& stopped) {
       if (put < 0) {
         if (errno == EINTR && !stopped()) continue;
         errorNumber_ = errno;
+        temporaryFailed_ = errno != EINTR;
         return false;
       }
       at += put;

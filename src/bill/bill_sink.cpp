@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "print/file_helpers.h"
+
 BillSink::~BillSink() {
   if (fd_ >= 0) (void)Close();
 }
@@ -12,6 +14,11 @@ bool BillSink::OpenFile(const std::string& path) {
   if (fd_ >= 0 && !Close()) return false;
   buffer_.clear();
   errorNumber_ = 0;
+  // A read-only bill is refused for root too, who could write it.
+  if (ReadOnlyFile(path)) {
+    errorNumber_ = EACCES;
+    return false;
+  }
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd_ < 0) {
     errorNumber_ = errno;

@@ -17,7 +17,8 @@ class BillSink {
   BillSink& operator=(const BillSink&) = delete;
 
   // Creates path, or empties it when it exists. False when it cannot be
-  // opened; ErrorNumber() then holds the errno. The open never waits: a FIFO
+  // opened or is a read-only file (ReadOnlyFile: EACCES, for root too);
+  // ErrorNumber() then holds the errno. The open never waits: a FIFO
   // that no process reads fails at once (ENXIO); writes to an open FIFO or
   // pipe wait for its reader as usual.
   [[nodiscard]] bool OpenFile(const std::string& path);

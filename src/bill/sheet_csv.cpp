@@ -61,6 +61,41 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
+// A text that a spreadsheet reads as a plain number: a sign, digits with at
+// most one point, an exponent. Nothing in it can run.
+bool IsPlainNumber(std::string_view text) {
+  std::size_t i = text.starts_with('+') || text.starts_with('-') ? 1 : 0;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - from;
+  };
+  std::size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == text.size();
+}
+
+// A text cell of a drawing's text. One that begins as a formula does (=, +,
+// - or @, or a tab or CR, which some spreadsheets skip) would be run by a
+// spreadsheet that opens the sheet, so it gets a leading apostrophe, which
+// makes it text there.
+void AppendSheetTextCell(std::string& line, std::string_view drawingText) {
+  std::string text = SheetText(drawingText);
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
+      !IsPlainNumber(text))
+    text.insert(0, 1, '\'');
+  AppendSheetField(line, text);
+}
+
 std::string SheetNumber(float value) {
   std::string text = NumberText(value);
   if (!text.empty() && text.front() == ' ') text.erase(0, 1);  // the sign place of a positive number
@@ -145,9 +180,9 @@ void BuildSheetRow(const std::vector<SheetColumn>& columns, const SheetRecord& r
     const SheetColumn& column = columns[i];
     if (column.Blank) continue;
     switch (column.Data) {
-      case SheetData::Description: AppendSheetField(line, SheetText(record.Description)); break;
+      case SheetData::Description: AppendSheetTextCell(line, record.Description); break;
       case SheetData::Quantity: line += SheetNumber(record.Quantity); break;
-      case SheetData::Units: AppendSheetField(line, SheetText(record.Units)); break;
+      case SheetData::Units: AppendSheetTextCell(line, record.Units); break;
       case SheetData::Value1: line += SheetNumber(record.Value1); break;
       case SheetData::Value2: line += SheetNumber(record.Value2); break;
       case SheetData::Value3: line += SheetNumber(record.Value3); break;

@@ -10,6 +10,7 @@
 #include "core/kestrum_form.h"
 #include "core/trimmed.h"
 #include "core/utilities.h"
+#include "print/file_helpers.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ namespace {
 bool EraseFile(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if ((st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  if (WriteProtected(path, st)) return false;
   return ::unlink(path.c_str()) == 0;
 }
 

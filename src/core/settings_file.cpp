@@ -17,6 +17,7 @@
 
 #include "core/globals.h"
 #include "core/leading_number.h"
+#include "core/replacement_file.h"
 #include "core/text_line_reader.h"
 #include "print/file_helpers.h"
 #include "toolkit/dialogs.h"
@@ -339,7 +340,8 @@ void LoadSettings() {
     SaveSettings();
     return;
   }
-  RemoveSettingsLeftovers(path);
+  const std::string folder = FolderOf(path);
+  RemoveDeadReplacements(folder.empty() ? "." : folder);
   if (FileExists(path) != 1) {
     SaveSettings();
     return;

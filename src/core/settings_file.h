@@ -33,7 +33,7 @@ void ResetSettings();
 void ResetSettings(UserSettingsRecord& settings);
 
 // Start-up: defaults (DisplayBill 1), leftovers of killed saves beside the
-// settings file (SettingsFilePath) removed (RemoveSettingsLeftovers), then
+// settings file (SettingsFilePath) removed (RemoveDeadReplacements), then
 // the values of the file when it is current. A missing, empty or
 // unreachable file is written anew with the defaults; an old version is reported ("Old iNi File") and replaced by the
 // defaults; a damaged file is reported ("File Error") and the items read
@@ -101,14 +101,8 @@ std::string SettingsFileText(const UserSettingsRecord& settings);
 // followed), a FIFO, a device or a folder at path is refused, and so is a
 // file without any write permission bit (the read-only mark, which holds
 // for root too). The text goes to a temporary file beside path
-// (".kestrum.ini.<pid>.tmp"), is synced and renamed over the old file, which
+// (ReplacementFile), is synced and renamed over the old file, which
 // keeps its mode and owner; a failure then leaves the old file as it was.
 // Where no temporary file can be made (a read-only folder), an existing file
 // is written in place, synced, and may be left partly written on failure.
 int WriteSettingsFile(const std::string& path, const UserSettingsRecord& settings);
-
-// Removes what killed saves left beside path: temporary files of the save's
-// name pattern that are regular, owned by the user and not in use (the
-// process named in them has ended; a name of an earlier version without a
-// process id must be a minute old). Nothing else is touched.
-void RemoveSettingsLeftovers(const std::string& path);

@@ -116,6 +116,15 @@ bool NamesSameFile(const std::string& first, const std::string& second) {
          a.st_ino == b.st_ino;
 }
 
+bool WriteProtected(const std::string& path, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+bool ReadOnlyFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && WriteProtected(path, st);
+}
+
 int ErrorDetailsBox() {
   std::string text = "Description : " + ErrorText(CurrentError.number);
   text += LineBreak;

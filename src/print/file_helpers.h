@@ -10,6 +10,8 @@
 
 #include "toolkit/platform/error_numbers.h"
 
+struct stat;
+
 // The failure being handled: its error number and the device that reported
 // it (a printer port's name, or empty). Whoever catches a failed operation
 // sets it (SetError) before showing ErrorDetailsBox.
@@ -45,6 +47,15 @@ std::int16_t FileExists(const std::string& name);
 // by device and inode (a link, or another path to it). A bill must never be
 // written over its own drawing.
 bool NamesSameFile(const std::string& first, const std::string& second);
+
+// A file that counts as read-only, as a file with the read-only attribute
+// did on the old platform: no write permission bit at all (for root too, who
+// could write it, but the user made it read-only on purpose), or one that
+// the user may not write. st is what stat or lstat gave for path.
+bool WriteProtected(const std::string& path, const struct stat& st);
+// An existing regular file (links followed) that counts as read-only: a
+// bill or settings file that must not be written over.
+bool ReadOnlyFile(const std::string& path);
 
 // The "Error Occurred" box for CurrentError: description, error number and
 // device. Returns tk::vbRetry or tk::vbCancel.

@@ -15,10 +15,13 @@ UserInterface* InstalledUserInterface() { return installed; }
 
 int MsgBox(std::string_view text, int buttons, std::string_view title) {
   if (installed != nullptr) return installed->MessageBox(text, buttons, title);
+  // Nobody can answer, so the box takes the way out: a Retry with nobody to
+  // fix the cause would repeat the failed step for ever.
   switch (buttons) {
+    case vbOKCancel:
     case vbYesNoCancel:
-    case vbYesNo: return vbYes;
-    case vbRetryCancel: return vbRetry;
+    case vbRetryCancel: return vbCancel;
+    case vbYesNo: return vbNo;
     default: return vbOK;
   }
 }

@@ -63,8 +63,9 @@ class ScopedUserInterface {
   UserInterface* previous_;
 };
 
-// With no interface installed: MsgBox returns the first button of the set
-// (OK, Yes or Retry), InputBox its default text, and DoEvents does nothing.
+// With no interface installed: MsgBox returns the way out of the set (OK
+// alone, Cancel, or No of Yes/No), InputBox its default text, and DoEvents
+// does nothing.
 int MsgBox(std::string_view text, int buttons, std::string_view title);
 std::string InputBox(std::string_view prompt, std::string_view title, std::string_view defaultText = {});
 void DoEvents();

@@ -552,4 +552,40 @@ TEST_F(BatchProgramWaits, OutputFifoWithoutAReaderAndStopSignalsWhileWaiting) {
   }
 }
 
+// A drawing that is a FIFO nobody writes: a stop signal ends the wait for
+// its writer, in the single form and in a worker of -j, as a stop (status 3).
+TEST_F(BatchProgramWaits, StopSignalWhileADrawingFifoWaitsForItsWriter) {
+  WriteFileBytes(dir_ / "plan.dxf", R12Drawing({"PUMP SET 2 No."}));
+  std::filesystem::create_directory(dir_ / "out");
+  const std::vector<std::vector<std::string>> commands = {
+      {"--offset", "12", fifo_, dir_ / "fifo.csv"},
+      {"--offset", "12", "-j", "2", "--output-dir", dir_ / "out", dir_ / "plan.dxf", fifo_},
+  };
+  for (const auto& args : commands) {
+    const bool workers = args.size() > 4;
+    SCOPED_TRACE(workers ? "-j 2 --output-dir" : "one bill");
+    StartedBatchProgram program(args, errors_);
+    // Waiting for the writer once it holds the FIFO open; the other
+    // drawing's bill is made meanwhile.
+    const auto fifoOpen = [&] {
+      std::error_code ignored;
+      const std::filesystem::path fds = "/proc/" + std::to_string(program.Pid()) + "/fd";
+      for (const auto& fd : std::filesystem::directory_iterator(fds, ignored)) {
+        if (std::filesystem::read_symlink(fd.path(), ignored) == fifo_) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(WaitUntil(fifoOpen));
+    if (workers) {
+      EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir_ / "out/plan.csv"); }));
+    }
+    ASSERT_EQ(kill(program.Pid(), SIGINT), 0);
+    EXPECT_EQ(program.Wait(std::chrono::seconds(5)), 3);
+    const std::string said = ReadFileBytes(errors_);
+    EXPECT_TRUE(said.ends_with("kestrum-bill: " + fifo_ + ": stopped; no bill made\n")) << said;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "fifo.csv"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "out/bill.csv"));
+}
+
 }  // namespace

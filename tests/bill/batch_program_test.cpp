@@ -114,6 +114,18 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
          EXPECT_EQ(t.Names("out"), (std::vector<std::string>{"B.CSV", "plan.csv"}));
          EXPECT_EQ(t.File("out/plan.csv"), ref);
        }},
+      {"a read-only bill in DIR is refused as in the single form, and the others go on",
+       "mkdir out && echo old > out/plan.csv && chmod 444 out/plan.csv && "
+       "$B -q --offset 12 --output-dir out plan.dxf B.DXF; $B -q --offset 12 plan.dxf out/plan.csv",
+       1,
+       "kestrum-bill: out/plan.csv: Permission denied\n"
+       "kestrum-bill: out/plan.csv: Permission denied\n",
+       [](BatchProgramTest& t, const Outcome&) {
+         EXPECT_EQ(t.Names("out"), (std::vector<std::string>{"B.CSV", "plan.csv"}));
+         EXPECT_EQ(t.File("out/plan.csv"), "old\n");
+         EXPECT_EQ(fs::status(t.dir / "out/plan.csv").permissions(),
+                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       }},
       {"a bill name given twice, and a drawing without an extension",
        "mkdir out two && cp plan.dxf two/ && cp plan.dxf noext && "
        "$B -q --offset 12 --output-dir out plan.dxf two/plan.dxf noext",
@@ -175,6 +187,22 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
        [](BatchProgramTest& t, const Outcome&) { EXPECT_FALSE(t.Exists("x.csv")); }},
       {"a settings file that is missing", "$B --ini none.ini --offset 12 plan.dxf x.csv", 2,
        "kestrum-bill: settings file none.ini is missing or empty\n", nullptr},
+      {"a temporary folder that cannot be used is named as the fault",
+       "TMPDIR=nowhere $B -q --offset 12 - x.csv < plan.dxf", 1,
+       "kestrum-bill: TMPDIR=nowhere: cannot copy standard input there: No such file or directory\n",
+       [](BatchProgramTest& t, const Outcome&) { EXPECT_FALSE(t.Exists("x.csv")); }},
+      {"partial bills that killed runs left are removed, and only those",
+       "mkdir out && dead=$(sh -c 'echo $$') && "
+       "for n in .plan.csv.kestrum-$dead.tmp .old.csv.kestrum-$dead.tmp .B.CSV.kestrum-$$.tmp .plan.csv.backup "
+       ".plan.csv.aB3xY9; do echo x > out/$n; done && $B -q --offset 12 -j 8 --output-dir out plan.dxf B.DXF && "
+       "echo $$",
+       0, "",
+       [](BatchProgramTest& t, const Outcome& o) {
+         // A run of a process still going (here the shell) is left alone.
+         const std::string going = ".B.CSV.kestrum-" + o.out.substr(0, o.out.find('\n')) + ".tmp";
+         EXPECT_EQ(t.Names("out"),
+                   (std::vector<std::string>{going, ".plan.csv.aB3xY9", ".plan.csv.backup", "B.CSV", "plan.csv"}));
+       }},
       {"a stop while the drawing is read from a pipe",
        "{ sleep 1 | $B -q --offset 12 - x.csv & } ; sleep 0.3; kill -TERM $! ; wait $!; ls spool; exit 0", 0, "*",
        [](BatchProgramTest& t, const Outcome& o) {

@@ -337,4 +337,34 @@ TEST(BillWriterSheet, HeaderRowAndPlainFields) {
   EXPECT_EQ(crlf.Buffered(), "Description,Quantity,Units\r\nWALLS,0,\r\n");
 }
 
+// A text that a spreadsheet would run as a formula is written as text, with
+// a leading apostrophe; plain numbers, in text or number cells, stay numbers.
+TEST(BillWriterSheet, FormulaTextsAreWrittenAsText) {
+  UserSettingsRecord settings;
+  PravoCsv(settings);
+  struct Row {
+    ItemRecord record;
+    std::string line;
+  };
+  const std::vector<Row> rows = {
+      {Rec("=cmd|'/C calc'!A0", 1, "m"), "'=cmd|'/C calc'!A0,1,m\n"},
+      {Rec("+1+2", -2, "@SUM(A1)"), "'+1+2,-2,'@SUM(A1)\n"},
+      {Rec("-2+3,X", 0, "m"), "\"'-2+3,X\",0,m\n"},  // quoted after the apostrophe
+      {Rec("\t=1", 0, "\r=1"), "'\t=1,0,\"'\r=1\"\n"},
+      {Rec("-12.5", 0, "+3E-2"), "-12.5,0,+3E-2\n"},
+      {Rec("-.5e", 0, "-"), "'-.5e,0,'-\n"},
+      {Rec("PUMP = 2", 0, "m"), "PUMP = 2,0,m\n"},
+  };
+  for (const Row& row : rows) {
+    BillSink sink;
+    BillWriter writer(settings, SetTextualField(settings), sink, BillForm{true, false});
+    ASSERT_EQ(writer.WriteItemRecord(row.record), BillWriteStatus::Ok);
+    EXPECT_EQ(sink.Buffered(), row.line) << row.record.Description;
+  }
+  BillSink sink;
+  BillWriter writer(settings, SetTextualField(settings), sink, BillForm{true, false});
+  ASSERT_EQ(writer.WriteContinuationRecord(ContinuationRecord{"=HYPERLINK(\"x\")"}), BillWriteStatus::Ok);
+  EXPECT_EQ(sink.Buffered(), "\"'=HYPERLINK(\"\"x\"\")\",0,\n");
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/settings_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/replacement_file.h"
 #include "support/scoped_config_home.h"
 #include "support/scoped_temp_dir.h"
 #include "support/scripted_ui.h"
@@ -491,7 +493,7 @@ TEST_F(SettingsFileTest, FileIsWrittenInPlaceWhenNoTemporaryFileCanBeMade) {
   UserSettingsRecord longer;
   longer.UnitsTable.fill("a long unit text");
   ASSERT_EQ(WriteSettingsFile("kestrum.ini", longer), 0);
-  const std::string blocker = ".kestrum.ini." + std::to_string(getpid()) + ".tmp";
+  const std::string blocker = ReplacementName("kestrum.ini", getpid());
   std::filesystem::create_directory(blocker);
   const ino_t inode = StatOf("kestrum.ini").st_ino;
   SaveSettings();
@@ -552,56 +554,94 @@ pid_t SaveKilledPartWay() {
   return child;
 }
 
-void SetAge(const std::string& name, int seconds) {
+void SetAge(const std::filesystem::path& name, int seconds) {
   const auto now = std::filesystem::file_time_type::clock::now();
   std::filesystem::last_write_time(name, now - std::chrono::seconds(seconds));
 }
 
-// The next start removes the leftovers of killed saves, and only files that
-// the program could have made and no save is using.
-TEST_F(SettingsFileTest, StartRemovesLeftoversOfKilledSaves) {
+// A write lock on all of a file, as a save going on elsewhere (another
+// machine of a shared folder) holds it; let go with the object.
+class HeldLock {
+ public:
+  explicit HeldLock(const std::string& name) : fd_(open(name.c_str(), O_RDWR | O_CLOEXEC)) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    EXPECT_EQ(fcntl(fd_, F_OFD_SETLK, &lock), 0) << name;
+  }
+  ~HeldLock() { close(fd_); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// The next start removes what killed saves left, and only that: files of
+// the save's own name whose process has ended and that nobody holds. Files
+// of the user's that look like it are kept, however old.
+TEST_F(SettingsFileTest, StartRemovesLeftoversOfKilledSavesOnly) {
   WriteIni(FreshWith(2, "45,1,1"));
-  const std::string killed = ".kestrum.ini." + std::to_string(SaveKilledPartWay()) + ".tmp";
+  const std::string killed = ReplacementName("kestrum.ini", SaveKilledPartWay());
   ASSERT_TRUE(std::filesystem::is_regular_file(killed));
-  const std::string gone = std::to_string(SaveKilledPartWay());  // a second one, its process ended too
+  const pid_t ended = SaveKilledPartWay();  // a second one, its process ended too
+  const std::string gone = std::to_string(ended);
   const std::vector<std::string> removed = {
-      killed,                                               // a killed save's
-      ".kestrum.ini." + gone + ".tmp",                      // another one's
-      ".kestrum.ini." + std::to_string(getpid()) + ".tmp",  // an earlier process of our id
-      ".kestrum.ini.aB3xY9",                                // an earlier version's name, two minutes old
+      killed,                                    // a killed save's
+      ReplacementName("kestrum.ini", ended),     // another one's
+      ReplacementName("kestrum.ini", getpid()),  // an earlier process of our id
+      ReplacementName("PLAN.CSV", ended),        // a killed bill's, by the same rule
   };
   for (const auto& name : removed) WriteFileBytes(name, "96.8\r\n30,");
-  SetAge(".kestrum.ini.aB3xY9", 120);
   std::vector<std::string> kept = {
-      ".kestrum.ini.1.tmp",   // process 1 runs: a save may be going
-      ".kestrum.ini.Q7kP2z",  // an earlier version's name, but new
-      ".kestrum.ini.aB3xY",   // not of the pattern
-      ".kestrum.ini.12x.tmp",
-      ".kestrum.ini.0" + gone + ".tmp",
-      ".other.ini." + gone + ".tmp",
-      "kestrum.ini." + gone + ".tmp",
+      ".kestrum.ini.backup",  // the user's own, two minutes old
+      ".kestrum.ini.before",
+      ".kestrum.ini.aB3xY9",
+      ".kestrum.ini." + gone + ".tmp",
+      ReplacementName("kestrum.ini", 1),   // process 1 runs: a save may be going
+      ReplacementName("held.ini", ended),  // its process ended here, but a save holds it
+      ".kestrum.ini.kestrum-12x.tmp",
+      ".kestrum.ini.kestrum-0" + gone + ".tmp",
+      ".kestrum-" + gone + ".tmp",
+      "kestrum.ini.kestrum-" + gone + ".tmp",
       "target",
   };
-  for (const auto& name : kept) WriteFileBytes(name, "x");
+  for (const auto& name : kept) {
+    WriteFileBytes(name, "x");
+    SetAge(name, 120);
+  }
+  const HeldLock held(ReplacementName("held.ini", ended));
   // Only the settings file's folder is looked at.
   std::filesystem::create_directory("sub");
-  WriteFileBytes("sub/.kestrum.ini." + gone + ".tmp", "x");
+  WriteFileBytes("sub/" + ReplacementName("kestrum.ini", ended), "x");
   kept.insert(kept.end(), {"kestrum.ini", "sub"});
   // Not regular files: a folder and a link of the pattern.
-  std::filesystem::create_directory(".kestrum.ini.999999998.tmp");
-  std::filesystem::create_symlink("target", ".kestrum.ini.999999999.tmp");
-  kept.insert(kept.end(), {".kestrum.ini.999999998.tmp", ".kestrum.ini.999999999.tmp"});
+  std::filesystem::create_directory(ReplacementName("kestrum.ini", 999999998));
+  std::filesystem::create_symlink("target", ReplacementName("kestrum.ini", 999999999));
+  kept.insert(kept.end(), {ReplacementName("kestrum.ini", 999999998), ReplacementName("kestrum.ini", 999999999)});
   if (geteuid() == 0) {  // somebody else's file of the pattern
-    WriteFileBytes(".kestrum.ini.999999997.tmp", "x");
-    ASSERT_EQ(chown(".kestrum.ini.999999997.tmp", 12345, 12345), 0);
-    kept.push_back(".kestrum.ini.999999997.tmp");
+    WriteFileBytes(ReplacementName("kestrum.ini", 999999997), "x");
+    ASSERT_EQ(chown(ReplacementName("kestrum.ini", 999999997).c_str(), 12345, 12345), 0);
+    kept.push_back(ReplacementName("kestrum.ini", 999999997));
   }
   LoadSettings();
   EXPECT_TRUE(ui_.shown.empty());
   EXPECT_EQ(UserSettings.TextLength, 45);
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(DirectoryNames(dir_.path()), kept);
-  EXPECT_TRUE(std::filesystem::exists("sub/.kestrum.ini." + gone + ".tmp"));
+  EXPECT_TRUE(std::filesystem::exists("sub/" + ReplacementName("kestrum.ini", ended)));
+
+  // The config folder's settings file, by the same rule.
+  std::filesystem::remove("kestrum.ini");
+  const std::filesystem::path config = config_.path() / "kestrum";
+  std::filesystem::create_directories(config);
+  WriteFileBytes(config / "kestrum.ini", FreshWith(2, "50,1,1"));
+  WriteFileBytes(config / ".kestrum.ini.backup", "x");
+  SetAge(config / ".kestrum.ini.backup", 120);
+  WriteFileBytes(config / ReplacementName("kestrum.ini", ended), "x");
+  LoadSettings();
+  EXPECT_EQ(UserSettings.TextLength, 50);
+  EXPECT_EQ(DirectoryNames(config), (std::vector<std::string>{".kestrum.ini.backup", "kestrum.ini"}));
 }
 
 // The address space this process uses now, from /proc/self/status.

@@ -109,6 +109,23 @@ TEST(FileExistsTest, RetryKeepsAskingWhileAccessFails) {
   EXPECT_EQ(ui.shown.size(), 3u);
 }
 
+
+// A program that installed no interface gets the way out of every box, so a
+// guarded step ends instead of retrying for ever.
+TEST(FileExistsTest, WithoutAnInterfaceEveryBoxTakesTheWayOut) {
+  tk::UserInterface* previous = tk::InstallUserInterface(nullptr);
+  const std::pair<int, int> answers[] = {{tk::vbOKOnly, tk::vbOK},
+                                         {tk::vbOKCancel, tk::vbCancel},
+                                         {tk::vbYesNoCancel, tk::vbCancel},
+                                         {tk::vbYesNo, tk::vbNo},
+                                         {tk::vbRetryCancel, tk::vbCancel}};
+  for (const auto& [buttons, answer] : answers) {
+    ASSERT_EQ(tk::MsgBox("Question", buttons, "Title"), answer) << "buttons " << buttons;
+  }
+  ScopedTempDir dir;
+  EXPECT_EQ(FileExists(dir / "no/such"), 2);
+  tk::InstallUserInterface(previous);
+}
 TEST(FileExistsTest, UnreadableFileIsAnAccessFailure) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   ScopedTempDir dir;
