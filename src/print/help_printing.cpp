@@ -1,6 +1,7 @@
 #include "print/help_printing.h"
 
 #include "help/help_file.h"
+#include "print/file_helpers.h"
 #include "print/guarded_step.h"
 #include "print/print_channel.h"
 #include "print/print_input.h"
@@ -19,7 +20,7 @@ bool PrintManual(HelpData& help) {
   file.Rewind();
   std::string line;
   bool atEnd = false;
-  const auto read = [&] { return RunGuarded(PrinterErrorBox, [&] { return file.ReadLine(line, atEnd); }); };
+  const auto read = [&] { return RunGuarded(ErrorDetailsBox, [&] { return file.ReadLine(line, atEnd); }); };
   for (;;) {
     if (!read()) return false;
     if (atEnd) return true;

@@ -17,7 +17,8 @@ std::string HelpPrintLine(std::string_view line);
 // 1 the whole help file from its first byte, each line as the file holds it
 // (neither cut nor with its tabs expanded), leaving out every line that
 // holds ".TOPIC" anywhere together with the line after it. Any other what
-// only closes the channel. No page breaks. A failed read or write shows
-// PrinterErrorBox: Retry repeats it and printing goes on, Cancel ends it.
+// only closes the channel. No page breaks. A failed write shows
+// PrinterErrorBox, a failed read ErrorDetailsBox: Retry repeats it and
+// printing goes on, Cancel ends it.
 // The help file stays open for the help window, which positions it itself.
 void PrintHelpText(HelpData& help, std::int16_t what);

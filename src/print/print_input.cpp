@@ -37,7 +37,9 @@ void PrintInput::Rewind() {
 
 std::int16_t PrintInput::Failure(int err) {
   if (err == 0) return 0;
-  const std::int16_t number = ErrorNumberFromErrno(err, name_);
+  // A file cut short under the job has simply ended early.
+  const std::int16_t number =
+      reader_.RefusalOf() == TextLineReader::Refusal::FileShrank ? ErrInputPastEnd : ErrorNumberFromErrno(err, name_);
   SetError(number);
   return number;
 }

@@ -2,7 +2,9 @@
 // printing: a failed read is repeated by opening the file again and reading
 // on from the line that failed, and only the bytes the file held when
 // printing began are read, so that a job printing onto the end of its own
-// input cannot go on for ever.
+// input cannot go on for ever. Its failures are file errors, for
+// ErrorDetailsBox (the printer is not at fault); a file cut short while it
+// prints is 62, "Input past end of file".
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/text_line_reader.h"
+#include "print/file_helpers.h"
 #include "print/guarded_step.h"
 #include "print/print_channel.h"
 #include "print/print_input.h"
@@ -26,7 +27,7 @@ bool HasMarkerWord(std::string_view line) {
 bool PrintLines(PrintInput& file) {
   std::string line;
   bool atEnd = false;
-  if (!RunGuarded(PrinterErrorBox, [&] { return file.ReadLine(line, atEnd); })) return false;
+  if (!RunGuarded(ErrorDetailsBox, [&] { return file.ReadLine(line, atEnd); })) return false;
   if (!HasMarkerWord(line))
     tk::MsgBox(std::string("Warning ! file was not created by Kestrum.") + LineBreak +
                    "If it is a plain ASCii file then it may" + LineBreak + "still print out correctly",
@@ -37,7 +38,7 @@ bool PrintLines(PrintInput& file) {
         tk::vbOKOnly, "Invalid File");
   file.Rewind();
   for (;;) {
-    if (!RunGuarded(PrinterErrorBox, [&] { return file.ReadLine(line, atEnd); })) return false;
+    if (!RunGuarded(ErrorDetailsBox, [&] { return file.ReadLine(line, atEnd); })) return false;
     if (atEnd) return true;
     if (!PrintLine(line)) return false;
     if (PrinterPageCheck() == 2) return true;
@@ -51,7 +52,7 @@ void PrintTextFile(const std::string& name) {
   {
     TextLineReader reader;
     PrintInput file(reader, name);
-    if (RunGuarded(PrinterErrorBox, [&] { return file.Open(); })) PrintLines(file);
+    if (RunGuarded(ErrorDetailsBox, [&] { return file.Open(); })) PrintLines(file);
   }
   ClosePrintChannel();
 }

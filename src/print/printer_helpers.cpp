@@ -31,6 +31,10 @@ int PrinterErrorBox() {
   text += "Please insert paper into printer and put";
   text += LineBreak;
   text += "printer on-line or press Cancel to stop";
+  if (!CurrentError.reason.empty()) {
+    text += LineBreak;
+    text += CurrentError.reason;
+  }
   return tk::MsgBox(text, tk::vbRetryCancel, "Printer Error");
 }
 

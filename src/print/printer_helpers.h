@@ -9,7 +9,9 @@
 
 // The "Printer Error" box for CurrentError, Retry and Cancel: error 27 (out
 // of paper) asks for paper and the printer on-line; any other number says
-// "Unknown Printer Error" first. Returns tk::vbRetry or tk::vbCancel.
+// "Unknown Printer Error" first. A port's failure adds a line naming the
+// port, its path and the system's reason. Returns tk::vbRetry or
+// tk::vbCancel.
 int PrinterErrorBox();
 
 // Writes text and CR LF to the print channel. A failed write shows

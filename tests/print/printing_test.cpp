@@ -36,8 +36,9 @@ const std::string UnknownErrorText = Lines("Unknown Printer Error|") + OutOfPape
 const ShownBox PausedBox{
     ShownBox::Kind::Message, "Insert Paper into printer and press OK", "Printer Paused", tk::vbOKCancel, {}};
 
-ShownBox PrinterErrorShown(const std::string& text) {
-  return {ShownBox::Kind::Message, text, "Printer Error", tk::vbRetryCancel, {}};
+// The box of a port's failure names the port, its path and the reason.
+ShownBox PrinterErrorShown(const std::string& text, const std::string& reason) {
+  return {ShownBox::Kind::Message, text + "\r" + reason, "Printer Error", tk::vbRetryCancel, {}};
 }
 
 // A box answerer that can act while a box is up (as a user who fixes the
@@ -192,18 +193,54 @@ TEST_F(PrintingTest, OutOfPaperAndOtherFailuresShowTheirTextsAndCancelClosesTheC
   OpenPort(1);
   ui_.Answer(tk::vbRetry).Answer(tk::vbCancel);
   PrintTextFile(Source("kestrum\r\nsecond\r\n"));
-  EXPECT_EQ(ui_.shown, (std::vector{PrinterErrorShown(OutOfPaperText), PrinterErrorShown(OutOfPaperText)}));
+  const std::string full = "LPT1 = /dev/full: No space left on device";
+  EXPECT_EQ(ui_.shown, (std::vector{PrinterErrorShown(OutOfPaperText, full), PrinterErrorShown(OutOfPaperText, full)}));
   EXPECT_EQ(PrintChannel, 0);
 
-  // A port that cannot be opened: a device that is not there, error 68.
-  ports_.PointAt(2, dir_ / "no-such-device");
+  // A port that cannot be opened: a path through a folder that is not
+  // there, error 68.
+  const std::string gone = dir_ / "gone/lpt2.txt";
+  ports_.PointAt(2, gone);
   ui_.shown.clear();
   ui_.Answer(tk::vbCancel);
   PrintDestination = "LPT2";
   EXPECT_EQ(OpenPrintChannel(true), 68);
   EXPECT_EQ(CurrentError.device, "LPT2");
   EXPECT_EQ(PrinterErrorBox(), tk::vbCancel);
-  EXPECT_EQ(ui_.shown, (std::vector{PrinterErrorShown(UnknownErrorText)}));
+  EXPECT_EQ(ui_.shown,
+            (std::vector{PrinterErrorShown(UnknownErrorText, "LPT2 = " + gone + ": No such file or directory")}));
+}
+
+TEST_F(PrintingTest, APortPathOfTheUsersIsMadeWhenMissing) {
+  // As ">>" would: a regular file, and what is printed lands in it.
+  const std::string made = dir_ / "lpt1.txt";
+  ports_.PointAt(1, made);
+  OpenPort(1);
+  PrintTextFile(Source("kestrum\r\nsecond\r\n"));
+  EXPECT_EQ(ReadFileBytes(made), "kestrum\r\nsecond\r\n");
+  EXPECT_TRUE(ui_.shown.empty());
+}
+
+// A file cut short while it prints is a read error of the file, not a
+// printer that wants paper; Cancel ends the job with what was printed.
+TEST_F(PrintingTest, AFileTruncatedWhileItPrintsGetsAPlainReadError) {
+  std::string text = "a foreign first line\r\n";
+  while (text.size() < 3 * TextLineReader::BlockBytes) text += NumberedLines(1000);
+  const std::string name = Source(text);
+  ui_.onBox = [&] {
+    if (ui_.shown.empty()) truncate(name.c_str(), 1000);  // under the foreign-file warning
+  };
+  ui_.Answer(tk::vbOK).Answer(tk::vbCancel);
+  OpenPort(1);
+  PrintTextFile(name);
+  ASSERT_EQ(ui_.shown.size(), 2u);
+  EXPECT_EQ(ui_.shown[1], (ShownBox{ShownBox::Kind::Message,
+                                    Lines("Description : Input past end of file|Error Type  : 62|Device      : "),
+                                    "Error Occurred",
+                                    tk::vbRetryCancel,
+                                    {}}));
+  EXPECT_EQ(PrintChannel, 0);
+  EXPECT_EQ(ports_.Received(1), text.substr(0, ports_.Received(1).size()));
 }
 
 // A FIFO whose reader stops reading: the port times out (error 24, the
@@ -240,7 +277,8 @@ TEST(PrintingFifoTest, TimeoutThenRetryContinuesWithTheLineThatFailed) {
   close(reader);
 
   ASSERT_FALSE(ui.shown.empty());
-  EXPECT_EQ(ui.shown.front(), PrinterErrorShown(UnknownErrorText));
+  EXPECT_EQ(ui.shown.front(),
+            PrinterErrorShown(UnknownErrorText, "LPT3 = " + ports.Path(3) + ": no byte taken for 50 ms"));
   EXPECT_EQ(received, text);
   EXPECT_EQ(PrintChannel, 0);
 }
@@ -295,7 +333,7 @@ TEST(PrintingFifoTest, AReaderThatHasGoneIsAPrinterError) {
   close(reader);
   ui.Answer(tk::vbCancel);
   EXPECT_FALSE(PrintLine("lost"));
-  EXPECT_EQ(ui.shown, (std::vector{PrinterErrorShown(UnknownErrorText)}));
+  EXPECT_EQ(ui.shown, (std::vector{PrinterErrorShown(UnknownErrorText, "LPT1 = " + ports.Path(1) + ": Broken pipe")}));
   EXPECT_EQ(PrintChannel, 0);
 
   // Without a reader the port cannot be opened at all.
@@ -330,7 +368,7 @@ TEST_F(PrintingTest, PrinterCodesGoOutInTheirOrderEachByItsOwnOpening) {
   ui_.Answer(tk::vbCancel);
   SendPrinterOptions({false, true, false, true, false});
   EXPECT_EQ(PrintChannel, 0);
-  EXPECT_EQ(ui_.shown, (std::vector{PrinterErrorShown(OutOfPaperText)}));
+  EXPECT_EQ(ui_.shown, (std::vector{PrinterErrorShown(OutOfPaperText, "LPT2 = /dev/full: No space left on device")}));
 }
 
 }  // namespace
