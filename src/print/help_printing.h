@@ -11,6 +11,13 @@ struct HelpData;
 // A help line as it is printed: the first link-start byte and then the
 // first link-end byte turned into blanks; a second link keeps its bytes.
 std::string HelpPrintLine(std::string_view line);
+// The same for a line printed in pieces: marks says which of the two bytes
+// were blanked in the pieces before.
+struct HelpLineMarks {
+  bool start = false;
+  bool end = false;
+};
+void BlankFirstMarkers(std::string& piece, HelpLineMarks& marks);
 
 // With PrintChannel open, writes help to it and closes it (PrintChannel 0):
 // what 0 the lines of the topic on show as held (80 characters each), what

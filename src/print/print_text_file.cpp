@@ -40,7 +40,7 @@ bool PrintLines(PrintInput& file) {
   for (;;) {
     if (!RunGuarded(ErrorDetailsBox, [&] { return file.ReadLine(line, atEnd); })) return false;
     if (atEnd) return true;
-    if (!PrintLine(line)) return false;
+    if (!PrintInputLine(file, line)) return false;
     if (PrinterPageCheck() == 2) return true;
   }
 }

@@ -6,6 +6,7 @@
 #include "print/file_helpers.h"
 #include "print/guarded_step.h"
 #include "print/print_channel.h"
+#include "print/print_input.h"
 #include "toolkit/dialogs.h"
 
 namespace {
@@ -44,6 +45,27 @@ bool PrintLine(std::string_view text) {
   if (SendGuarded(line)) return true;
   ClosePrintChannel();
   return false;
+}
+
+bool PrintInputLine(PrintInput& file, std::string_view head, const PieceChange& change) {
+  const auto send = [&](std::string_view piece) {
+    if (!change) return SendGuarded(piece);
+    std::string changed(piece);
+    change(changed);
+    return SendGuarded(changed);
+  };
+  if (!file.LineCut()) {
+    std::string line(head);
+    if (change) change(line);
+    return PrintLine(line);
+  }
+  bool sent = send(head);
+  // After a Cancel the rest is still read by, but no longer sent.
+  sent = RunGuarded(ErrorDetailsBox,
+                    [&] { return file.PassRestOfLine([&](std::string_view piece) { sent = sent && send(piece); }); }) &&
+         sent && SendGuarded("\r\n");
+  if (!sent) ClosePrintChannel();
+  return sent;
 }
 
 int PrinterPageCheck() {

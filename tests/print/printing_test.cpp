@@ -319,6 +319,62 @@ TEST_F(PrintingTest, InputReadAgainAfterAFailureAndOnlyAsLongAsItWasAtTheStart) 
                                              "LINE 8", "LINE 9"}));
 }
 
+// No line needs to be held whole to be printed: lines longer than the
+// reader keeps go out whole, in either line end mode.
+TEST_F(PrintingTest, LinesOverAMebibyteArePrintedWhole) {
+  const std::size_t kept = TextLineReader::MaxKeptLineBytes;
+  const std::string oneMore(kept + 1, 'm');
+  std::string threeBlocks;
+  for (std::size_t i = 0; threeBlocks.size() < 3 * kept; ++i) threeBlocks += "part " + std::to_string(i) + ",";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string printed;
+  } cases[] = {
+      {"CR LF", "kestrum\r\n" + oneMore + "\r\nafter\r\n", "kestrum\r\n" + oneMore + "\r\nafter\r\n"},
+      {"LF only, last line without an end", "kestrum\n" + threeBlocks, "kestrum\r\n" + threeBlocks + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(ports_.Path(1), "");
+    OpenPort(1);
+    PrintTextFile(Source(c.text));
+    EXPECT_TRUE(ports_.Received(1) == c.printed) << ports_.Received(1).size() << " bytes, not " << c.printed.size();
+  }
+  EXPECT_TRUE(ui_.shown.empty());
+}
+
+// Reads like pread, but once armed the first read from byte 32 on fails.
+bool failAtThirtyTwo = false;
+ssize_t FailOnceArmedAtThirtyTwo(int fd, void* buffer, std::size_t count, off_t offset) {
+  if (offset >= 32 && failAtThirtyTwo) {
+    failAtThirtyTwo = false;
+    errno = EIO;
+    return -1;
+  }
+  return pread(fd, buffer, count, offset);
+}
+
+TEST_F(PrintingTest, TheRestOfALongLineGoesOnAfterAFailedReadWithNothingTwice) {
+  const std::string line = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";
+  const std::string name = Source(line + "\r\nnext\r\n");
+  TextLineReader reader(TextLineReader::Limits{.lineBound = 8, .blockBytes = 16}, FailOnceArmedAtThirtyTwo);
+  PrintInput input(reader, name);
+  ASSERT_EQ(input.Open(), 0);
+  std::string head;
+  bool atEnd = false;
+  ASSERT_EQ(input.ReadLine(head, atEnd), 0);
+  ASSERT_TRUE(input.LineCut());
+  std::string rest;
+  const auto take = [&](std::string_view piece) { rest += piece; };
+  failAtThirtyTwo = true;
+  EXPECT_EQ(input.PassRestOfLine(take), 57);
+  EXPECT_EQ(input.PassRestOfLine(take), 0);
+  EXPECT_EQ(head + rest, line);
+  ASSERT_EQ(input.ReadLine(head, atEnd), 0);
+  EXPECT_EQ(head, "next");
+}
+
 // A spooler that goes away must not end the program (SIGPIPE): the write
 // fails and the error box offers Retry and Cancel.
 TEST(PrintingFifoTest, AReaderThatHasGoneIsAPrinterError) {
