@@ -8,13 +8,14 @@
 #include "print/guarded_step.h"
 #include "print/print_channel.h"
 #include "print/print_input.h"
+#include "print/print_job_stop.h"
 #include "print/printer_helpers.h"
 
 namespace {
 
 bool PrintTopic(const HelpData& help) {
   for (const std::string& line : help.TopicText)
-    if (!PrintLine(HelpPrintLine(line))) return false;
+    if (!PrintLine(HelpPrintLine(line)) || PrintJobStopped()) return false;
   return true;
 }
 
@@ -58,6 +59,7 @@ bool PrintManual(HelpData& help) {
     if (failed) return false;
     HelpLineMarks marks;
     if (!PrintInputLine(file, line, [&](std::string& piece) { BlankFirstMarkers(piece, marks); })) return false;
+    if (PrintJobStopped()) return false;
   }
 }
 
@@ -82,6 +84,7 @@ std::string HelpPrintLine(std::string_view line) {
 
 void PrintHelpText(HelpData& help, std::int16_t what) {
   if (PrintChannel == 0) return;
+  if (PrintJobStopped(true)) what = -1;  // the screen is drawn again at once
   if (what == 0) PrintTopic(help);
   else if (what == 1 && help.IsOpen()) PrintManual(help);
   ClosePrintChannel();

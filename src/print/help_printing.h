@@ -26,6 +26,7 @@ void BlankFirstMarkers(std::string& piece, HelpLineMarks& marks);
 // holds ".TOPIC" anywhere together with the line after it. Any other what
 // only closes the channel. No page breaks. A failed write shows
 // PrinterErrorBox, a failed read ErrorDetailsBox: Retry repeats it and
-// printing goes on, Cancel ends it.
+// printing goes on, Cancel ends it. Esc (or Ctrl+C) asks "Stop printing?",
+// as for a file (PrintJobStopped).
 // The help file stays open for the help window, which positions it itself.
 void PrintHelpText(HelpData& help, std::int16_t what);

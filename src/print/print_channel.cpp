@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -13,6 +14,8 @@
 #include <string>
 
 #include "print/file_helpers.h"
+#include "print/guarded_step.h"
+#include "print/print_job_stop.h"
 #include "toolkit/platform/error_numbers.h"
 #include "toolkit/platform/printer_ports.h"
 
@@ -88,20 +91,34 @@ class SigpipeHeld {
   bool wasPending_ = false;
 };
 
-// Waits until fd takes bytes again; false after PortWriteTimeout.
+// Waits until fd takes bytes again, looking at the user's input between
+// short waits, so the screen stays drawn and a stop or a signal that ends
+// the program (which interrupts the wait) is taken at once. false after
+// PortWriteTimeout in all (err ETIMEDOUT), or when the job was stopped (err
+// 0).
 bool WaitUntilWritable(int fd, int& err) {
+  using Clock = std::chrono::steady_clock;
+  constexpr std::chrono::milliseconds Slice{50};
   pollfd wanted{fd, POLLOUT, 0};
+  auto deadline = Clock::now() + PortWriteTimeout;
   for (;;) {
-    const int ready = poll(&wanted, 1, static_cast<int>(PortWriteTimeout.count()));
-    if (ready > 0) return true;
-    if (ready == 0) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
       err = ETIMEDOUT;
       return false;
     }
-    if (errno != EINTR) {
+    const int ready = poll(&wanted, 1, static_cast<int>(std::min(left, Slice).count()));
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) {
       err = errno;
       return false;
     }
+    const auto asked = Clock::now();
+    if (PrintJobStopped(true)) {
+      err = 0;
+      return false;
+    }
+    deadline += Clock::now() - asked;
   }
 }
 
@@ -158,6 +175,7 @@ std::int16_t WriteToPrintChannel(std::string_view bytes, std::size_t& written) {
     int err = n == 0 ? EIO : errno;
     if (err == EINTR) continue;
     if (err == EAGAIN && WaitUntilWritable(Channel.fd, err)) continue;
+    if (err == 0) return StepStopped;
     return Failed(err, err == ETIMEDOUT ? Refused::Timeout : Refused::None);
   }
   return 0;

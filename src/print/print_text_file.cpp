@@ -9,6 +9,7 @@
 #include "print/guarded_step.h"
 #include "print/print_channel.h"
 #include "print/print_input.h"
+#include "print/print_job_stop.h"
 #include "print/printer_helpers.h"
 #include "toolkit/dialogs.h"
 
@@ -42,6 +43,7 @@ bool PrintLines(PrintInput& file) {
     if (atEnd) return true;
     if (!PrintInputLine(file, line)) return false;
     if (PrinterPageCheck() == 2) return true;
+    if (PrintJobStopped()) return false;
   }
 }
 
@@ -49,6 +51,11 @@ bool PrintLines(PrintInput& file) {
 
 void PrintTextFile(const std::string& name) {
   if (PrintChannel == 0) return;
+  // The screen is drawn again at once where the print dialog was.
+  if (PrintJobStopped(true)) {
+    ClosePrintChannel();
+    return;
+  }
   {
     TextLineReader reader;
     PrintInput file(reader, name);

@@ -7,6 +7,7 @@
 #include "print/guarded_step.h"
 #include "print/print_channel.h"
 #include "print/print_input.h"
+#include "print/print_job_stop.h"
 #include "toolkit/dialogs.h"
 
 namespace {
@@ -60,9 +61,12 @@ bool PrintInputLine(PrintInput& file, std::string_view head, const PieceChange& 
     return PrintLine(line);
   }
   bool sent = send(head);
-  // After a Cancel the rest is still read by, but no longer sent.
+  // After a Cancel or a stop the rest is still read by, but no longer sent.
   sent = RunGuarded(ErrorDetailsBox,
-                    [&] { return file.PassRestOfLine([&](std::string_view piece) { sent = sent && send(piece); }); }) &&
+                    [&] {
+                      return file.PassRestOfLine(
+                          [&](std::string_view piece) { sent = sent && !PrintJobStopped() && send(piece); });
+                    }) &&
          sent && SendGuarded("\r\n");
   if (!sent) ClosePrintChannel();
   return sent;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -42,15 +43,21 @@ ShownBox PrinterErrorShown(const std::string& text, const std::string& reason) {
 }
 
 // A box answerer that can act while a box is up (as a user who fixes the
-// printer before pressing Retry).
+// printer before pressing Retry), and whose job events say what jobInput
+// gives for the count of calls.
 class ActingUi : public ScriptedUi {
  public:
   int MessageBox(std::string_view text, int buttons, std::string_view title) override {
     if (onBox) onBox();
     return ScriptedUi::MessageBox(text, buttons, title);
   }
+  tk::JobInput DoJobEvents() override { return jobInput ? jobInput(++jobEventCalls) : tk::JobInput::None; }
   std::function<void()> onBox;
+  std::function<tk::JobInput(int call)> jobInput;
+  int jobEventCalls = 0;
 };
+
+const ShownBox StopBox{ShownBox::Kind::Message, "Stop printing?", "Printer", tk::vbYesNo, {}};
 
 // "LINE 1" CR LF ... "LINE count" CR LF, as a bill has them.
 std::string NumberedLines(int count, const std::string& end = "\r\n") {
@@ -373,6 +380,80 @@ TEST_F(PrintingTest, TheRestOfALongLineGoesOnAfterAFailedReadWithNothingTwice) {
   EXPECT_EQ(head + rest, line);
   ASSERT_EQ(input.ReadLine(head, atEnd), 0);
   EXPECT_EQ(head, "next");
+}
+
+// Esc while printing asks "Stop printing?": Yes ends the job as Cancel does,
+// with what was printed staying printed; No goes on. The program's end
+// stops it without a box.
+TEST_F(PrintingTest, AStopWhilePrintingAsksAndYesEndsTheJob) {
+  const std::string text = "kestrum\r\n" + NumberedLines(20);
+  const struct {
+    const char* name;
+    tk::JobInput input;
+    int answer;
+    std::string printed;
+    std::vector<ShownBox> boxes;
+  } cases[] = {
+      {"Yes", tk::JobInput::StopAsked, tk::vbYes, "kestrum\r\n" + NumberedLines(3), {StopBox}},
+      {"No", tk::JobInput::StopAsked, tk::vbNo, text, {StopBox}},
+      {"the program ends", tk::JobInput::Ending, 0, "kestrum\r\n" + NumberedLines(3), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(ports_.Path(1), "");
+    ui_.shown.clear();
+    ui_.jobEventCalls = 0;
+    // The call at the start, then one after each line: after the fourth.
+    ui_.jobInput = [&](int call) { return call == 5 ? c.input : tk::JobInput::None; };
+    if (c.answer != 0) ui_.Answer(c.answer);
+    OpenPort(1);
+    PrintTextFile(Source(text));
+    EXPECT_EQ(ports_.Received(1), c.printed);
+    EXPECT_EQ(ui_.shown, c.boxes);
+    EXPECT_EQ(PrintChannel, 0);
+  }
+}
+
+// A port that takes no bytes (a spooler that does not read) keeps the job
+// waiting; a stop, or the program's end (a SIGTERM interrupts the wait),
+// ends it at once, without the printer error box.
+TEST(PrintingFifoTest, AStopOrTheProgramsEndWhileThePortWaitsEndsTheJobAtOnce) {
+  ScopedTempDir dir;
+  ScopedPrinterPorts ports(dir, true);
+  ActingUi ui;
+  const tk::ScopedUserInterface installed(ui);
+  const auto timeout = PortWriteTimeout;
+  PortWriteTimeout = std::chrono::milliseconds(20000);
+  std::string text = "kestrum\r\n";
+  for (int i = 0; i < 200; ++i) text += std::string(70, 'w') + "\r\n";
+  const std::string source = dir / "BIG.TXT";
+  WriteFileBytes(source, text);
+  for (const tk::JobInput input : {tk::JobInput::StopAsked, tk::JobInput::Ending}) {
+    SCOPED_TRACE(input == tk::JobInput::Ending ? "ending" : "stop");
+    const int reader = open(ports.Path(1).c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    fcntl(reader, F_SETPIPE_SZ, 4096);
+    ui.shown.clear();
+    ui.jobEventCalls = 0;
+    int waits = 0;
+    // The third call that finds no room for a line: the job is waiting.
+    ui.jobInput = [&](int) {
+      int held = 0;
+      ioctl(reader, FIONREAD, &held);
+      return held + 72 > 4096 && ++waits == 3 ? input : tk::JobInput::None;
+    };
+    if (input == tk::JobInput::StopAsked) ui.Answer(tk::vbYes);
+    PrintDestination = "LPT1";
+    ASSERT_EQ(OpenPrintChannel(true), 0);
+    PrintDestinationKind = PrinterPortKind;
+    const auto started = std::chrono::steady_clock::now();
+    PrintTextFile(source);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(ui.shown, input == tk::JobInput::StopAsked ? std::vector{StopBox} : std::vector<ShownBox>{});
+    EXPECT_EQ(PrintChannel, 0);
+    close(reader);
+  }
+  PortWriteTimeout = timeout;
 }
 
 // A spooler that goes away must not end the program (SIGPIPE): the write
