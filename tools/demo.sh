@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Kestrum and starts it in build/demo, a working copy of the bundled
-# demo directory (sample drawing, viewer, help file). Bills and kestrum.ini
+# demo directory (sample drawing, help file); the viewer is the build's. Bills and kestrum.ini
 # land there: a kestrum.ini of the folder, made empty at first, keeps the
 # demo's settings out of the user's config folder. JOBS sets how many
 # compilers run at once (default: all cores).
@@ -15,7 +15,6 @@ cmake --build --preset release -j "${JOBS:-$(nproc)}" --target kestrum view.exe 
 mkdir -p build/demo
 cp demo/*.DXF build/demo/
 cp src/help/kestrum.hlp build/demo/kestrum.hlp
-cp build/release/src/print/view.exe build/demo/view.exe
 [ -e build/demo/kestrum.ini ] || : > build/demo/kestrum.ini
 cd build/demo
 exec ../release/src/core/kestrum

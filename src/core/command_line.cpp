@@ -16,8 +16,9 @@ const char* KestrumUsageText() {
          "\n"
          "Settings: kestrum.ini of the current directory when it exists, else\n"
          "$XDG_CONFIG_HOME/kestrum/kestrum.ini ($HOME/.config/kestrum/kestrum.ini).\n"
-         "The viewer view.exe and the help file kestrum.hlp are those of the current\n"
-         "directory when it has them, else the installed ones. See kestrum(1).\n";
+         "The viewer view.exe is the installed one, never the current directory's;\n"
+         "the help file kestrum.hlp is the current directory's when it has one, else\n"
+         "the installed one. See kestrum(1).\n";
 }
 
 std::optional<int> HandleCommandLine(std::span<const std::string_view> args, std::FILE* out, std::FILE* err) {

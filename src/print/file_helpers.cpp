@@ -14,9 +14,10 @@
 
 ErrorInfo CurrentError;
 
-void SetError(int number, std::string device) {
+void SetError(int number, std::string device, std::string reason) {
   CurrentError.number = static_cast<std::int16_t>(number);
   CurrentError.device = std::move(device);
+  CurrentError.reason = std::move(reason);
 }
 
 namespace {

@@ -18,16 +18,19 @@ struct stat;
 struct ErrorInfo {
   std::int16_t number = 0;
   std::string device;
+  // What the system said, for the boxes that show it: for a printer port
+  // "LPT1 = /dev/lp0: No such device". Empty for the rest.
+  std::string reason;
   friend bool operator==(const ErrorInfo&, const ErrorInfo&) = default;
   friend std::ostream& operator<<(std::ostream& os, const ErrorInfo& e) {
-    return os << "{error " << e.number << ", device \"" << e.device << "\"}";
+    return os << "{error " << e.number << ", device \"" << e.device << "\", reason \"" << e.reason << "\"}";
   }
 };
 
 extern ErrorInfo CurrentError;
 
-// Stores number and device in CurrentError.
-void SetError(int number, std::string device = {});
+// Stores number, device and reason in CurrentError.
+void SetError(int number, std::string device = {}, std::string reason = {});
 
 // The text of an error number ("File not found" for 53, and 6 "Overflow" for
 // a number too large for its field); a number that is not in the table gives

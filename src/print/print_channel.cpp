@@ -6,11 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <optional>
+#include <string>
 
 #include "print/file_helpers.h"
+#include "print/guarded_step.h"
+#include "print/print_job_stop.h"
 #include "toolkit/platform/error_numbers.h"
 #include "toolkit/platform/printer_ports.h"
 
@@ -28,12 +33,29 @@ struct ChannelFile {
   int fd = -1;
   bool port = false;
   std::string name;
+  std::string path;  // a port's path
 };
 ChannelFile Channel;
 
-std::int16_t Failed(int err) {
-  const std::int16_t number = Channel.port ? PortErrorNumberFromErrno(err) : ErrorNumberFromErrno(err, Channel.name);
-  SetError(number, Channel.port ? Channel.name : std::string());
+// Refusals of the channel's own, which have no fitting system text.
+enum class Refused { None, Terminal, Timeout };
+
+std::int16_t Failed(int err, Refused refused = Refused::None) {
+  if (!Channel.port) {
+    SetError(ErrorNumberFromErrno(err, Channel.name));
+    return CurrentError.number;
+  }
+  // The port, its path and why, so that a wrong path or a missing device
+  // can be told from a printer that is off.
+  const auto waited = PortWriteTimeout.count();
+  const std::string why = refused == Refused::Terminal ? "a terminal gets nothing printed"
+                          : refused == Refused::Timeout
+                              ? "no byte taken for " + (waited % 1000 == 0 ? std::to_string(waited / 1000) + " s"
+                                                                           : std::to_string(waited) + " ms")
+                              : std::string(std::strerror(err));
+  const std::int16_t number = PortErrorNumberFromErrno(err);
+  SetError(number, Channel.name,
+           Channel.path.empty() ? std::string() : Channel.name + " = " + Channel.path + ": " + why);
   return number;
 }
 
@@ -69,20 +91,34 @@ class SigpipeHeld {
   bool wasPending_ = false;
 };
 
-// Waits until fd takes bytes again; false after PortWriteTimeout.
+// Waits until fd takes bytes again, looking at the user's input between
+// short waits, so the screen stays drawn and a stop or a signal that ends
+// the program (which interrupts the wait) is taken at once. false after
+// PortWriteTimeout in all (err ETIMEDOUT), or when the job was stopped (err
+// 0).
 bool WaitUntilWritable(int fd, int& err) {
+  using Clock = std::chrono::steady_clock;
+  constexpr std::chrono::milliseconds Slice{50};
   pollfd wanted{fd, POLLOUT, 0};
+  auto deadline = Clock::now() + PortWriteTimeout;
   for (;;) {
-    const int ready = poll(&wanted, 1, static_cast<int>(PortWriteTimeout.count()));
-    if (ready > 0) return true;
-    if (ready == 0) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
       err = ETIMEDOUT;
       return false;
     }
-    if (errno != EINTR) {
+    const int ready = poll(&wanted, 1, static_cast<int>(std::min(left, Slice).count()));
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) {
       err = errno;
       return false;
     }
+    const auto asked = Clock::now();
+    if (PrintJobStopped(true)) {
+      err = 0;
+      return false;
+    }
+    deadline += Clock::now() - asked;
   }
 }
 
@@ -92,27 +128,35 @@ std::int16_t OpenPrintChannel(bool port) {
   ClosePrintChannel();
   Channel.port = port;
   Channel.name = PrintDestination;
+  Channel.path.clear();
   std::string path = PrintDestination;
+  bool create = !port;
   if (port) {
-    const std::optional<std::string> portPath = PrinterPortPath(PrintDestination);
+    const std::optional<PrinterPort> portPath = PrinterPortPath(PrintDestination);
     if (!portPath) return Failed(ENODEV);
-    path = *portPath;
+    path = Channel.path = portPath->path;
+    create = portPath->madeWhenMissing;
   }
   // Never O_TRUNC: a port gets every open's bytes after the last ones. A
-  // port is not created (a missing device is unavailable); O_NONBLOCK lets
-  // a FIFO without a reader fail at once instead of waiting for ever, also
-  // one that an output file's name turns out to be.
-  const int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (port ? 0 : O_CREAT);
+  // device port is not created (a missing device is unavailable), a path
+  // the user named is; O_NONBLOCK lets a FIFO without a reader fail at once
+  // instead of waiting for ever, also one that an output file's name turns
+  // out to be.
+  const int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT : 0);
   const int fd = open(path.c_str(), flags, 0666);
   if (fd < 0) return Failed(errno);
   struct stat st {};
-  int refused = 0;
-  if (fstat(fd, &st) != 0) refused = errno;
+  int err = 0;
+  Refused refused = Refused::None;
+  if (fstat(fd, &st) != 0) err = errno;
   // A terminal never gets printed bytes, and an output file is a file.
-  else if (isatty(fd) == 1 || (!port && !S_ISREG(st.st_mode))) refused = ENODEV;
-  if (refused != 0) {
+  else if (isatty(fd) == 1) {
+    err = ENODEV;
+    refused = Refused::Terminal;
+  } else if (!port && !S_ISREG(st.st_mode)) err = ENODEV;
+  if (err != 0) {
     close(fd);
-    return Failed(refused);
+    return Failed(err, refused);
   }
   Channel.fd = fd;
   PrintChannel = PrintChannelNumber;
@@ -131,7 +175,8 @@ std::int16_t WriteToPrintChannel(std::string_view bytes, std::size_t& written) {
     int err = n == 0 ? EIO : errno;
     if (err == EINTR) continue;
     if (err == EAGAIN && WaitUntilWritable(Channel.fd, err)) continue;
-    return Failed(err);
+    if (err == 0) return StepStopped;
+    return Failed(err, err == ETIMEDOUT ? Refused::Timeout : Refused::None);
   }
   return 0;
 }

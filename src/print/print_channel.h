@@ -40,7 +40,8 @@ struct PrintToSettingsRecord {
 extern PrintToSettingsRecord PrintToSettings;
 
 // How long a port may refuse bytes (a full spooler pipe, a busy printer)
-// before the write counts as a device timeout, error 24.
+// before the write counts as a device timeout, error 24; time in a box
+// asked meanwhile does not count.
 extern std::chrono::milliseconds PortWriteTimeout;
 
 // Opens PrintDestination as the channel and sets PrintChannel: as a printer
@@ -51,8 +52,10 @@ extern std::chrono::milliseconds PortWriteTimeout;
 std::int16_t OpenPrintChannel(bool port);
 
 // Writes bytes from written on, advancing written by what went out; a
-// failed write can so be repeated with the rest. Returns 0 or the error
-// number, with CurrentError set.
+// failed write can so be repeated with the rest. While the port takes no
+// bytes the user may stop the job (PrintJobStopped), and the program's end
+// stops it at once. Returns 0, StepStopped, or the error number with
+// CurrentError set.
 std::int16_t WriteToPrintChannel(std::string_view bytes, std::size_t& written);
 
 // Closes the channel, if open, and sets PrintChannel to 0.

@@ -5,9 +5,11 @@
 
 #include "core/globals.h"
 #include "core/text_line_reader.h"
+#include "print/file_helpers.h"
 #include "print/guarded_step.h"
 #include "print/print_channel.h"
 #include "print/print_input.h"
+#include "print/print_job_stop.h"
 #include "print/printer_helpers.h"
 #include "toolkit/dialogs.h"
 
@@ -26,7 +28,7 @@ bool HasMarkerWord(std::string_view line) {
 bool PrintLines(PrintInput& file) {
   std::string line;
   bool atEnd = false;
-  if (!RunGuarded(PrinterErrorBox, [&] { return file.ReadLine(line, atEnd); })) return false;
+  if (!RunGuarded(ErrorDetailsBox, [&] { return file.ReadLine(line, atEnd); })) return false;
   if (!HasMarkerWord(line))
     tk::MsgBox(std::string("Warning ! file was not created by Kestrum.") + LineBreak +
                    "If it is a plain ASCii file then it may" + LineBreak + "still print out correctly",
@@ -37,10 +39,11 @@ bool PrintLines(PrintInput& file) {
         tk::vbOKOnly, "Invalid File");
   file.Rewind();
   for (;;) {
-    if (!RunGuarded(PrinterErrorBox, [&] { return file.ReadLine(line, atEnd); })) return false;
+    if (!RunGuarded(ErrorDetailsBox, [&] { return file.ReadLine(line, atEnd); })) return false;
     if (atEnd) return true;
-    if (!PrintLine(line)) return false;
+    if (!PrintInputLine(file, line)) return false;
     if (PrinterPageCheck() == 2) return true;
+    if (PrintJobStopped()) return false;
   }
 }
 
@@ -48,10 +51,15 @@ bool PrintLines(PrintInput& file) {
 
 void PrintTextFile(const std::string& name) {
   if (PrintChannel == 0) return;
+  // The screen is drawn again at once where the print dialog was.
+  if (PrintJobStopped(true)) {
+    ClosePrintChannel();
+    return;
+  }
   {
     TextLineReader reader;
     PrintInput file(reader, name);
-    if (RunGuarded(PrinterErrorBox, [&] { return file.Open(); })) PrintLines(file);
+    if (RunGuarded(ErrorDetailsBox, [&] { return file.Open(); })) PrintLines(file);
   }
   ClosePrintChannel();
 }

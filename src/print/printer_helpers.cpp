@@ -6,6 +6,8 @@
 #include "print/file_helpers.h"
 #include "print/guarded_step.h"
 #include "print/print_channel.h"
+#include "print/print_input.h"
+#include "print/print_job_stop.h"
 #include "toolkit/dialogs.h"
 
 namespace {
@@ -31,6 +33,10 @@ int PrinterErrorBox() {
   text += "Please insert paper into printer and put";
   text += LineBreak;
   text += "printer on-line or press Cancel to stop";
+  if (!CurrentError.reason.empty()) {
+    text += LineBreak;
+    text += CurrentError.reason;
+  }
   return tk::MsgBox(text, tk::vbRetryCancel, "Printer Error");
 }
 
@@ -40,6 +46,30 @@ bool PrintLine(std::string_view text) {
   if (SendGuarded(line)) return true;
   ClosePrintChannel();
   return false;
+}
+
+bool PrintInputLine(PrintInput& file, std::string_view head, const PieceChange& change) {
+  const auto send = [&](std::string_view piece) {
+    if (!change) return SendGuarded(piece);
+    std::string changed(piece);
+    change(changed);
+    return SendGuarded(changed);
+  };
+  if (!file.LineCut()) {
+    std::string line(head);
+    if (change) change(line);
+    return PrintLine(line);
+  }
+  bool sent = send(head);
+  // After a Cancel or a stop the rest is still read by, but no longer sent.
+  sent = RunGuarded(ErrorDetailsBox,
+                    [&] {
+                      return file.PassRestOfLine(
+                          [&](std::string_view piece) { sent = sent && !PrintJobStopped() && send(piece); });
+                    }) &&
+         sent && SendGuarded("\r\n");
+  if (!sent) ClosePrintChannel();
+  return sent;
 }
 
 int PrinterPageCheck() {

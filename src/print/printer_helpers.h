@@ -5,17 +5,32 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
+
+class PrintInput;
 
 // The "Printer Error" box for CurrentError, Retry and Cancel: error 27 (out
 // of paper) asks for paper and the printer on-line; any other number says
-// "Unknown Printer Error" first. Returns tk::vbRetry or tk::vbCancel.
+// "Unknown Printer Error" first. A port's failure adds a line naming the
+// port, its path and the system's reason. Returns tk::vbRetry or
+// tk::vbCancel.
 int PrinterErrorBox();
 
 // Writes text and CR LF to the print channel. A failed write shows
 // PrinterErrorBox: Retry goes on with the bytes that did not go out, Cancel
 // closes the channel (PrintChannel 0) and returns false.
 bool PrintLine(std::string_view text);
+
+// Writes the line that file has just read, whole, and CR LF: head (what
+// ReadLine gave), then the rest of a line longer than the reader keeps, as
+// the file is read again, a piece at a time; change, when given, alters
+// each piece before it goes out. A failed write shows PrinterErrorBox, a
+// failed read ErrorDetailsBox: Retry goes on with what had not gone out,
+// Cancel closes the channel (PrintChannel 0) and returns false.
+using PieceChange = std::function<void(std::string& piece)>;
+bool PrintInputLine(PrintInput& file, std::string_view head, const PieceChange& change = {});
 
 // After each line of a file printed to a printer port: counts the line, and
 // after more than LinesPerPage lines (when it is above 0) writes a form feed

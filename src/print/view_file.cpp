@@ -38,7 +38,7 @@ void ViewFile(std::string& name) {
     return;
   }
   const std::string viewer = ProgramFilePath(ViewerProgram, ProgramFolder::Programs);
-  if (FileExists(viewer) == 0) {
+  if (viewer.empty() || FileExists(viewer) == 0) {
     ShowOk(std::string("Unable to find support program VIEW.EXE") + LineBreak + "in the current directory",
            "File Missing");
     return;
@@ -76,9 +76,7 @@ void ViewFile(std::string& name) {
   ChildProgramResult run;
   {
     const TerminalHandedOver handedOver;
-    // A bare name gets "./", so that the viewer is the one in the current
-    // directory, not one found on PATH.
-    run = RunChildProgram({viewer.find('/') == std::string::npos ? "./" + viewer : viewer, name});
+    run = RunChildProgram({viewer, name});
   }
   if (!run.started) ShowOk(failed, "View File Error");
 }

@@ -3,8 +3,9 @@
 
 #include <string>
 
-// The viewer program: the current directory's, else the installed one in
-// the package's libexec folder (ProgramFilePath).
+// The viewer program, found only beside Kestrum's own executable (the
+// package's libexec folder, or the build's; ProgramFilePath), never in the
+// current directory.
 inline constexpr const char* ViewerProgram = "view.exe";
 
 // Checks the file and shows it with view.exe; name is trimmed in place.

@@ -5,8 +5,9 @@
 // as its last argument), else to less, each without a shell, and when
 // neither can be started it pages the file itself: Space shows the next
 // page, Enter the next line, q leaves. less, and the viewer's own paging,
-// show control bytes of the file as ^X, never sent to the terminal (so no
-// more, which passes them).
+// show control bytes of the file as ^X, never sent to the terminal; any
+// other pager (more, cat), which would pass them, gets a copy of the file
+// with them in that form.
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -30,11 +31,69 @@ bool IsLess(std::string_view program) {
   return (slash == std::string_view::npos ? program : program.substr(slash + 1)) == "less";
 }
 
+// The line as the terminal should show it: tabs expanded, the rest in caret
+// form, so the file cannot send commands to the terminal.
+std::string Printable(std::string_view line) {
+  std::string out;
+  for (std::size_t tab; (tab = line.find('\t')) != std::string_view::npos; line.remove_prefix(tab + 1)) {
+    out += CaretForm(line.substr(0, tab));
+    out.append(8 - out.size() % 8, ' ');
+  }
+  return out + CaretForm(line);
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// A copy of the file as the terminal should show it, for a pager that is
+// not less: its lines made Printable. The copy is unlinked at once, so
+// nothing is left behind whatever ends the pager, which opens it by the
+// name of its descriptor (kept open across exec). Empty when it cannot be
+// made.
+std::string PrintableCopy(const char* name) {
+  TextLineReader lines;
+  if (lines.Open(name) != 0) return {};
+  const char* folder = std::getenv("TMPDIR");
+  std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/view.exe-XXXXXX";
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0) return {};
+  unlink(pattern.c_str());
+  constexpr std::size_t Chunk = std::size_t{64} << 10U;
+  std::string out;
+  bool written = true;
+  while (written && !lines.AtEnd()) {
+    out += Printable(lines.ReadLine());
+    out += '\n';
+    if (out.size() >= Chunk) {
+      written = WriteAll(fd, out);
+      out.clear();
+    }
+  }
+  if (!written || lines.Failed() || !WriteAll(fd, out) || lseek(fd, 0, SEEK_SET) != 0) {
+    close(fd);
+    return {};
+  }
+  return "/dev/fd/" + std::to_string(fd);
+}
+
 // Runs the pager: its words (the program first), then the file's name as
 // the last argument. Returns only when it cannot be started.
 void TryPager(std::vector<std::string> words, const char* name) {
   if (words.empty()) return;
-  if (IsLess(words.front())) {
+  std::string copy;
+  if (!IsLess(words.front())) {
+    // Only less is known to show control bytes safely whatever its options.
+    copy = PrintableCopy(name);
+    if (copy.empty()) return;
+    name = copy.c_str();
+  } else {
     // Always wait for q, even for a file that fits on one screen, whatever
     // the user's LESS holds: callers rely on q to leave the viewer.
     words.insert(words.begin() + 1, {"-+F", "-+E"});
@@ -113,25 +172,7 @@ int TerminalRows() {
   return 24;
 }
 
-// The line as the terminal should show it: tabs expanded, the rest in caret
-// form, so the file cannot send commands to the terminal.
-std::string Printable(std::string_view line) {
-  std::string out;
-  for (std::size_t tab; (tab = line.find('\t')) != std::string_view::npos; line.remove_prefix(tab + 1)) {
-    out += CaretForm(line.substr(0, tab));
-    out.append(8 - out.size() % 8, ' ');
-  }
-  return out + CaretForm(line);
-}
-
-void WriteOut(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
+void WriteOut(std::string_view text) { WriteAll(STDOUT_FILENO, text); }
 
 // Asks for the next step; true to go on. lines is set to how many lines to
 // show next.

@@ -140,6 +140,8 @@ void Application::Reset() {
   // The next clock may start behind the last one (a new test's clock), so
   // the next DoEvents must look for input and flush whatever the time.
   doEventsCalls_ = 0;
+  jobStopAsked_ = false;
+  heldForWindows_.clear();
   lastInputCheck_ = kLongAgoMs;
   lastFlush_ = kLongAgoMs;
   colours_ = kDefaultColours;
@@ -198,7 +200,7 @@ void Application::RunModal(Form& form) {
   while (form.loaded_ && form.visible_ && !ending_) {
     FlushNow();
     InputEvent event;
-    if (CurrentBackend().PollEvent(event, -1)) Dispatch(event);
+    if (NextEvent(event, -1)) Dispatch(event);
   }
   if (previous != nullptr && previous != &form && previous->visible_) BringToFront(*previous);
 }
@@ -265,7 +267,7 @@ int Application::Run() {
     if (!any) break;
     FlushNow();
     InputEvent event;
-    if (CurrentBackend().PollEvent(event, -1)) Dispatch(event);
+    if (NextEvent(event, -1)) Dispatch(event);
   }
   ending_ = false;
   FlushNow();
@@ -279,15 +281,51 @@ void Application::End(int status) {
 
 void Application::DoEvents() {
   if (++doEventsCalls_ < pacing.callsPerClockRead) return;
+  PollPaced(false);
+}
+
+JobInput Application::DoJobEvents() {
+  if (++doEventsCalls_ >= pacing.callsPerClockRead) PollPaced(true);
+  if (ending_) return JobInput::Ending;
+  return std::exchange(jobStopAsked_, false) ? JobInput::StopAsked : JobInput::None;
+}
+
+void Application::PollPaced(bool job) {
   doEventsCalls_ = 0;
   const std::int64_t now = NowMs();
   if (now - lastInputCheck_ >= pacing.inputIntervalMs) {
     lastInputCheck_ = now;
     Backend& backend = CurrentBackend();
     InputEvent event;
-    for (int i = 0; i < 64 && backend.MaybePending() && backend.PollEvent(event, 0); ++i) Dispatch(event);
+    if (!job) {
+      for (int i = 0; i < 64 && NextEvent(event, 0); ++i) Dispatch(event);
+    } else {
+      // The job's handler still runs: keys and clicks wait for the windows
+      // after it, as typed-ahead keys do; an Esc asks to stop, and voids
+      // what was typed before it.
+      for (int i = 0; i < 64 && backend.JobEventPending() && backend.PollEvent(event, 0); ++i) {
+        if (event.kind == InputEvent::Kind::Resize || event.kind == InputEvent::Kind::Hangup) {
+          Dispatch(event);
+        } else if (event.kind == InputEvent::Kind::Key && event.keyCode == key::Escape) {
+          jobStopAsked_ = true;
+          heldForWindows_.clear();
+        } else if (event.kind != InputEvent::Kind::None) {
+          heldForWindows_.push_back(event);
+        }
+      }
+    }
   }
   if (now - lastFlush_ >= pacing.flushIntervalMs) FlushNow();
+}
+
+bool Application::NextEvent(InputEvent& event, int timeoutMs) {
+  if (heldForWindows_.empty()) {
+    Backend& backend = CurrentBackend();
+    return (timeoutMs != 0 || backend.MaybePending()) && backend.PollEvent(event, timeoutMs);
+  }
+  event = heldForWindows_.front();
+  heldForWindows_.pop_front();
+  return true;
 }
 
 int Application::TakeIdleDoEvents() {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -49,6 +50,8 @@ class Application {
   void DoEvents();
   // The calls before DoEvents next reads the clock, counted as made.
   int TakeIdleDoEvents();
+  // DoEvents for a job without a window (see UserInterface::DoJobEvents).
+  JobInput DoJobEvents();
   void Dispatch(const InputEvent& event);
   void FlushNow();
   void Reset();
@@ -70,6 +73,12 @@ class Application {
  private:
   Application();
   void RunModal(Form& form);
+  // DoEvents once its calls are counted off: input (for a job: only resize
+  // and hang-up, an Esc noted in jobStopAsked_) and the paced flush.
+  void PollPaced(bool job);
+  // The next event (waiting as Backend::PollEvent does): input held back
+  // during a job first.
+  bool NextEvent(InputEvent& event, int timeoutMs);
   void HandleKey(const InputEvent& event);
   void HandleMouse(const InputEvent& event);
   // The title bar's buttons, and their keys: Ctrl+F9 minimizes, Ctrl+F10
@@ -109,6 +118,8 @@ class Application {
   int exitStatus_ = 0;
   int suspendDepth_ = 0;
   int doEventsCalls_ = 0;
+  bool jobStopAsked_ = false;
+  std::deque<InputEvent> heldForWindows_;  // input that came during a job
   // Far enough back that any clock reading is past the intervals, and near
   // enough that the difference cannot overflow.
   static constexpr std::int64_t kLongAgoMs = -(std::int64_t{1} << 60);

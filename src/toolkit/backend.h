@@ -86,6 +86,11 @@ class Backend {
   virtual bool PollEvent(InputEvent& event, int timeoutMs) = 0;
   // True when an event may be waiting; must be cheap (no system call needed).
   virtual bool MaybePending() { return true; }
+  // The same while a job without a window runs (printing), which takes only
+  // an Esc, a resize and a hang-up: a backend that can look ahead without
+  // taking the event says false when the next one is something else, which
+  // then waits for the windows after the job.
+  virtual bool JobEventPending() { return MaybePending(); }
   // Hands the terminal to a child program and takes it back.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;

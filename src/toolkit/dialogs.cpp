@@ -37,4 +37,6 @@ void DoEvents() {
 
 int TakeIdleDoEvents() { return installed != nullptr ? installed->TakeIdleDoEvents() : 0; }
 
+JobInput DoJobEvents() { return installed != nullptr ? installed->DoJobEvents() : JobInput::None; }
+
 }  // namespace tk

@@ -29,6 +29,13 @@ enum MsgBoxResult : int {
   vbNo = 7,
 };
 
+// What DoJobEvents saw.
+enum class JobInput {
+  None,
+  StopAsked,  // Esc (or Ctrl+C): the user would stop the job
+  Ending,     // the program is ending (a hang-up, SIGTERM)
+};
+
 class UserInterface {
  public:
   virtual ~UserInterface() = default;
@@ -45,6 +52,14 @@ class UserInterface {
   // then let that many of its rounds go by without the calls. 0 when every
   // call may do something.
   virtual int TakeIdleDoEvents() { return 0; }
+  // DoEvents for a job that runs without a window of its own (printing),
+  // called between its steps, with the same pacing: the screen stays drawn
+  // and follows the terminal's size, but no input reaches a window (the
+  // job's handler is still running); an Esc among the keys is reported.
+  virtual JobInput DoJobEvents() {
+    DoEvents();
+    return JobInput::None;
+  }
 };
 
 // Installs ui (not owned; may be nullptr) and returns the one installed before.
@@ -70,5 +85,6 @@ int MsgBox(std::string_view text, int buttons, std::string_view title);
 std::string InputBox(std::string_view prompt, std::string_view title, std::string_view defaultText = {});
 void DoEvents();
 int TakeIdleDoEvents();  // 0 with no interface installed
+JobInput DoJobEvents();  // None with no interface installed
 
 }  // namespace tk

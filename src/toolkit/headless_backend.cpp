@@ -33,6 +33,13 @@ void HeadlessBackend::SetCursor(int x, int y, bool visible) {
   cursorVisible_ = visible;
 }
 
+bool HeadlessBackend::JobEventPending() {
+  if (script_.empty() || script_.front().action) return false;
+  const InputEvent& next = script_.front().event;
+  return next.kind == InputEvent::Kind::Resize || next.kind == InputEvent::Kind::Hangup ||
+         (next.kind == InputEvent::Kind::Key && next.keyCode == key::Escape);
+}
+
 bool HeadlessBackend::PollEvent(InputEvent& event, int timeoutMs) {
   if (!script_.empty()) {
     Step step = std::move(script_.front());

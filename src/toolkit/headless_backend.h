@@ -55,6 +55,9 @@ class HeadlessBackend : public Backend, public BoxObserver {
   void Flush() override { ++flushes; }
   bool PollEvent(InputEvent& event, int timeoutMs) override;
   bool MaybePending() override { return !script_.empty(); }
+  // A step that a print job does not take (a click, another key, an
+  // action) is left in the script for the windows after the job.
+  bool JobEventPending() override;
   void Suspend() override { ++suspends; }
   void Resume() override { ++resumes; }
 

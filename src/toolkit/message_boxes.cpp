@@ -138,6 +138,7 @@ class FormsUi final : public UserInterface {
 
   void DoEvents() override { Application::Get().DoEvents(); }
   int TakeIdleDoEvents() override { return Application::Get().TakeIdleDoEvents(); }
+  JobInput DoJobEvents() override { return Application::Get().DoJobEvents(); }
 
  private:
   static int RunMessageBox(std::string_view text, int set, std::string_view title) {

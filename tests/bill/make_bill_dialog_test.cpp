@@ -31,6 +31,7 @@
 #include "core/user_settings.h"
 #include "support/box_lines.h"
 #include "support/scoped_config_home.h"
+#include "support/scoped_programs_folder.h"
 #include "support/scoped_temp_dir.h"
 #include "support/text_file_lines.h"
 #include "toolkit/dialogs.h"
@@ -110,16 +111,17 @@ class ScopedWorkDir {
   testing_support::ScopedConfigHome config_;
   testing_support::ScopedTempDir dir_;
   testing_support::ScopedCurrentDir enter_;
+  testing_support::ScopedProgramsFolder programs_{dir_.path() / "programs"};
 };
 
 std::string ReadFile(const fs::path& path) { return testing_support::ReadFileBytes(path.string()); }
 void WriteFile(const fs::path& path, std::string_view bytes) { testing_support::WriteFileBytes(path.string(), bytes); }
 
-// A viewer in the current directory that notes in viewed.txt what it was
+// A viewer in the programs' folder that notes in viewed.txt what it was
 // asked to show.
 void InstallNotingViewer() {
-  WriteFile("view.exe", "#!/bin/sh\nprintf '%s' \"$1\" > viewed.txt\n");
-  fs::permissions("view.exe", fs::perms::owner_all);
+  WriteFile("programs/view.exe", "#!/bin/sh\nprintf '%s' \"$1\" > viewed.txt\n");
+  fs::permissions("programs/view.exe", fs::perms::owner_all);
 }
 
 const fs::path DemoPlan = fs::path(KESTRUM_SOURCE_DIR) / "demo" / "PLAN.DXF";

@@ -156,7 +156,6 @@ TEST_F(MainWindowEndToEnd, EndSignalWhileAChildProgramRunsEndsBothAndRestoresThe
   std::string notes;
   for (int i = 1; i <= 200; ++i) notes += "note line " + std::to_string(i) + "\n";
   testing_support::WriteFileBytes(dir_ + "/notes.txt", notes);
-  fs::copy_file(fs::path(KESTRUM_BINARY_DIR) / "src" / "print" / "view.exe", dir_ + "/view.exe");
   struct Case {
     int signal;
     bool shell;  // else the viewer

@@ -32,7 +32,6 @@ class DemoDirectory {
     std::string pattern = (fs::temp_directory_path() / "kestrum-demo-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     fs::copy_file(fs::path(KESTRUM_SOURCE_DIR) / "demo" / "PLAN.DXF", path_ / "PLAN.DXF");
-    fs::copy_file(fs::path(KESTRUM_BINARY_DIR) / "src" / "print" / "view.exe", path_ / "view.exe");
   }
   ~DemoDirectory() {
     std::error_code error;

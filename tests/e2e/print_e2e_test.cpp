@@ -3,9 +3,14 @@
 // destination chosen in the print dialog from the keyboard, once a file and
 // once the port LPT1 (a file given by KESTRUM_LPT1). Both must hold exactly
 // the bill's bytes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -71,6 +76,50 @@ TEST(PrintEndToEnd, BillFromTheMainWindowToAFileAndToAPort) {
   ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(TmuxSession::WaitUntil([&] { return tmux.PaneDead(); })) << tmux.Screen();
+}
+
+// A print to a port that takes no bytes (a spooler that has stopped
+// reading): the screen is drawn again at once, Esc asks "Stop printing?"
+// and Yes ends the job, Kestrum going on; SIGTERM ends Kestrum at once.
+TEST(PrintEndToEnd, APrintWaitingOnItsPortIsStoppedByEscOrSigterm) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  const testing_support::ScopedTempDir dir;
+  std::string text = "kestrum\r\n";
+  for (int i = 0; i < 2000; ++i) text += std::string(70, 'w') + "\r\n";
+  testing_support::WriteFileBytes(dir / "BIG.TXT", text);
+  const std::string port = dir / "lpt1";
+  ASSERT_EQ(mkfifo(port.c_str(), 0600), 0);
+  const int reader = open(port.c_str(), O_RDONLY | O_NONBLOCK);  // never reads
+  ASSERT_GE(reader, 0);
+  for (const bool sigterm : {false, true}) {
+    SCOPED_TRACE(sigterm ? "SIGTERM" : "Esc");
+    TmuxSession tmux({KESTRUM_BINARY_DIR "/src/core/kestrum"},
+                     {.workingDirectory = dir.path().string(), .environment = {"KESTRUM_LPT1=" + port}});
+    ASSERT_TRUE(tmux.Started());
+    ASSERT_TRUE(tmux.WaitFor("File to View/Print")) << tmux.Screen();
+    tmux.SendKeys({"M-e"});
+    tmux.SendKeys({"f"});
+    tmux.Type("BIG.TXT");
+    tmux.SendKeys({"M-f"});
+    tmux.SendKeys({"p"});
+    ASSERT_TRUE(tmux.WaitFor("(•) LPT1")) << tmux.Screen();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitForGone("Epson Printer Options")) << tmux.Screen();
+    if (sigterm) {
+      kill(tmux.PanePid(), SIGTERM);
+      EXPECT_TRUE(TmuxSession::WaitUntil([&] { return tmux.PaneDead(); }, std::chrono::seconds(3))) << tmux.Screen();
+      continue;
+    }
+    tmux.SendKeys({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("Stop printing?")) << tmux.Screen();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitForGone("Stop printing?", std::chrono::seconds(3))) << tmux.Screen();
+    tmux.SendKeys({"M-x"});
+    ASSERT_TRUE(tmux.WaitFor("Confirm exit to operating system")) << tmux.Screen();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(TmuxSession::WaitUntil([&] { return tmux.PaneDead(); })) << tmux.Screen();
+  }
+  close(reader);
 }
 
 }  // namespace

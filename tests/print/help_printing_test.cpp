@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text_line_reader.h"
 #include "help/help_file.h"
 #include "print/print_channel.h"
 #include "support/print_ports.h"
@@ -82,6 +83,23 @@ TEST_F(HelpPrintingTest, AllOfTheManualPrintsTheFileAsItStandsWithoutHeaders) {
   ASSERT_TRUE(LoadTopic(help_, FindTopic(help_, "Printing")));
   EXPECT_EQ(help_.TopicText.front(), Held("A header is a line \".TOPIC:\" and the name after it."));
   EXPECT_TRUE(ui_.shown.empty());
+}
+
+// Lines longer than the reader keeps are printed whole: the markers are
+// blanked where they lie, and a header word in a line's rest still leaves
+// out that line and the next.
+TEST_F(HelpPrintingTest, AllOfTheManualPrintsLinesOverAMebibyteWhole) {
+  const std::size_t kept = TextLineReader::MaxKeptLineBytes;
+  const std::string longLink = std::string(kept + 10, 'a') + "\x11Printing\x10 and \x11Search\x10";
+  const std::string longHeader = std::string(kept - 3, 'h') + ".TOPIC:";  // the word across the edge
+  WriteFileBytes(dir_ / "kestrum.hlp",
+                 CrLf({"first", ".TOPIC:", "Contents", longLink, longHeader, "left out", "last"}));
+  CloseHelpFile(help_);
+  IndexHelpFile(help_, dir_ / "kestrum.hlp");
+  Print(1);
+  EXPECT_TRUE(ports_.Received(1) ==
+              CrLf({"first", std::string(kept + 10, 'a') + " Printing  and \x11Search\x10", "last"}));
+  EXPECT_EQ(ui_.shown, std::vector<testing_support::ShownBox>{});
 }
 
 TEST_F(HelpPrintingTest, OtherChoicesOnlyCloseTheChannel) {

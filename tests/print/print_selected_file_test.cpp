@@ -75,6 +75,19 @@ TEST_F(PrintSelectedFileTest, TheNamedBillGoesToTheChosenFileOrPort) {
   EXPECT_EQ(k.Text4->Text(), " PLAN.CSV ");
 }
 
+// Printing has no window of its own: Esc (Ctrl+C is Esc) while it runs
+// asks "Stop printing?".
+TEST_F(PrintSelectedFileTest, EscWhilePrintingAsksToStop) {
+  KestrumForm& k = Start();
+  WriteFileBytes(dir_ / "PLAN.CSV", "\"Kestrum\", 0        ,\"\",,,,,\r\n");
+  k.Text4->SetText("PLAN.CSV");
+  screen_.ClickText("LPT1").ClickText("OK").Escape().AnswerMsgBox(tk::vbYes);
+  mnuFile_Click(k, PrintEntry);
+  EXPECT_EQ(Asked(screen_.boxes), (std::vector{Message("Stop printing?", "Printer", tk::vbYesNo)}));
+  EXPECT_EQ(ports_.Received(1), "");
+  EXPECT_EQ(PrintChannel, 0);
+}
+
 TEST_F(PrintSelectedFileTest, TheFileBeingPrintedIsRefusedAsItsOwnOutputFile) {
   KestrumForm& k = Start();
   const std::string bill = "\"Kestrum\", 0        ,\"\",,,,,\r\n";

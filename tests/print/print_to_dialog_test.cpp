@@ -223,10 +223,12 @@ TEST_F(PrintToTest, KeyboardReachesTheDestinationGroupAndMovesTheChoice) {
 }
 
 TEST_F(PrintToTest, FailuresKeepTheDialogOpenOrCloseItWithNothingOpen) {
+  const std::string absent = dir_ / "absent/lpt3";
   const std::string printerError =
-      Lines("Unknown Printer Error|Please insert paper into printer and put|printer on-line or press Cancel to stop");
+      Lines("Unknown Printer Error|Please insert paper into printer and put|printer on-line or press Cancel to stop|") +
+      "LPT3 = " + absent + ": No such file or directory";
   // A port that is not there: Retry, then Cancel, and the dialog stays.
-  ports_.PointAt(3, dir_ / "absent");
+  ports_.PointAt(3, absent);
   screen_.ClickText("LPT3").ClickText("OK");
   screen_.AnswerMsgBox(tk::vbRetry).AnswerMsgBox(tk::vbCancel);
   screen_.Then([&] { EXPECT_TRUE(Shows("Epson Printer Options")); }).ClickText("Cancel");

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -36,20 +37,27 @@ const std::string UnknownErrorText = Lines("Unknown Printer Error|") + OutOfPape
 const ShownBox PausedBox{
     ShownBox::Kind::Message, "Insert Paper into printer and press OK", "Printer Paused", tk::vbOKCancel, {}};
 
-ShownBox PrinterErrorShown(const std::string& text) {
-  return {ShownBox::Kind::Message, text, "Printer Error", tk::vbRetryCancel, {}};
+// The box of a port's failure names the port, its path and the reason.
+ShownBox PrinterErrorShown(const std::string& text, const std::string& reason) {
+  return {ShownBox::Kind::Message, text + "\r" + reason, "Printer Error", tk::vbRetryCancel, {}};
 }
 
 // A box answerer that can act while a box is up (as a user who fixes the
-// printer before pressing Retry).
+// printer before pressing Retry), and whose job events say what jobInput
+// gives for the count of calls.
 class ActingUi : public ScriptedUi {
  public:
   int MessageBox(std::string_view text, int buttons, std::string_view title) override {
     if (onBox) onBox();
     return ScriptedUi::MessageBox(text, buttons, title);
   }
+  tk::JobInput DoJobEvents() override { return jobInput ? jobInput(++jobEventCalls) : tk::JobInput::None; }
   std::function<void()> onBox;
+  std::function<tk::JobInput(int call)> jobInput;
+  int jobEventCalls = 0;
 };
+
+const ShownBox StopBox{ShownBox::Kind::Message, "Stop printing?", "Printer", tk::vbYesNo, {}};
 
 // "LINE 1" CR LF ... "LINE count" CR LF, as a bill has them.
 std::string NumberedLines(int count, const std::string& end = "\r\n") {
@@ -192,18 +200,54 @@ TEST_F(PrintingTest, OutOfPaperAndOtherFailuresShowTheirTextsAndCancelClosesTheC
   OpenPort(1);
   ui_.Answer(tk::vbRetry).Answer(tk::vbCancel);
   PrintTextFile(Source("kestrum\r\nsecond\r\n"));
-  EXPECT_EQ(ui_.shown, (std::vector{PrinterErrorShown(OutOfPaperText), PrinterErrorShown(OutOfPaperText)}));
+  const std::string full = "LPT1 = /dev/full: No space left on device";
+  EXPECT_EQ(ui_.shown, (std::vector{PrinterErrorShown(OutOfPaperText, full), PrinterErrorShown(OutOfPaperText, full)}));
   EXPECT_EQ(PrintChannel, 0);
 
-  // A port that cannot be opened: a device that is not there, error 68.
-  ports_.PointAt(2, dir_ / "no-such-device");
+  // A port that cannot be opened: a path through a folder that is not
+  // there, error 68.
+  const std::string gone = dir_ / "gone/lpt2.txt";
+  ports_.PointAt(2, gone);
   ui_.shown.clear();
   ui_.Answer(tk::vbCancel);
   PrintDestination = "LPT2";
   EXPECT_EQ(OpenPrintChannel(true), 68);
   EXPECT_EQ(CurrentError.device, "LPT2");
   EXPECT_EQ(PrinterErrorBox(), tk::vbCancel);
-  EXPECT_EQ(ui_.shown, (std::vector{PrinterErrorShown(UnknownErrorText)}));
+  EXPECT_EQ(ui_.shown,
+            (std::vector{PrinterErrorShown(UnknownErrorText, "LPT2 = " + gone + ": No such file or directory")}));
+}
+
+TEST_F(PrintingTest, APortPathOfTheUsersIsMadeWhenMissing) {
+  // As ">>" would: a regular file, and what is printed lands in it.
+  const std::string made = dir_ / "lpt1.txt";
+  ports_.PointAt(1, made);
+  OpenPort(1);
+  PrintTextFile(Source("kestrum\r\nsecond\r\n"));
+  EXPECT_EQ(ReadFileBytes(made), "kestrum\r\nsecond\r\n");
+  EXPECT_TRUE(ui_.shown.empty());
+}
+
+// A file cut short while it prints is a read error of the file, not a
+// printer that wants paper; Cancel ends the job with what was printed.
+TEST_F(PrintingTest, AFileTruncatedWhileItPrintsGetsAPlainReadError) {
+  std::string text = "a foreign first line\r\n";
+  while (text.size() < 3 * TextLineReader::BlockBytes) text += NumberedLines(1000);
+  const std::string name = Source(text);
+  ui_.onBox = [&] {
+    if (ui_.shown.empty()) truncate(name.c_str(), 1000);  // under the foreign-file warning
+  };
+  ui_.Answer(tk::vbOK).Answer(tk::vbCancel);
+  OpenPort(1);
+  PrintTextFile(name);
+  ASSERT_EQ(ui_.shown.size(), 2u);
+  EXPECT_EQ(ui_.shown[1], (ShownBox{ShownBox::Kind::Message,
+                                    Lines("Description : Input past end of file|Error Type  : 62|Device      : "),
+                                    "Error Occurred",
+                                    tk::vbRetryCancel,
+                                    {}}));
+  EXPECT_EQ(PrintChannel, 0);
+  EXPECT_EQ(ports_.Received(1), text.substr(0, ports_.Received(1).size()));
 }
 
 // A FIFO whose reader stops reading: the port times out (error 24, the
@@ -240,7 +284,8 @@ TEST(PrintingFifoTest, TimeoutThenRetryContinuesWithTheLineThatFailed) {
   close(reader);
 
   ASSERT_FALSE(ui.shown.empty());
-  EXPECT_EQ(ui.shown.front(), PrinterErrorShown(UnknownErrorText));
+  EXPECT_EQ(ui.shown.front(),
+            PrinterErrorShown(UnknownErrorText, "LPT3 = " + ports.Path(3) + ": no byte taken for 50 ms"));
   EXPECT_EQ(received, text);
   EXPECT_EQ(PrintChannel, 0);
 }
@@ -281,6 +326,136 @@ TEST_F(PrintingTest, InputReadAgainAfterAFailureAndOnlyAsLongAsItWasAtTheStart) 
                                              "LINE 8", "LINE 9"}));
 }
 
+// No line needs to be held whole to be printed: lines longer than the
+// reader keeps go out whole, in either line end mode.
+TEST_F(PrintingTest, LinesOverAMebibyteArePrintedWhole) {
+  const std::size_t kept = TextLineReader::MaxKeptLineBytes;
+  const std::string oneMore(kept + 1, 'm');
+  std::string threeBlocks;
+  for (std::size_t i = 0; threeBlocks.size() < 3 * kept; ++i) threeBlocks += "part " + std::to_string(i) + ",";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string printed;
+  } cases[] = {
+      {"CR LF", "kestrum\r\n" + oneMore + "\r\nafter\r\n", "kestrum\r\n" + oneMore + "\r\nafter\r\n"},
+      {"LF only, last line without an end", "kestrum\n" + threeBlocks, "kestrum\r\n" + threeBlocks + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(ports_.Path(1), "");
+    OpenPort(1);
+    PrintTextFile(Source(c.text));
+    EXPECT_TRUE(ports_.Received(1) == c.printed) << ports_.Received(1).size() << " bytes, not " << c.printed.size();
+  }
+  EXPECT_TRUE(ui_.shown.empty());
+}
+
+// Reads like pread, but once armed the first read from byte 32 on fails.
+bool failAtThirtyTwo = false;
+ssize_t FailOnceArmedAtThirtyTwo(int fd, void* buffer, std::size_t count, off_t offset) {
+  if (offset >= 32 && failAtThirtyTwo) {
+    failAtThirtyTwo = false;
+    errno = EIO;
+    return -1;
+  }
+  return pread(fd, buffer, count, offset);
+}
+
+TEST_F(PrintingTest, TheRestOfALongLineGoesOnAfterAFailedReadWithNothingTwice) {
+  const std::string line = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";
+  const std::string name = Source(line + "\r\nnext\r\n");
+  TextLineReader reader(TextLineReader::Limits{.lineBound = 8, .blockBytes = 16}, FailOnceArmedAtThirtyTwo);
+  PrintInput input(reader, name);
+  ASSERT_EQ(input.Open(), 0);
+  std::string head;
+  bool atEnd = false;
+  ASSERT_EQ(input.ReadLine(head, atEnd), 0);
+  ASSERT_TRUE(input.LineCut());
+  std::string rest;
+  const auto take = [&](std::string_view piece) { rest += piece; };
+  failAtThirtyTwo = true;
+  EXPECT_EQ(input.PassRestOfLine(take), 57);
+  EXPECT_EQ(input.PassRestOfLine(take), 0);
+  EXPECT_EQ(head + rest, line);
+  ASSERT_EQ(input.ReadLine(head, atEnd), 0);
+  EXPECT_EQ(head, "next");
+}
+
+// Esc while printing asks "Stop printing?": Yes ends the job as Cancel does,
+// with what was printed staying printed; No goes on. The program's end
+// stops it without a box.
+TEST_F(PrintingTest, AStopWhilePrintingAsksAndYesEndsTheJob) {
+  const std::string text = "kestrum\r\n" + NumberedLines(20);
+  const struct {
+    const char* name;
+    tk::JobInput input;
+    int answer;
+    std::string printed;
+    std::vector<ShownBox> boxes;
+  } cases[] = {
+      {"Yes", tk::JobInput::StopAsked, tk::vbYes, "kestrum\r\n" + NumberedLines(3), {StopBox}},
+      {"No", tk::JobInput::StopAsked, tk::vbNo, text, {StopBox}},
+      {"the program ends", tk::JobInput::Ending, 0, "kestrum\r\n" + NumberedLines(3), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(ports_.Path(1), "");
+    ui_.shown.clear();
+    ui_.jobEventCalls = 0;
+    // The call at the start, then one after each line: after the fourth.
+    ui_.jobInput = [&](int call) { return call == 5 ? c.input : tk::JobInput::None; };
+    if (c.answer != 0) ui_.Answer(c.answer);
+    OpenPort(1);
+    PrintTextFile(Source(text));
+    EXPECT_EQ(ports_.Received(1), c.printed);
+    EXPECT_EQ(ui_.shown, c.boxes);
+    EXPECT_EQ(PrintChannel, 0);
+  }
+}
+
+// A port that takes no bytes (a spooler that does not read) keeps the job
+// waiting; a stop, or the program's end (a SIGTERM interrupts the wait),
+// ends it at once, without the printer error box.
+TEST(PrintingFifoTest, AStopOrTheProgramsEndWhileThePortWaitsEndsTheJobAtOnce) {
+  ScopedTempDir dir;
+  ScopedPrinterPorts ports(dir, true);
+  ActingUi ui;
+  const tk::ScopedUserInterface installed(ui);
+  const auto timeout = PortWriteTimeout;
+  PortWriteTimeout = std::chrono::milliseconds(20000);
+  std::string text = "kestrum\r\n";
+  for (int i = 0; i < 200; ++i) text += std::string(70, 'w') + "\r\n";
+  const std::string source = dir / "BIG.TXT";
+  WriteFileBytes(source, text);
+  for (const tk::JobInput input : {tk::JobInput::StopAsked, tk::JobInput::Ending}) {
+    SCOPED_TRACE(input == tk::JobInput::Ending ? "ending" : "stop");
+    const int reader = open(ports.Path(1).c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    fcntl(reader, F_SETPIPE_SZ, 4096);
+    ui.shown.clear();
+    ui.jobEventCalls = 0;
+    int waits = 0;
+    // The third call that finds no room for a line: the job is waiting.
+    ui.jobInput = [&](int) {
+      int held = 0;
+      ioctl(reader, FIONREAD, &held);
+      return held + 72 > 4096 && ++waits == 3 ? input : tk::JobInput::None;
+    };
+    if (input == tk::JobInput::StopAsked) ui.Answer(tk::vbYes);
+    PrintDestination = "LPT1";
+    ASSERT_EQ(OpenPrintChannel(true), 0);
+    PrintDestinationKind = PrinterPortKind;
+    const auto started = std::chrono::steady_clock::now();
+    PrintTextFile(source);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(ui.shown, input == tk::JobInput::StopAsked ? std::vector{StopBox} : std::vector<ShownBox>{});
+    EXPECT_EQ(PrintChannel, 0);
+    close(reader);
+  }
+  PortWriteTimeout = timeout;
+}
+
 // A spooler that goes away must not end the program (SIGPIPE): the write
 // fails and the error box offers Retry and Cancel.
 TEST(PrintingFifoTest, AReaderThatHasGoneIsAPrinterError) {
@@ -295,7 +470,7 @@ TEST(PrintingFifoTest, AReaderThatHasGoneIsAPrinterError) {
   close(reader);
   ui.Answer(tk::vbCancel);
   EXPECT_FALSE(PrintLine("lost"));
-  EXPECT_EQ(ui.shown, (std::vector{PrinterErrorShown(UnknownErrorText)}));
+  EXPECT_EQ(ui.shown, (std::vector{PrinterErrorShown(UnknownErrorText, "LPT1 = " + ports.Path(1) + ": Broken pipe")}));
   EXPECT_EQ(PrintChannel, 0);
 
   // Without a reader the port cannot be opened at all.
@@ -330,7 +505,7 @@ TEST_F(PrintingTest, PrinterCodesGoOutInTheirOrderEachByItsOwnOpening) {
   ui_.Answer(tk::vbCancel);
   SendPrinterOptions({false, true, false, true, false});
   EXPECT_EQ(PrintChannel, 0);
-  EXPECT_EQ(ui_.shown, (std::vector{PrinterErrorShown(OutOfPaperText)}));
+  EXPECT_EQ(ui_.shown, (std::vector{PrinterErrorShown(OutOfPaperText, "LPT2 = /dev/full: No space left on device")}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scoped_programs_folder.h"
 #include "support/scoped_temp_dir.h"
 #include "support/scripted_ui.h"
 #include "toolkit/backend.h"
@@ -22,6 +23,7 @@ namespace {
 using testing_support::Lines;
 using testing_support::ReadFileBytes;
 using testing_support::ScopedCurrentDir;
+using testing_support::ScopedProgramsFolder;
 using testing_support::ScopedTempDir;
 using testing_support::ScriptedUi;
 using testing_support::ShownBox;
@@ -67,13 +69,14 @@ class ViewFileTest : public ::testing::Test {
   ~ViewFileTest() override { tk::SetBackend(previousBackend_); }
 
   void InstallViewer(const char* script = RecordingViewer, mode_t mode = 0755) {
-    WriteFileBytes("view.exe", script);
-    chmod("view.exe", mode);
+    WriteFileBytes(programs_ / "view.exe", script);
+    chmod((programs_ / "view.exe").c_str(), mode);
   }
   std::string ViewerArgs() const { return ReadFileBytes("args.txt"); }
 
   ScopedTempDir dir_;
   ScopedCurrentDir cwd_;
+  ScopedProgramsFolder programs_{dir_.path() / "libexec"};
   ScriptedUi ui_;
   tk::ScopedUserInterface installed_;
   HandOverBackend backend_;
@@ -99,7 +102,7 @@ TEST_F(ViewFileTest, ChecksComeInTheirOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove("view.exe");
+    std::filesystem::remove(programs_ / "view.exe");
     std::filesystem::remove("plan.txt");
     if (c.viewer) InstallViewer();
     if (!c.file.empty()) WriteFileBytes("plan.txt", c.file);
@@ -212,8 +215,22 @@ TEST_F(ViewFileTest, NameThatIsNoRegularFileIsRefusedAfterCancelWithoutWaiting) 
   }
 }
 
+TEST_F(ViewFileTest, AViewerInTheFolderOfTheFileIsNeverRun) {
+  // A folder of drawings (an unpacked archive, a share) is no place for code.
+  WriteFileBytes("plan.txt", "text\r\n");
+  WriteFileBytes("view.exe", "#!/bin/sh\n: > planted.txt\n");
+  chmod("view.exe", 0755);
+  std::string name = "plan.txt";
+  ViewFile(name);
+  EXPECT_EQ(ui_.shown, std::vector<ShownBox>{ViewerMissingBox});
+  InstallViewer();
+  ViewFile(name);
+  EXPECT_EQ(ViewerArgs(), "[plan.txt]\n");
+  EXPECT_FALSE(std::filesystem::exists("planted.txt"));
+}
+
 TEST_F(ViewFileTest, ViewerOnThePathIsNotUsed) {
-  // Only the view.exe of the current directory counts, even when one is on PATH.
+  // Only the view.exe of the programs' folder counts, even when one is on PATH.
   WriteFileBytes("plan.txt", "text\r\n");
   std::filesystem::create_directory("bin");
   WriteFileBytes("bin/view.exe", RecordingViewer);
@@ -230,8 +247,9 @@ TEST_F(ViewFileTest, ViewerOnThePathIsNotUsed) {
 TEST(ViewFileHeadlessTest, FormsAreTakenOffAndRedrawnAroundTheViewer) {
   ScopedTempDir dir;
   const ScopedCurrentDir cwd(dir.path());
-  WriteFileBytes("view.exe", RecordingViewer);
-  chmod("view.exe", 0755);
+  const ScopedProgramsFolder programs(dir.path() / "libexec");
+  WriteFileBytes(programs / "view.exe", RecordingViewer);
+  chmod((programs / "view.exe").c_str(), 0755);
   WriteFileBytes("wide.txt", std::string(81, 'w') + "\r\n");
   tk::HeadlessSession session;
   tk::Form form("Main");

@@ -173,25 +173,30 @@ TEST(ViewerProgramTest, OwnPagerOutsideATerminalCopiesTheLinesSafely) {
 }
 
 // $PAGER comes first, split into words without a shell, the name last;
-// without a usable one, less. Stand-ins note the arguments they get.
+// without a usable one, less. Stand-ins note the arguments they get; a
+// pager other than less gets a copy with the control bytes in caret form,
+// whose bytes its stand-in notes in braces instead of its name.
 TEST(ViewerProgramTest, PagerOfTheEnvironmentComesBeforeLess) {
   ScopedTempDir dir;
   std::filesystem::create_directory(dir / "bin");
-  const char* const noting = "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > args.txt\n";
-  for (const char* name : {"bin/pager", "bin/less"}) {
-    WriteFileBytes(dir / name, noting);
-    chmod((dir / name).c_str(), 0755);
-  }
+  WriteFileBytes(dir / "bin/less", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > args.txt\n");
+  WriteFileBytes(dir / "bin/pager",
+                 "#!/bin/sh\nfor a in \"$@\"; do last=$a; done\n"
+                 "while [ $# -gt 1 ]; do printf '[%s]' \"$1\"; shift; done > args.txt\n"
+                 "printf '{' >> args.txt; /bin/cat \"$last\" >> args.txt; printf '}' >> args.txt\n");
+  for (const char* name : {"bin/pager", "bin/less"}) chmod((dir / name).c_str(), 0755);
   WriteFileBytes(dir / "plan.txt", "text\r\n");
   WriteFileBytes(dir / "-f.txt", "text\r\n");
+  WriteFileBytes(dir / "bill.txt", "\x1b]0;OWNED\x07title\r\n\x1b[31mred\tend\r\n");
   const struct {
     const char* pager;  // nullptr: unset
     const char* file;
     std::string args;
   } cases[] = {
-      {"pager -a 'b c' $HOME", "plan.txt", "[-a]['b][c'][$HOME][plan.txt]"},
-      {"  pager\t-x  ", "plan.txt", "[-x][plan.txt]"},
-      {"pager", "-f.txt", "[./-f.txt]"},
+      {"pager -a 'b c' $HOME", "plan.txt", "[-a]['b][c'][$HOME]{text\n}"},
+      {"  pager\t-x  ", "plan.txt", "[-x]{text\n}"},
+      {"pager", "-f.txt", "{text\n}"},
+      {"pager", "bill.txt", "{^[]0;OWNED^Gtitle\n^[[31mred       end\n}"},
       // less shows control bytes as ^X whatever the words before say.
       {"less -R", "plan.txt", "[-+F][-+E][-R][-+r][-+R][plan.txt]"},
       {"missing-pager", "plan.txt", "[-+F][-+E][-+r][-+R][plan.txt]"},

@@ -618,4 +618,68 @@ TEST(ScreenTest, DoEventsDeliversPendingInputDuringALongRun) {
   EXPECT_EQ(lines, 1);
 }
 
+// A job without a window (printing) keeps the screen alive and takes only
+// what is meant for it: an Esc, a resize, a hang-up. Other input is left
+// for the windows after it (a backend that can look ahead keeps it; one
+// that cannot hands it over, and it is held), and an Esc voids what was
+// typed before it.
+TEST(ScreenTest, JobEventsTakeOnlyEscResizeAndHangUp) {
+  HeadlessSession s;
+  Window w("Main", 0, 0);
+  w.form.Show();
+  w.text.SetFocus();
+  s.ResizeTo(90, 30);
+  const int flushes = s.flushes;
+  EXPECT_EQ(tk::DoJobEvents(), tk::JobInput::None);
+  EXPECT_GT(s.flushes, flushes);
+  EXPECT_EQ(s.Pending(), 0u);
+  s.Escape();
+  EXPECT_EQ(tk::DoJobEvents(), tk::JobInput::StopAsked);
+  EXPECT_EQ(tk::DoJobEvents(), tk::JobInput::None);  // asked once
+  s.Type("k").Escape();
+  EXPECT_EQ(tk::DoJobEvents(), tk::JobInput::None);
+  EXPECT_EQ(s.Pending(), 2u);
+  tk::DoEvents();
+  tk::DoEvents();
+  EXPECT_EQ(w.text.Text(), "k");
+
+  // A terminal hands every event over.
+  struct Terminal : tk::Backend {
+    int Width() const override { return 90; }
+    int Height() const override { return 30; }
+    int ColourCount() const override { return 16; }
+    void WriteCell(int, int, const tk::Cell&) override {}
+    void SetCursor(int, int, bool) override {}
+    void Flush() override {}
+    bool PollEvent(tk::InputEvent& event, int) override {
+      if (events.empty()) return false;
+      event = events.front();
+      events.erase(events.begin());
+      return true;
+    }
+    bool MaybePending() override { return !events.empty(); }
+    void Suspend() override {}
+    void Resume() override {}
+    std::vector<tk::InputEvent> events;
+  } terminal;
+  const auto key = [](int ascii) {
+    tk::InputEvent event;
+    event.kind = tk::InputEvent::Kind::Key;
+    event.keyCode = event.ascii = ascii;
+    return event;
+  };
+  tk::Backend* previous = tk::SetBackend(&terminal);
+  terminal.events = {key('x'), key(tk::key::Escape)};
+  EXPECT_EQ(tk::DoJobEvents(), tk::JobInput::StopAsked);
+  terminal.events = {key('m')};
+  EXPECT_EQ(tk::DoJobEvents(), tk::JobInput::None);
+  EXPECT_EQ(w.text.Text(), "k");
+  tk::DoEvents();
+  EXPECT_EQ(w.text.Text(), "km");
+  tk::SetBackend(previous);
+
+  s.Hangup();
+  EXPECT_EQ(tk::DoJobEvents(), tk::JobInput::Ending);
+}
+
 }  // namespace

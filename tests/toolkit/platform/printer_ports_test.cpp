@@ -41,17 +41,29 @@ TEST(PrinterPortsTest, PortNamesAndTheirPaths) {
   setenv("KESTRUM_LPT3", "", 1);  // empty: the default stays
   struct Case {
     std::string name;
-    std::optional<std::string> path;
+    std::optional<PrinterPort> port;
   };
+  // Only a path of the user's is made when missing, never a device of /dev.
+  const PrinterPort lp0{"/dev/lp0", false};
+  const PrinterPort spool{"/tmp/spool fifo", true};
   const std::vector<Case> cases = {
-      {"LPT1", "/dev/lp0"},       {"lpt1", "/dev/lp0"},    {"LPT2", "/tmp/spool fifo"},    {"Lpt2", "/tmp/spool fifo"},
-      {"LPT3", "/dev/lp2"},       {"LPT0", std::nullopt},  {"LPT4", std::nullopt},         {"LPT", std::nullopt},
-      {"LPT1:", std::nullopt},    {"LPT12", std::nullopt}, {"HELPTEXT.DOC", std::nullopt}, {"", std::nullopt},
+      {"LPT1", lp0},
+      {"lpt1", lp0},
+      {"LPT2", spool},
+      {"Lpt2", spool},
+      {"LPT3", {{"/dev/lp2", false}}},
+      {"LPT0", std::nullopt},
+      {"LPT4", std::nullopt},
+      {"LPT", std::nullopt},
+      {"LPT1:", std::nullopt},
+      {"LPT12", std::nullopt},
+      {"HELPTEXT.DOC", std::nullopt},
+      {"", std::nullopt},
       {"/dev/lp0", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(PrinterPortPath(c.name), c.path);
+    EXPECT_EQ(PrinterPortPath(c.name), c.port);
   }
 }
 
@@ -59,9 +71,9 @@ TEST(PrinterPortsTest, EachVariableOverridesItsOwnPort) {
   const PortVariables variables;
   setenv("KESTRUM_LPT1", "/tmp/lpt1.out", 1);
   setenv("KESTRUM_LPT3", "/dev/usb/lp0", 1);
-  EXPECT_EQ(PrinterPortPath("LPT1"), "/tmp/lpt1.out");
-  EXPECT_EQ(PrinterPortPath("LPT2"), "/dev/lp1");
-  EXPECT_EQ(PrinterPortPath("LPT3"), "/dev/usb/lp0");
+  EXPECT_EQ(PrinterPortPath("LPT1")->path, "/tmp/lpt1.out");
+  EXPECT_EQ(PrinterPortPath("LPT2")->path, "/dev/lp1");
+  EXPECT_EQ(PrinterPortPath("LPT3")->path, "/dev/usb/lp0");
 }
 
 }  // namespace

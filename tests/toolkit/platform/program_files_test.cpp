@@ -97,12 +97,31 @@ TEST(ProgramFilesTest, CurrentDirectoryComesFirstThenTheInstalledFolder) {
   std::filesystem::create_directories(InstalledFolder(ProgramFolder::Data));
   WriteFileBytes(installed, "x");
   EXPECT_EQ(ProgramFilePath(name, ProgramFolder::Data), installed);
-  EXPECT_EQ(ProgramFilePath(name, ProgramFolder::Programs), name);  // not in the other folder
+  EXPECT_EQ(ProgramFilePath(name, ProgramFolder::Programs), "");  // not in the other folder
   // Anything of the name here, even a folder, is the current directory's.
   std::filesystem::create_directory(name);
   EXPECT_EQ(ProgramFilePath(name, ProgramFolder::Data), name);
   std::filesystem::remove(installed);
   if (madeShare) std::filesystem::remove_all(share);
+}
+
+// Programs are code: never the current directory's, the installed one when
+// there is one, else, for a program of the build tree, the build's.
+TEST(ProgramFilesTest, ProgramsComeOnlyFromBesideTheExecutable) {
+  const ScopedTempDir dir;
+  const ScopedCurrentDir cwd(dir.path());
+  WriteFileBytes("view.exe", "#!/bin/sh\n");
+  WriteFileBytes("other.exe", "#!/bin/sh\n");
+  EXPECT_EQ(ProgramFilePath("view.exe", ProgramFolder::Programs), KESTRUM_BINARY_DIR "/src/print/view.exe");
+  EXPECT_EQ(ProgramFilePath("other.exe", ProgramFolder::Programs), "");
+  const std::string libexec = InstalledFolder(ProgramFolder::Programs);
+  const bool madeLibexec = !std::filesystem::exists(std::filesystem::path(libexec).parent_path());
+  std::filesystem::create_directories(libexec);
+  const std::string installed = libexec + "/other.exe";
+  WriteFileBytes(installed, "#!/bin/sh\n");
+  EXPECT_EQ(ProgramFilePath("other.exe", ProgramFolder::Programs), installed);
+  std::filesystem::remove(installed);
+  if (madeLibexec) std::filesystem::remove_all(std::filesystem::path(libexec).parent_path());
 }
 
 }  // namespace
