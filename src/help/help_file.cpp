@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::size_t FirstIndexRoom = 31;  // entries 0 to 30
-constexpr std::size_t IndexGrowth = 10;
 
 // A read that went wrong while indexing: the file ended where a line was due
 // or could not be read.
@@ -53,12 +52,13 @@ int ReadIndex(HelpData& help) {
     }
     index.back().LineCount = LineCountOf(lines);
     lines = 0;
-    if (index.size() == index.capacity()) index.reserve(index.capacity() + IndexGrowth);
     TopicEntry entry;
     entry.Name = FilledTo(LineOrFail(file), TopicNameLength);
     const std::int64_t start = file.NextLineStart() + 1;
     if (start > std::numeric_limits<std::int32_t>::max()) throw IndexReadError("file too long");
     entry.Start = static_cast<std::int32_t>(start);
+    // The vector's own growth: growing by a fixed step would copy the whole
+    // index every few topics, quadratic in a large file.
     index.push_back(std::move(entry));
   }
   if (file.Failed()) throw IndexReadError("read failed");

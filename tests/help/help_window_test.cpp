@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -504,6 +506,45 @@ TEST_F(HelpWindowTest, SearchListsTheTopicsSorted) {
   EXPECT_EQ(Caption(), "Help : Zeta");
   EXPECT_EQ(ViewRow(0), "z");
   EXPECT_EQ(h.Help.History.HistoryCount, 2);
+}
+
+// Opening help and its Search list must grow in step with the topics: the
+// index once grew by a fixed step, copied each time, and the sorted list
+// shifted its items for each one added. Names in reverse order put every
+// new item first. Ten times the topics may take about ten times as long;
+// the median ratio over alternating rounds must stay far below the hundred
+// that quadratic work gives.
+TEST_F(HelpWindowTest, OpeningAndSearchGrowInStepWithTheTopics) {
+  auto helpOf = [](int topics) {
+    std::string text;
+    for (int topic = topics; topic >= 1; --topic) text += ".TOPIC:\r\nTopic " + std::to_string(topic) + "\r\nx\r\n";
+    return text + ".TOPIC:\r\nContents\r\nx\r\n";
+  };
+  const std::string small = helpOf(10000);
+  const std::string large = helpOf(100000);
+  auto secondsToOpenAndSearch = [&](const std::string& bytes, const char* lastName) {
+    WriteFileBytes("kestrum.hlp", bytes);
+    const auto start = std::chrono::steady_clock::now();
+    HelpMainForm& h = Open();
+    std::vector<std::string> top;
+    std::vector<std::string> bottom;
+    screen_.Key('S', 0, 's').Then([&] { top = DialogList(); }).End().Then([&] { bottom = DialogList(); }).Escape();
+    Run();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    // Rows of the list end in its scroll column.
+    EXPECT_EQ(top.at(0).substr(0, 9), "Contents ");
+    EXPECT_EQ(bottom.at(13).substr(0, std::string_view(lastName).size() + 1), std::string(lastName) + " ");
+    CloseHelp(h);
+    help_.reset();
+    return took.count();
+  };
+  std::vector<double> ratios;
+  for (int round = 0; round < 5; ++round) {
+    const double tenThousand = secondsToOpenAndSearch(small, "Topic 9999");
+    ratios.push_back(secondsToOpenAndSearch(large, "Topic 99999") / tenThousand);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  EXPECT_LT(ratios[ratios.size() / 2], 30.0);
 }
 
 // ---- From the main window
