@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <new>
@@ -9,6 +10,7 @@
 
 #include "help/help_text.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/display_text.h"
 
 namespace {
 
@@ -122,14 +124,25 @@ int FindTopic(const HelpData& help, std::string_view name) {
 }
 
 std::string HeldTopicLine(std::string_view line) {
-  std::string held = FilledTo(line, TopicLineLength);
-  for (std::size_t at = held.find('\t'); at != std::string::npos; at = held.find('\t', at)) {
-    const std::size_t column = at + 1;
-    const std::size_t blanks = TabWidth - column % TabWidth;
-    held.replace(at, 1, blanks, ' ');
-    held.resize(TopicLineLength);
-    at += blanks;
+  constexpr int width = static_cast<int>(TopicLineLength);
+  std::string held;
+  held.reserve(TopicLineLength);
+  int column = 1;  // of the next cell
+  for (std::size_t at = 0; at < line.size() && column <= width;) {
+    const tk::DisplayUnit unit = tk::DisplayUnitAt(line, at);
+    at += unit.length;
+    if (unit.length == 1 && line[at - 1] == '\t') {
+      const int blanks = static_cast<int>(TabWidth) - column % static_cast<int>(TabWidth);
+      held.append(static_cast<std::size_t>(std::min(blanks, width + 1 - column)), ' ');
+      column += blanks;
+      continue;
+    }
+    const int cells = tk::CellWidth(unit.ch);
+    if (column + cells - 1 > width) break;  // a wide character cut at the edge: a blank
+    held.append(line.substr(at - unit.length, unit.length));
+    column += cells;
   }
+  held.append(static_cast<std::size_t>(std::max(width + 1 - column, 0)), ' ');
   return held;
 }
 

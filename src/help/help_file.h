@@ -44,7 +44,7 @@ struct HelpData {
   std::unique_ptr<TextLineReader> HelpFile;
   // Entry 0 counts the lines before the first header; topics are 1 to n.
   std::vector<TopicEntry> TopicIndex;
-  // The topic on show: each line exactly TopicLineLength characters, tabs
+  // The topic on show: each line exactly TopicLineLength cells, tabs
   // expanded. Empty before a topic has been loaded.
   std::vector<std::string> TopicText;
   std::int16_t TopicWidth = 0;
@@ -75,7 +75,8 @@ int FindTopic(const HelpData& help, std::string_view name);
 // and leaves the topic on show as it was; false then.
 bool LoadTopic(HelpData& help, int entry);
 
-// A text line as held: tabs expanded, cut or filled to TopicLineLength.
+// A text line as held: tabs expanded, cut or filled to TopicLineLength
+// cells (help/cell_columns.h), never inside a character.
 std::string HeldTopicLine(std::string_view line);
 
 // Closes the file; help is closed then.

@@ -185,6 +185,23 @@ TEST(HeldTopicLineTest, TabsMoveToTheNextMultipleOfEight) {
   EXPECT_EQ(HeldTopicLine(std::string(75, 'a') + "\tbcdef"), std::string(75, 'a') + "    b");
 }
 
+TEST(HeldTopicLineTest, ColumnsAreCellsAsTheScreenShowsThem) {
+  const std::string umlauts = "ÄÖÜäöüß";  // 7 cells in 14 bytes
+  const struct {
+    std::string line;
+    std::string held;
+  } rows[] = {
+      // Cut after 80 cells, never inside a character; filled to 80 cells.
+      {std::string(40, 'a') + umlauts + std::string(40, 'b'), std::string(40, 'a') + umlauts + std::string(33, 'b')},
+      {umlauts, umlauts + std::string(73, ' ')},
+      // A wide character that would cross column 80 leaves a blank there.
+      {std::string(79, 'a') + "日", std::string(79, 'a') + " "},
+      // Tabs stop at cells: ö takes one.
+      {"ö\tx", "ö      x" + std::string(72, ' ')},
+  };
+  for (const auto& row : rows) EXPECT_EQ(HeldTopicLine(row.line), row.held) << row.line;
+}
+
 TEST_F(HelpFileTest, ReleaseClosesTheFileAndForgetsEverything) {
   Index(CrLf({".TOPIC:", "Contents", "x"}));
   ASSERT_TRUE(LoadTopic(help_, 1));

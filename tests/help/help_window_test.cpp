@@ -402,6 +402,38 @@ TEST_F(HelpWindowTest, ALinkWithoutEndMarkerIsReportedEachTime) {
   EXPECT_EQ(h.SelectedLinkLine, 0);
 }
 
+// Columns are cells, as drawn: a character of several bytes takes one cell,
+// a wide one two.
+TEST_F(HelpWindowTest, LinksInUtf8LinesAreWhereTheyAreSeen) {
+  WriteHelp(".TOPIC:\nContents\nGröße <Maße> 日本 <Straße>\n.TOPIC:\nMaße\nm\n.TOPIC:\nStraße\ns\n");
+  HelpMainForm& h = Open();
+  const tk::PictureBox& view = *h.pctBackground;
+  const int x = view.ScreenLeft();
+  const int y = view.ScreenTop();
+  screen_.Tab();
+  Run();
+  EXPECT_EQ(h.SelectedLinkColumn, 8);
+  EXPECT_EQ(h.SelectedLinkName, "Maße");
+  EXPECT_EQ(screen_.ForeGrid(x, y, 13, 1), "7777777ffff77");
+  screen_.Tab();
+  Run();
+  EXPECT_EQ(h.SelectedLinkColumn, 20);
+  EXPECT_EQ(screen_.ForeGrid(x, y, 27, 1), std::string(19, '7') + "ffffff77");
+  // Scrolled right, the line and the highlight move by cells.
+  h.hscHelp->SetValue(3);
+  EXPECT_EQ(ViewRow(0), "öße ◄Maße► 日本 ◄Straße►");
+  EXPECT_EQ(screen_.ForeGrid(x, y, 25, 1), std::string(17, '7') + "ffffff77");
+  h.hscHelp->SetValue(1);
+  // A click on a visible link follows it.
+  screen_.Click(x + 21, y);
+  Run();
+  EXPECT_EQ(Caption(), "Help : Straße");
+  ShowTopic(h, "Contents");
+  screen_.Click(x + 9, y);
+  Run();
+  EXPECT_EQ(Caption(), "Help : Maße");
+}
+
 TEST_F(HelpWindowTest, AMouseReleaseFollowsTheLinkUnderIt) {
   WriteHelp(std::string(SampleHelp) + ".TOPIC:\nLinks\nTo <making a BILL> and <Missing>\n");
   HelpMainForm& h = Open();
