@@ -1,12 +1,16 @@
 #include "help/help_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "help/help_text.h"
 #include "toolkit/dialogs.h"
@@ -31,9 +35,20 @@ std::string LineOrFail(TextLineReader& reader) {
   return line;
 }
 
-std::int16_t LineCountOf(long lines) {
-  if (lines > std::numeric_limits<std::int16_t>::max()) throw IndexReadError("topic too long");
-  return static_cast<std::int16_t>(lines);
+// A topic with more lines than its count can hold; what() is the message
+// for the reader, who can only mend the file if told which topic it is.
+struct TopicTooLong : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The line count of index entry (0: the lines before the first header).
+std::int16_t LineCountOf(const std::vector<TopicEntry>& index, long lines) {
+  constexpr long most = std::numeric_limits<std::int16_t>::max();
+  if (lines <= most) return static_cast<std::int16_t>(lines);
+  const std::string limit = "at most " + std::to_string(most) + " lines.";
+  if (index.size() == 1) throw TopicTooLong("The text before the first help topic is too long:\rit may have " + limit);
+  throw TopicTooLong("Help topic '" + std::string(RightTrimmed(index.back().Name)) +
+                     "' is too long:\ra topic may have " + limit);
 }
 
 // Reads the headers and names of the whole file into help.TopicIndex; the
@@ -52,7 +67,7 @@ int ReadIndex(HelpData& help) {
       ++lines;
       continue;
     }
-    index.back().LineCount = LineCountOf(lines);
+    index.back().LineCount = LineCountOf(index, lines);
     lines = 0;
     TopicEntry entry;
     entry.Name = FilledTo(LineOrFail(file), TopicNameLength);
@@ -64,15 +79,23 @@ int ReadIndex(HelpData& help) {
     index.push_back(std::move(entry));
   }
   if (file.Failed()) throw IndexReadError("read failed");
-  index.back().LineCount = LineCountOf(lines);
+  index.back().LineCount = LineCountOf(index, lines);
   return static_cast<int>(index.size()) - 1;
 }
 
-void FailIndexing(HelpData& help, const char* message) {
+void FailIndexing(HelpData& help, const std::string& message) {
   tk::MsgBox(message, tk::vbOKOnly, "Error");
   help.TopicIndex.clear();
   help.TopicIndex.shrink_to_fit();
   CloseHelpFile(help);
+}
+
+bool Readable(const std::string& fileName) {
+  // Non-blocking: a FIFO put in the file's place must not hold help up.
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 }  // namespace
@@ -81,12 +104,15 @@ bool HelpFilePresent(const std::string& fileName) {
   for (;;) {
     struct stat status {};
     const bool examined = ::stat(fileName.c_str(), &status) == 0;
-    // A directory is no help file, and a name that cannot be examined may
-    // become reachable (a medium inserted, a permission given).
+    // A directory is no help file, and a name that cannot be examined or a
+    // file that cannot be read may become usable (a medium inserted, a
+    // permission given).
     if ((examined && !S_ISDIR(status.st_mode)) || (!examined && errno == ENOENT)) {
-      if (examined && status.st_size > 0) return true;
-      tk::MsgBox("Unable to find Help File in current directory", tk::vbOKOnly, "Error");
-      return false;
+      if (!examined || status.st_size == 0) {
+        tk::MsgBox("Unable to find Help File in current directory", tk::vbOKOnly, "Error");
+        return false;
+      }
+      if (Readable(fileName)) return true;
     }
     if (tk::MsgBox("Unable to Access File - insert\ra disk if a floppy drive", tk::vbOKCancel, "Error") != tk::vbOK)
       return false;
@@ -95,6 +121,7 @@ bool HelpFilePresent(const std::string& fileName) {
 
 void IndexHelpFile(HelpData& help, const std::string& fileName) {
   ReleaseHelpData(help);
+  help.HelpFileName = fileName;
   try {
     help.HelpFile = std::make_unique<TextLineReader>();
     if (help.HelpFile->Open(fileName) != 0) {
@@ -111,6 +138,8 @@ void IndexHelpFile(HelpData& help, const std::string& fileName) {
     ClearHistory(help.History);
   } catch (const std::bad_alloc&) {
     FailIndexing(help, "Not enough memory to display Help");
+  } catch (const TopicTooLong& tooLong) {
+    FailIndexing(help, tooLong.what());
   } catch (...) {
     FailIndexing(help, "Unknown internal Error occurred !");
   }
@@ -150,6 +179,10 @@ bool LoadTopic(HelpData& help, int entry) {
   const TopicEntry& topic = help.TopicIndex.at(static_cast<std::size_t>(entry));
   try {
     TextLineReader& file = *help.HelpFile;
+    // A read that failed before (the file cut short under open help) stays
+    // failed in the reader: open afresh, so that one topic lost does not
+    // lose the others.
+    if (file.Failed() && file.Open(help.HelpFileName) != 0) throw std::runtime_error("cannot reopen");
     file.Seek(topic.Start - 1);
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(topic.LineCount));
