@@ -41,18 +41,16 @@ struct TopicTooLong : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The line count of index entry (0: the lines before the first header).
-std::int16_t LineCountOf(const std::vector<TopicEntry>& index, long lines) {
-  constexpr long most = std::numeric_limits<std::int16_t>::max();
-  if (lines <= most) return static_cast<std::int16_t>(lines);
-  const std::string limit = "at most " + std::to_string(most) + " lines.";
-  if (index.size() == 1) throw TopicTooLong("The text before the first help topic is too long:\rit may have " + limit);
-  throw TopicTooLong("Help topic '" + std::string(RightTrimmed(index.back().Name)) +
-                     "' is too long:\ra topic may have " + limit);
+// The most lines a topic may have: what its LineCount holds.
+constexpr long MostTopicLines = std::numeric_limits<std::int16_t>::max();
+
+[[noreturn]] void ThrowTopicTooLong(const TopicEntry& topic) {
+  throw TopicTooLong("Help topic '" + std::string(RightTrimmed(topic.Name)) +
+                     "' is too long:\ra topic may have at most " + std::to_string(MostTopicLines) + " lines.");
 }
 
 // Reads the headers and names of the whole file into help.TopicIndex; the
-// number of topics found.
+// number of topics found (0: the file is no help file).
 int ReadIndex(HelpData& help) {
   TextLineReader& file = *help.HelpFile;
   auto& index = help.TopicIndex;
@@ -64,10 +62,17 @@ int ReadIndex(HelpData& help) {
     const std::string_view line = file.ReadLine();
     if (file.Failed()) throw IndexReadError("read failed");
     if (!IsTopicHeader(line)) {
-      ++lines;
+      // Stopped at the first line too many rather than read on, so that a
+      // huge file of text without headers does not hold the window up
+      // while it is read to its end. Before the first header it means no
+      // topic can be counted: the file is no help file.
+      if (++lines > MostTopicLines) {
+        if (index.size() == 1) return 0;
+        ThrowTopicTooLong(index.back());
+      }
       continue;
     }
-    index.back().LineCount = LineCountOf(index, lines);
+    index.back().LineCount = static_cast<std::int16_t>(lines);
     lines = 0;
     TopicEntry entry;
     entry.Name = FilledTo(LineOrFail(file), TopicNameLength);
@@ -79,7 +84,7 @@ int ReadIndex(HelpData& help) {
     index.push_back(std::move(entry));
   }
   if (file.Failed()) throw IndexReadError("read failed");
-  index.back().LineCount = LineCountOf(index, lines);
+  index.back().LineCount = static_cast<std::int16_t>(lines);
   return static_cast<int>(index.size()) - 1;
 }
 

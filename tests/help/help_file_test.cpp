@@ -123,7 +123,7 @@ TEST_F(HelpFileTest, FilesThatAreNoHelpLeaveHelpClosed) {
 }
 
 // Too many lines for a topic's count: the message names the topic and
-// the limit.
+// the limit, without the rest of the file read.
 TEST_F(HelpFileTest, ATopicOfTooManyLinesIsNamed) {
   const std::string tooMany(32768, '\n');  // empty lines
   const struct {
@@ -132,8 +132,10 @@ TEST_F(HelpFileTest, ATopicOfTooManyLinesIsNamed) {
   } rows[] = {
       {".TOPIC:\nContents\nx\n.TOPIC:\nLong one   \n" + tooMany + ".TOPIC:\nLast\n",
        Box("Help topic 'Long one' is too long:|a topic may have at most 32767 lines.", "Error")},
-      {tooMany + ".TOPIC:\nContents\n",
-       Box("The text before the first help topic is too long:|it may have at most 32767 lines.", "Error")},
+      // Before any header, reading stops there: no topic could be counted,
+      // so it is no help file (what follows is not read: the header without
+      // a name would be an error).
+      {tooMany + ".TOPIC:\n", Box(path_ + " is not a valid Help file.", "Help")},
   };
   for (const auto& row : rows) {
     ui_.shown.clear();
