@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the help index as a kestrum.hlp, then loads every
 // topic and walks its links as Tab and Shift+Tab would. Besides crashes and
 // sanitizer reports it checks what the help window relies on: every held
-// line is exactly one screen line wide, a topic holds the lines its entry
+// line is exactly one screen line wide (in cells), a topic holds the lines its entry
 // counts, a name finds its own topic or an earlier one of the same name, and
 // the link search stays on the topic's lines.
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "help/cell_columns.h"
 #include "help/help_file.h"
 #include "help/topic_links.h"
 #include "memory_file.h"
@@ -19,9 +20,9 @@ void CheckPlace(const std::optional<TextPlace>& place, const std::vector<std::st
   if (!place) return;
   if (place->Line < 1 || place->Line > static_cast<int>(lines.size())) std::abort();
   if (place->Column < 1 || place->Column > static_cast<int>(TopicLineLength)) std::abort();
-  if (lines[static_cast<std::size_t>(place->Line - 1)][static_cast<std::size_t>(place->Column - 1)] != LinkStart) {
-    std::abort();
-  }
+  const std::string& line = lines[static_cast<std::size_t>(place->Line - 1)];
+  const std::size_t at = OffsetOfColumn(line, place->Column);
+  if (at >= line.size() || line[at] != LinkStart) std::abort();
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (!LoadTopic(help, entry)) continue;
     if (help.TopicText.size() != static_cast<std::size_t>(topic.LineCount)) std::abort();
     for (const std::string& line : help.TopicText) {
-      if (line.size() != TopicLineLength) std::abort();
+      if (CellsOf(line) != static_cast<int>(TopicLineLength)) std::abort();
     }
     // A few steps each way, from no selection on, as Tab and Shift+Tab go.
     std::optional<TextPlace> next = NextLinkStart(help.TopicText, 0, 0);

@@ -44,7 +44,7 @@ struct HelpData {
   std::unique_ptr<TextLineReader> HelpFile;
   // Entry 0 counts the lines before the first header; topics are 1 to n.
   std::vector<TopicEntry> TopicIndex;
-  // The topic on show: each line exactly TopicLineLength characters, tabs
+  // The topic on show: each line exactly TopicLineLength cells, tabs
   // expanded. Empty before a topic has been loaded.
   std::vector<std::string> TopicText;
   std::int16_t TopicWidth = 0;
@@ -55,14 +55,16 @@ struct HelpData {
 };
 
 // The first steps of opening help: whether the file is there with at least
-// one byte. A missing or empty file is reported ("Unable to find Help File
-// in current directory"); a name that cannot be examined asks to retry (OK)
-// or give up (Cancel). Creates and removes nothing.
+// one byte and can be read. A missing or empty file is reported ("Unable to
+// find Help File in current directory"); a name that cannot be examined or a
+// file that cannot be read asks to retry (OK) or give up (Cancel). Creates
+// and removes nothing.
 bool HelpFilePresent(const std::string& fileName);
 
-// Opens fileName as help.HelpFile and builds help.TopicIndex; starts the
-// history empty. On failure reports why, and help is left closed with
-// nothing held.
+// Opens fileName as help.HelpFile (and sets help.HelpFileName) and builds
+// help.TopicIndex; starts the history empty. On failure reports why (a
+// topic of more lines than LineCount holds by its name), and help is left
+// closed with nothing held.
 void IndexHelpFile(HelpData& help, const std::string& fileName);
 
 // The index entry (1 to n) of the first topic whose name matches name on
@@ -72,10 +74,12 @@ int FindTopic(const HelpData& help, std::string_view name);
 
 // Reads the lines of topic entry into help.TopicText and sets TopicWidth.
 // A failed read is reported ("Insufficient memory to display Help, ...")
-// and leaves the topic on show as it was; false then.
+// and leaves the topic on show as it was; false then. The next load opens
+// the file afresh after such a failure.
 bool LoadTopic(HelpData& help, int entry);
 
-// A text line as held: tabs expanded, cut or filled to TopicLineLength.
+// A text line as held: tabs expanded, cut or filled to TopicLineLength
+// cells (help/cell_columns.h), never inside a character.
 std::string HeldTopicLine(std::string_view line);
 
 // Closes the file; help is closed then.

@@ -1,5 +1,9 @@
 #include "help/help_utils_form.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/form_pattern.h"
 #include "core/trimmed.h"
 #include "help/help_window.h"
@@ -94,8 +98,11 @@ void ShowSearchList(HelpMainForm& h) {
   if (!h.Help.IsOpen()) return;
   HelpUtilsForm u;
   DesignHelpUtils(u);
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(h.Help.TopicCount()));
   for (int entry = 1; entry <= h.Help.TopicCount(); ++entry)
-    u.lstSearch->AddItem(std::string(RightTrimmed(h.Help.TopicIndex[static_cast<std::size_t>(entry)].Name)));
+    names.emplace_back(RightTrimmed(h.Help.TopicIndex[static_cast<std::size_t>(entry)].Name));
+  u.lstSearch->AddItems(std::move(names));
   u.lstSearch->SetListIndex(0);
   const std::string chosen = ChosenTopic(h, u);
   if (!chosen.empty()) ShowTopic(h, chosen);

@@ -5,6 +5,7 @@
 
 #include "core/form_pattern.h"
 #include "core/trimmed.h"
+#include "help/cell_columns.h"
 #include "help/help_print.h"
 #include "help/help_utils_form.h"
 #include "help/topic_links.h"
@@ -141,14 +142,13 @@ void SelectLinkAt(HelpMainForm& h, TextPlace place) {
     tk::MsgBox("No topic end marker found.", tk::vbOKOnly, "Help");
     return;
   }
-  h.SelectedLinkName =
-      line.substr(static_cast<std::size_t>(place.Column), static_cast<std::size_t>(end - place.Column - 1));
+  h.SelectedLinkName = LinkTextBetween(line, place.Column, end);
   const int rows = ViewHeight(h);
   const int columns = ViewWidth(h);
   if (place.Line < h.ViewTop) h.ViewTop = static_cast<std::int16_t>(place.Line);
   else if (place.Line > h.ViewTop + rows - 1) h.ViewTop = static_cast<std::int16_t>(place.Line - rows + 1);
   const int first = place.Column + 1;
-  const int length = static_cast<int>(h.SelectedLinkName.size());
+  const int length = end - first;  // in cells
   if (first < h.ViewLeft || first >= h.ViewLeft + columns) {
     // Far right: the view ends at the link's LinkEnd.
     h.ViewLeft = static_cast<std::int16_t>(length + first + 1 < columns ? 1 : length + first + 1 - columns);
@@ -169,14 +169,14 @@ void DrawHighlight(HelpMainForm& h, int top, int left) {
   const int rows = ViewHeight(h);
   if (line <= 0 || line < top || line > top + rows - 1) return;
   const int column = h.SelectedLinkColumn;
-  const int length = static_cast<int>(h.SelectedLinkName.size());
+  const int length = CellsOf(h.SelectedLinkName);
   tk::PictureBox& box = *h.pctBackground;
   const int textColour = box.ForeColor;
   box.ForeColor = h.LinkHighlightColour;
   if (left <= column && column <= left + ViewWidth(h)) {
     Print(box, h.SelectedLinkName, column - left, line - top);
   } else if (column < left && column + length - 1 >= left) {
-    Print(box, std::string_view(h.SelectedLinkName).substr(static_cast<std::size_t>(left - column)), 0, line - top);
+    Print(box, CellSlice(h.SelectedLinkName, left - column + 1, length), 0, line - top);
   }
   box.ForeColor = textColour;
 }
@@ -336,16 +336,15 @@ void DrawView(HelpMainForm& h, int top, int left) {
   if (top > std::max(lines, 1)) return;
   tk::PictureBox& box = *h.pctBackground;
   const int rows = ViewHeight(h);
-  const auto width = static_cast<std::size_t>(ViewWidth(h));
-  const auto from = static_cast<std::size_t>(std::max(left, 1) - 1);
+  const int width = ViewWidth(h);
   box.CurrentX = 0;
   box.CurrentY = 0;
   for (int row = 0; row < rows; ++row) {
     const int line = top + row;
     std::string text = line <= lines ? h.Help.TopicText[static_cast<std::size_t>(line - 1)] : std::string();
     text += h.BlankLine;
-    text = from < text.size() ? text.substr(from, width) : std::string();
-    text.resize(width, ' ');
+    text = CellSlice(text, std::max(left, 1), width);
+    text.append(static_cast<std::size_t>(std::max(width - CellsOf(text), 0)), ' ');
     box.Print(text);
   }
   h.ViewTop = static_cast<std::int16_t>(top);

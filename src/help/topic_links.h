@@ -1,6 +1,6 @@
 // Finding links in the lines of the topic on show. Lines and columns count
-// from 1, as the help window counts them; each line is a held line of
-// TopicLineLength characters.
+// from 1, as the help window counts them, columns in cells
+// (help/cell_columns.h); each line is a held line of TopicLineLength cells.
 #pragma once
 
 #include <optional>
@@ -27,6 +27,10 @@ std::optional<TextPlace> PreviousLinkStart(const std::vector<std::string>& lines
 // The column of the first LinkEnd of line at or after column from; 0 when
 // there is none.
 int LinkEndFrom(const std::string& line, int from);
+
+// The text between the LinkStart at column start and the LinkEnd at column
+// end.
+std::string LinkTextBetween(const std::string& line, int start, int end);
 
 // The target of the link under column col of line: the characters between
 // its LinkStart and LinkEnd, when col lies on either marker or between them;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 
 #include "toolkit/application.h"
 #include "toolkit/display_text.h"
@@ -128,6 +129,20 @@ void ListBox::AddItem(std::string item, int index) {
   }
   items_.insert(items_.begin() + at, std::move(item));
   if (listIndex_ >= at) ++listIndex_;
+}
+
+void ListBox::AddItems(std::vector<std::string> items) {
+  const auto old = static_cast<std::ptrdiff_t>(items_.size());
+  items_.insert(items_.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+  if (!Sorted) return;
+  const auto mid = items_.begin() + old;
+  std::stable_sort(mid, items_.end(), CaseBlindLess);
+  // Items added one by one go after equal ones: so do these.
+  if (listIndex_ >= 0) {
+    const std::string& selected = items_[static_cast<std::size_t>(listIndex_)];
+    listIndex_ += static_cast<int>(std::lower_bound(mid, items_.end(), selected, CaseBlindLess) - mid);
+  }
+  std::inplace_merge(items_.begin(), mid, items_.end(), CaseBlindLess);
 }
 
 void ListBox::RemoveItem(int index) {

@@ -232,6 +232,9 @@ class ListBox : public Control {
   using Control::Control;
   bool Sorted = false;  // AddItem keeps the list in case-blind order
   void AddItem(std::string item, int index = -1);
+  // Adds items at the end, as AddItem does one by one, but in n log n for
+  // a sorted list (AddItem shifts the items after each one it adds).
+  void AddItems(std::vector<std::string> items);
   void RemoveItem(int index);
   void Clear();
   const std::string& List(int index) const;  // "" when out of range

@@ -1,6 +1,7 @@
 #include "help/help_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -121,6 +122,65 @@ TEST_F(HelpFileTest, FilesThatAreNoHelpLeaveHelpClosed) {
   EXPECT_EQ(ui_.shown, std::vector{Box("Not enough memory to display Help", "Error")});
 }
 
+// Too many lines for a topic's count: the message names the topic and
+// the limit, without the rest of the file read.
+TEST_F(HelpFileTest, ATopicOfTooManyLinesIsNamed) {
+  const std::string tooMany(32768, '\n');  // empty lines
+  const struct {
+    std::string bytes;
+    ShownBox box;
+  } rows[] = {
+      {".TOPIC:\nContents\nx\n.TOPIC:\nLong one   \n" + tooMany + ".TOPIC:\nLast\n",
+       Box("Help topic 'Long one' is too long:|a topic may have at most 32767 lines.", "Error")},
+      // Before any header, reading stops there: no topic could be counted,
+      // so it is no help file (what follows is not read: the header without
+      // a name would be an error).
+      {tooMany + ".TOPIC:\n", Box(path_ + " is not a valid Help file.", "Help")},
+  };
+  for (const auto& row : rows) {
+    ui_.shown.clear();
+    Index(row.bytes);
+    EXPECT_FALSE(help_.IsOpen());
+    EXPECT_EQ(ui_.shown, std::vector{row.box});
+  }
+  // The most a topic may have is fine.
+  ui_.shown.clear();
+  Index(".TOPIC:\nContents\n" + std::string(32767, '\n'));
+  ASSERT_TRUE(help_.IsOpen());
+  EXPECT_EQ(help_.TopicIndex[1].LineCount, 32767);
+  EXPECT_TRUE(ui_.shown.empty());
+}
+
+// A file cut short under open help loses the topics cut off, not the rest.
+TEST_F(HelpFileTest, ATopicThatFailedToLoadLeavesTheOthersLoadable) {
+  std::string bytes = CrLf({".TOPIC:", "Contents", "first", ".TOPIC:", "Filler"});
+  // Far beyond the reader's first block, so that the last topic is read
+  // from the file, not from what is still in memory.
+  for (int line = 0; line < 8000; ++line) bytes += std::string(78, 'f') + "\r\n";
+  bytes += CrLf({".TOPIC:", "Last", "one", "two"});
+  Index(bytes);
+  ASSERT_EQ(help_.TopicCount(), 3);
+  const std::vector<std::string> contents = Topic("Contents");
+  ASSERT_EQ(contents.size(), 1u);
+  std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(help_.TopicIndex[3].Start + 2));
+  EXPECT_FALSE(LoadTopic(help_, 3));
+  EXPECT_EQ(ui_.shown,
+            std::vector{Box("Insufficient memory to display Help, close|down other windows or restart Help", "Help")});
+  EXPECT_EQ(Topic("Contents"), contents);
+  EXPECT_EQ(Topic("Filler").size(), 8000u);
+  EXPECT_EQ(ui_.shown.size(), 1u);
+}
+
+TEST_F(HelpFileTest, AFileThatCannotBeReadGetsTheAccessMessage) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  WriteFileBytes(path_, ".TOPIC:\r\nContents\r\n");
+  std::filesystem::permissions(path_, std::filesystem::perms::none);
+  ui_.Answer(tk::vbOK).Answer(tk::vbCancel);
+  EXPECT_FALSE(HelpFilePresent(path_));
+  const ShownBox access = Box("Unable to Access File - insert|a disk if a floppy drive", "Error", tk::vbOKCancel);
+  EXPECT_EQ(ui_.shown, (std::vector{access, access}));
+}
+
 TEST_F(HelpFileTest, PresenceOfTheFile) {
   // Missing: reported, and nothing is left behind.
   EXPECT_FALSE(HelpFilePresent(path_));
@@ -183,6 +243,23 @@ TEST(HeldTopicLineTest, TabsMoveToTheNextMultipleOfEight) {
   }
   // Text pushed past column 80 is lost.
   EXPECT_EQ(HeldTopicLine(std::string(75, 'a') + "\tbcdef"), std::string(75, 'a') + "    b");
+}
+
+TEST(HeldTopicLineTest, ColumnsAreCellsAsTheScreenShowsThem) {
+  const std::string umlauts = "ÄÖÜäöüß";  // 7 cells in 14 bytes
+  const struct {
+    std::string line;
+    std::string held;
+  } rows[] = {
+      // Cut after 80 cells, never inside a character; filled to 80 cells.
+      {std::string(40, 'a') + umlauts + std::string(40, 'b'), std::string(40, 'a') + umlauts + std::string(33, 'b')},
+      {umlauts, umlauts + std::string(73, ' ')},
+      // A wide character that would cross column 80 leaves a blank there.
+      {std::string(79, 'a') + "日", std::string(79, 'a') + " "},
+      // Tabs stop at cells: ö takes one.
+      {"ö\tx", "ö      x" + std::string(72, ' ')},
+  };
+  for (const auto& row : rows) EXPECT_EQ(HeldTopicLine(row.line), row.held) << row.line;
 }
 
 TEST_F(HelpFileTest, ReleaseClosesTheFileAndForgetsEverything) {

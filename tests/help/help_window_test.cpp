@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -400,6 +402,38 @@ TEST_F(HelpWindowTest, ALinkWithoutEndMarkerIsReportedEachTime) {
   EXPECT_EQ(h.SelectedLinkLine, 0);
 }
 
+// Columns are cells, as drawn: a character of several bytes takes one cell,
+// a wide one two.
+TEST_F(HelpWindowTest, LinksInUtf8LinesAreWhereTheyAreSeen) {
+  WriteHelp(".TOPIC:\nContents\nGröße <Maße> 日本 <Straße>\n.TOPIC:\nMaße\nm\n.TOPIC:\nStraße\ns\n");
+  HelpMainForm& h = Open();
+  const tk::PictureBox& view = *h.pctBackground;
+  const int x = view.ScreenLeft();
+  const int y = view.ScreenTop();
+  screen_.Tab();
+  Run();
+  EXPECT_EQ(h.SelectedLinkColumn, 8);
+  EXPECT_EQ(h.SelectedLinkName, "Maße");
+  EXPECT_EQ(screen_.ForeGrid(x, y, 13, 1), "7777777ffff77");
+  screen_.Tab();
+  Run();
+  EXPECT_EQ(h.SelectedLinkColumn, 20);
+  EXPECT_EQ(screen_.ForeGrid(x, y, 27, 1), std::string(19, '7') + "ffffff77");
+  // Scrolled right, the line and the highlight move by cells.
+  h.hscHelp->SetValue(3);
+  EXPECT_EQ(ViewRow(0), "öße ◄Maße► 日本 ◄Straße►");
+  EXPECT_EQ(screen_.ForeGrid(x, y, 25, 1), std::string(17, '7') + "ffffff77");
+  h.hscHelp->SetValue(1);
+  // A click on a visible link follows it.
+  screen_.Click(x + 21, y);
+  Run();
+  EXPECT_EQ(Caption(), "Help : Straße");
+  ShowTopic(h, "Contents");
+  screen_.Click(x + 9, y);
+  Run();
+  EXPECT_EQ(Caption(), "Help : Maße");
+}
+
 TEST_F(HelpWindowTest, AMouseReleaseFollowsTheLinkUnderIt) {
   WriteHelp(std::string(SampleHelp) + ".TOPIC:\nLinks\nTo <making a BILL> and <Missing>\n");
   HelpMainForm& h = Open();
@@ -504,6 +538,45 @@ TEST_F(HelpWindowTest, SearchListsTheTopicsSorted) {
   EXPECT_EQ(Caption(), "Help : Zeta");
   EXPECT_EQ(ViewRow(0), "z");
   EXPECT_EQ(h.Help.History.HistoryCount, 2);
+}
+
+// Opening help and its Search list must grow in step with the topics: the
+// index once grew by a fixed step, copied each time, and the sorted list
+// shifted its items for each one added. Names in reverse order put every
+// new item first. Ten times the topics may take about ten times as long;
+// the median ratio over alternating rounds must stay far below the hundred
+// that quadratic work gives.
+TEST_F(HelpWindowTest, OpeningAndSearchGrowInStepWithTheTopics) {
+  auto helpOf = [](int topics) {
+    std::string text;
+    for (int topic = topics; topic >= 1; --topic) text += ".TOPIC:\r\nTopic " + std::to_string(topic) + "\r\nx\r\n";
+    return text + ".TOPIC:\r\nContents\r\nx\r\n";
+  };
+  const std::string small = helpOf(10000);
+  const std::string large = helpOf(100000);
+  auto secondsToOpenAndSearch = [&](const std::string& bytes, const char* lastName) {
+    WriteFileBytes("kestrum.hlp", bytes);
+    const auto start = std::chrono::steady_clock::now();
+    HelpMainForm& h = Open();
+    std::vector<std::string> top;
+    std::vector<std::string> bottom;
+    screen_.Key('S', 0, 's').Then([&] { top = DialogList(); }).End().Then([&] { bottom = DialogList(); }).Escape();
+    Run();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    // Rows of the list end in its scroll column.
+    EXPECT_EQ(top.at(0).substr(0, 9), "Contents ");
+    EXPECT_EQ(bottom.at(13).substr(0, std::string_view(lastName).size() + 1), std::string(lastName) + " ");
+    CloseHelp(h);
+    help_.reset();
+    return took.count();
+  };
+  std::vector<double> ratios;
+  for (int round = 0; round < 5; ++round) {
+    const double tenThousand = secondsToOpenAndSearch(small, "Topic 9999");
+    ratios.push_back(secondsToOpenAndSearch(large, "Topic 99999") / tenThousand);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  EXPECT_LT(ratios[ratios.size() / 2], 30.0);
 }
 
 // ---- From the main window

@@ -482,6 +482,27 @@ TEST(ListBoxTest, SortedAddItemIsCaseBlindAndStable) {
   EXPECT_EQ(list.List(-1), "");
 }
 
+TEST(ListBoxTest, AddItemsPlacesItemsAsAddItemDoesOneByOne) {
+  HeadlessSession s;
+  PlainForm f;
+  const std::vector<std::string> first{"beta", "Zeta", "alpha"};
+  const std::vector<std::string> more{"Beta", "omega", "ALPHA", "a", "beta"};
+  for (const bool sorted : {true, false}) {
+    auto& byOne = f.Add<tk::ListBox>(sorted ? "List1" : "List3", 0, 0, 0, 5, 20);
+    auto& inBulk = f.Add<tk::ListBox>(sorted ? "List2" : "List4", 0, 0, 0, 5, 20);
+    for (auto* list : {&byOne, &inBulk}) {
+      list->Sorted = sorted;
+      for (const auto& item : first) list->AddItem(item);
+      list->SetListIndex(1);
+    }
+    for (const auto& item : more) byOne.AddItem(item);
+    inBulk.AddItems(more);
+    ASSERT_EQ(inBulk.ListCount(), byOne.ListCount());
+    for (int i = 0; i < byOne.ListCount(); ++i) EXPECT_EQ(inBulk.List(i), byOne.List(i)) << sorted << i;
+    EXPECT_EQ(inBulk.ListIndex(), byOne.ListIndex()) << sorted;  // the selected item stays selected
+  }
+}
+
 TEST(ListBoxTest, ArrowsMoveTheSelectionAndScrollTheList) {
   HeadlessSession s;
   PlainForm f;
