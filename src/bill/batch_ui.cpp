@@ -111,11 +111,33 @@ void BatchUi::ShowWarnings(const RunWarnings& warnings) {
 
 void BatchUi::WarnItem(const ItemWarning& warning) {
   ClearProgress();
-  const char* what = warning.Kind == ItemWarningKind::NotAtVerifiedLine
-                         ? "text not at the verified line, its bill line may be wrong"
-                         : "a comma between digits, its quantity or values may be wrong";
-  std::fprintf(err_, "%s: warning: %s:%lld: %s: \"%s\"\n", BatchProgramName, CaretForm(drawingName_).c_str(),
-               static_cast<long long>(warning.LineNumber), what, CaretForm(warning.Text).c_str());
+  ++warnings_;
+  const char* what = "";
+  switch (warning.Kind) {
+    case ItemWarningKind::NotAtVerifiedLine: what = "text not at the verified line, its bill line may be wrong"; break;
+    case ItemWarningKind::CommaBetweenDigits:
+      what = "a comma between digits, its quantity or values may be wrong";
+      break;
+    case ItemWarningKind::LostText: what = "a TEXT not at the verified line gave no bill line"; break;
+    case ItemWarningKind::VerifiedLineNotAString:
+      what =
+          "the text line of the first TEXT does not follow group code 1, so it is not a TEXT's string; "
+          "--by-code finds the strings wherever they lie";
+      break;
+    case ItemWarningKind::DamagedLine:
+      what = "not a group code, the drawing is damaged; reading goes on at the next entity";
+      break;
+    case ItemWarningKind::NotADrawingStart:
+      what = "the file does not begin as a DXF drawing does (a group code 0 line, then SECTION)";
+      break;
+    case ItemWarningKind::ReleaseNotPlain:
+      what = "a release that the reading by offset was not made for (AC1006, AC1009); --by-code reads it";
+      break;
+  }
+  std::string line = std::string(BatchProgramName) + ": warning: " + CaretForm(drawingName_) + ":" +
+                     std::to_string(warning.LineNumber) + ": " + what;
+  if (warning.Kind != ItemWarningKind::NotADrawingStart) line += ": \"" + CaretForm(warning.Text) + "\"";
+  std::fprintf(err_, "%s\n", line.c_str());
 }
 
 RunAnswer BatchUi::Ask(std::string_view prompt, RunButtons buttons) {

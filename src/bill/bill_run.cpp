@@ -77,13 +77,25 @@ std::string RunWarningsText(const RunWarnings& warnings) {
 std::string CheckBillText(const RunWarnings& warnings) {
   std::string text = std::string("Warning ! the bill lines of some text items") + LineBreak +
                      "may be wrong - check them in the bill" + LineBreak;
-  if (warnings.MisplacedTextItems != 0) {
+  if (warnings.VerifiedLineNotAString) {
     text += LineBreak;
-    text += "Items not at the verified line :" + CountText(warnings.MisplacedTextItems);
+    text += "The verified line is not after group code 1";
   }
-  if (warnings.SplitNumberItems != 0) {
+  auto count = [&text](std::string_view label, std::int32_t n) {
+    if (n == 0) return;
     text += LineBreak;
-    text += "Items with a comma in a number :" + CountText(warnings.SplitNumberItems);
+    text += label;
+    text += CountText(n);
+  };
+  count("Items not at the verified line :", warnings.MisplacedTextItems);
+  count("Texts lost at another line     :", warnings.LostTextItems);
+  count("Damaged drawing lines          :", warnings.DamagedLines);
+  count("Items with a comma in a number :", warnings.SplitNumberItems);
+  if (!warnings.FirstLines.empty()) {
+    text += LineBreak;
+    text += LineBreak;
+    text += "First at lines  :";
+    for (const std::int64_t line : warnings.FirstLines) text += " " + std::to_string(line);
   }
   return text;
 }
@@ -166,12 +178,14 @@ ScanResult ChooseTextLine(DxfScanner& scanner, const TextLineRule& rule, BillRun
       }
       return scanner.AcceptTextOffset(rule.Offset);
     case TextLineRule::Kind::AcceptText:
+      return scanner.VerifyTextLine(
+          [&rule](std::string_view candidate, std::optional<std::int32_t>) { return candidate == rule.Text; });
     case TextLineRule::Kind::AcceptFirst:
-      return scanner.VerifyTextLine([&rule](std::string_view candidate, std::optional<std::int32_t> codeBefore) {
-        // The first candidate of any kind is mostly a handle or a layer name.
-        if (rule.How == TextLineRule::Kind::AcceptFirst) return codeBefore == TextStringCode;
-        return candidate == rule.Text;
-      });
+      // The first line after a TEXT's string code, whatever it begins with
+      // (a text "1 PUMP" is no candidate of the question): there is no one
+      // to ask, and the first candidate of any kind is mostly a handle or a
+      // layer name.
+      return scanner.VerifyTextLine([](std::string_view, std::optional<std::int32_t>) { return true; }, true);
     case TextLineRule::Kind::ByCode: return ScanResult::NotFound;  // no text line to choose
   }
   return ScanResult::NotFound;
@@ -188,16 +202,49 @@ class RunningFlag {
   bool& running_;
 };
 
+// Counts a finding of the kinds RunWarnings counts, keeps its line among
+// the first few, and reports it.
+void Doubt(const ItemWarning& warning, RunWarnings& warnings, BillRunReporter& reporter) {
+  switch (warning.Kind) {
+    case ItemWarningKind::NotAtVerifiedLine: ++warnings.MisplacedTextItems; break;
+    case ItemWarningKind::CommaBetweenDigits: ++warnings.SplitNumberItems; break;
+    case ItemWarningKind::LostText: ++warnings.LostTextItems; break;
+    case ItemWarningKind::DamagedLine: ++warnings.DamagedLines; break;
+    case ItemWarningKind::VerifiedLineNotAString: warnings.VerifiedLineNotAString = true; break;
+    case ItemWarningKind::NotADrawingStart:
+    case ItemWarningKind::ReleaseNotPlain: break;
+  }
+  // The verified line is also the first item, named with it.
+  if (warning.Kind != ItemWarningKind::VerifiedLineNotAString &&
+      warnings.FirstLines.size() < RunWarnings::FirstLinesKept) {
+    warnings.FirstLines.push_back(warning.LineNumber);
+  }
+  reporter.WarnItem(warning);
+}
+
 // Items whose bill lines may be wrong are counted and reported; their bill
 // stays as it is.
 void NoteDoubts(const RawTextItem& item, RunWarnings& warnings, BillRunReporter& reporter) {
-  if (item.NotAtVerifiedLine) {
-    ++warnings.MisplacedTextItems;
-    reporter.WarnItem({ItemWarningKind::NotAtVerifiedLine, item.LineNumber, item.Text});
-  }
+  if (item.NotAtVerifiedLine)
+    Doubt({ItemWarningKind::NotAtVerifiedLine, item.LineNumber, item.Text}, warnings, reporter);
   if (HasCommaBetweenDigits(item.Text)) {
-    ++warnings.SplitNumberItems;
-    reporter.WarnItem({ItemWarningKind::CommaBetweenDigits, item.LineNumber, item.Text});
+    Doubt({ItemWarningKind::CommaBetweenDigits, item.LineNumber, item.Text}, warnings, reporter);
+  }
+}
+
+// What the scanner noted since it was last asked.
+void ReportScanNotes(DxfScanner& scanner, RunWarnings& warnings, BillRunReporter& reporter) {
+  for (const ScanNote& note : scanner.Notes()) Doubt({note.Kind, note.LineNumber, note.Text}, warnings, reporter);
+  scanner.ClearNotes();
+}
+
+// Of the drawing as a whole, before its items: a file that does not begin
+// as a drawing does, and a release the line-by-line reading was not made
+// for. Only a reporter that speaks of them shows them.
+void NoteDrawingDoubts(const DxfScanner& scanner, bool byCode, BillRunReporter& reporter) {
+  if (!scanner.BeginsAsDrawing) reporter.WarnItem({ItemWarningKind::NotADrawingStart, 1, {}});
+  if (!byCode && !scanner.ReleaseValue.empty() && scanner.VersionLabel == "AutoCAD - Unknown Version") {
+    reporter.WarnItem({ItemWarningKind::ReleaseNotPlain, scanner.ReleaseLineNumber, scanner.ReleaseValue});
   }
 }
 
@@ -275,9 +322,14 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
     if (step == ScanResult::Found) step = ScanResult::Accepted;
   } else {
     step = scanner.ScanHeader(progress);
+    if (step == ScanResult::Done) NoteDrawingDoubts(scanner, false, reporter);
     if (step == ScanResult::Done) step = scanner.FindFirstMarker(progress);
     if (step == ScanResult::Found) step = ChooseTextLine(scanner, request.TextLine, reporter);
   }
+  if (byCode && step != ScanResult::Stopped && step != ScanResult::FileFailure) {
+    NoteDrawingDoubts(scanner, true, reporter);
+  }
+  ReportScanNotes(scanner, state.Warnings, reporter);
   takeFigures();
   switch (step) {
     case ScanResult::Accepted: break;
@@ -320,6 +372,8 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
     const UnitsInUse units(settings.UnitsTable);
     for (;;) {
       const TextItemResult next = byCode ? scanner.NextCodedTextItem(progress) : scanner.NextTextItem(progress);
+      // Per item, not per line: what was noted on the way to it comes first.
+      if (!scanner.Notes().empty()) ReportScanNotes(scanner, state.Warnings, reporter);
       if (next.Result == ScanResult::FileFailure) return readError();
       if (next.Result != ScanResult::Item) {
         if (next.Result == ScanResult::Stopped) end = BillRunEnd::Stopped;

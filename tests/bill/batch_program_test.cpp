@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bill/test_drawing.h"
@@ -245,3 +247,68 @@ TEST_F(BatchProgramTest, CutShortAndWarnedBills) {
 }
 
 }  // namespace
+
+// The README's own example over the drawings of real writers: each whose
+// texts lie at another offset than 12 is warned of (status 4 with
+// --strict), those at 12 give a clean bill, and those whose TEXT is only in
+// BLOCKS give none.
+TEST_F(BatchProgramTest, OffsetTwelveOnRealDrawingsWarnsWhereTheTextIsElsewhere) {
+  const fs::path fixtures = KESTRUM_REAL_FIXTURES;
+  if (!fs::is_directory(fixtures)) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string_view(ci) == "true") FAIL() << fixtures << " missing on CI";
+    GTEST_SKIP() << fixtures << " not present";
+  }
+  const std::vector<std::pair<std::string, int>> rows = {
+      {"ac1006_libredwg_r10_entities.dxf", 0},
+      {"ac1009_libredwg_r11_entities-2d.dxf", 0},
+      {"ac1009_libdxf_qcad-example_R12.dxf", 0},
+      {"ac1009_ezdxf_Leica_Disto_S910.dxf", 4},
+      {"ac1009_ezdxf_gerber_JR-3099-V2-LTCSL-4X-S.dxf", 4},
+      {"ac1015_ezdxf_images.dxf", 4},
+      {"ac1018_libredwg_sample_2004.dxf", 4},
+      {"ac1021_librecad_Complete-Lib-V.dxf", 4},
+      {"ac1024_qcad_din_a4.dxf", 4},
+      {"ac1024_qcad_text018.dxf", 4},
+      {"ac1027_ezdxf_text_oblique_rotate.dxf", 4},
+      {"ac1032_ezdxf_text.dxf", 4},
+      {"ac1009_ezdxf_ASCII_R12.dxf", 1},
+      {"ac1014_ezdxf_ProE-R14.dxf", 1},
+      {"ac1015_ezdxf_issue_draw.dxf", 1},
+  };
+  for (const auto& [name, status] : rows) {
+    const Outcome o = Sh("$B -q --offset 12 --strict '" + (fixtures / name).string() + "' bill.csv");
+    EXPECT_EQ(o.status, status) << name << "\n" << o.err;
+    if (status == 0) {
+      EXPECT_EQ(o.err, "") << name;
+    } else if (status == 4) {
+      EXPECT_NE(o.err.find(": warning: "), std::string::npos) << name;
+    }
+  }
+}
+
+// A text file that holds the words ENTITIES and TEXT is no drawing: its
+// start says so (status 4 with --strict), and so does a release the
+// reading by offset was not made for, which --by-code reads without a word.
+TEST_F(BatchProgramTest, AFileThatIsNoDrawingAndALaterReleaseAreWarnedOf) {
+  WriteFileBytes(dir / "notes.txt", "# Notes\nThe ENTITIES section\nholds TEXT items\nsuch as\nPUMP 2 No.\nend\n");
+  Outcome notes = Sh("$B -q --strict --offset 2 notes.txt notes.csv");
+  EXPECT_EQ(notes.status, 4) << notes.err;
+  EXPECT_NE(notes.err.find("kestrum-bill: warning: notes.txt:1: the file does not begin as a DXF drawing does (a "
+                           "group code 0 line, then SECTION)\n"),
+            std::string::npos)
+      << notes.err;
+
+  std::string r2000 = R12Drawing({"PUMP SET 2 No."});
+  r2000.replace(r2000.find("AC1009"), 6, "AC1015");
+  WriteFileBytes(dir / "r2000.dxf", r2000);
+  Outcome offset = Sh("$B -q --strict --offset 12 r2000.dxf r2000.csv");
+  EXPECT_EQ(offset.status, 4) << offset.err;
+  EXPECT_NE(offset.err.find("r2000.dxf:8: a release that the reading by offset was not made for (AC1006, AC1009); "
+                            "--by-code reads it: \"AC1015\""),
+            std::string::npos)
+      << offset.err;
+  Outcome byCode = Sh("$B -q --strict --by-code r2000.dxf r2000.csv");
+  EXPECT_EQ(byCode.status, 0) << byCode.err;
+  EXPECT_EQ(byCode.err, "");
+}

@@ -506,7 +506,7 @@ TEST_F(BillRunTest, TextNotAtTheVerifiedLineIsCountedWhileTheBillStaysAsTheOffse
     EXPECT_EQ(Bill(), expected) << rule;
     EXPECT_EQ(run.itemWarnings, std::vector<std::string>{"NotAtVerifiedLine " + std::to_string(heightLine) + " 200.0"})
         << rule;
-    EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{.MisplacedTextItems = 1}})) << rule;
+    EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{.MisplacedTextItems = 1, .FirstLines = {heightLine}}})) << rule;
     EXPECT_EQ(run.boxesBeforeWarnings, run.shown.size()) << rule;
     EXPECT_EQ(run.shown.back().title, "Statistics") << rule;
   }
@@ -517,6 +517,83 @@ TEST_F(BillRunTest, TextNotAtTheVerifiedLineIsCountedWhileTheBillStaysAsTheOffse
   EXPECT_EQ(Bill(), demoBill);
   EXPECT_TRUE(run.warnings.empty());
   EXPECT_EQ(Titles(), std::vector<std::string>{"Statistics"});
+}
+
+// The reference of the misplaced check is group code 1 in every reading.
+// A TEXT with two optional groups has its z coordinate "0.0" at the offset:
+// dropped as ever, but its text is lost, and that is said. At an offset
+// whose line is no string, the first TEXT's line says so once and every
+// item is named. The bills stay what the offset makes of them.
+TEST_F(BillRunTest, TheMisplacedCheckIsAgainstGroupCodeOneAndALostTextIsNamed) {
+  const std::string plain = R12Drawing({"PUMP SET 2 No.", "LOST ONE", "WALLS"});
+  const std::string twoGroups =
+      testing_support::WithColourGroup(testing_support::WithColourGroup(plain, "LOST ONE"), "LOST ONE");
+  const std::size_t marker = twoGroups.rfind("\r\nTEXT\r\n", twoGroups.find("LOST ONE")) + 2;
+  const std::int64_t zLine = testing_support::LineNumberAt(twoGroups, marker) + testing_support::R12TextOffset;
+  WriteFileBytes(request.InputPath, twoGroups);
+  for (const TextLineRule& rule : {TextLineRule{TextLineRule::Kind::Offset, testing_support::R12TextOffset, ""},
+                                   TextLineRule{TextLineRule::Kind::AcceptFirst, 0, ""},
+                                   TextLineRule{TextLineRule::Kind::AcceptText, 0, "PUMP SET 2 No."}}) {
+    run = {};
+    request.TextLine = rule;
+    ASSERT_EQ(Run().End, BillRunEnd::Finished) << rule;
+    EXPECT_EQ(run.records, (std::vector<std::string>{"PUMP SET 2 No.", "WALLS"})) << rule;
+    EXPECT_EQ(run.itemWarnings, std::vector<std::string>{"LostText " + std::to_string(zLine) + " 0.0"}) << rule;
+    EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{.LostTextItems = 1, .FirstLines = {zLine}}})) << rule;
+  }
+
+  // The height at offset 10, after group code 40: no item is a string.
+  WriteFileBytes(request.InputPath, plain);
+  run = {};
+  request.TextLine = {TextLineRule::Kind::Offset, 10, ""};
+  ASSERT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_EQ(run.records, (std::vector<std::string>{"2.5", "2.5", "2.5"}));
+  ASSERT_EQ(run.itemWarnings.size(), 4U);
+  EXPECT_TRUE(run.itemWarnings[0].starts_with("VerifiedLineNotAString ")) << run.itemWarnings[0];
+  EXPECT_EQ(run.itemWarnings[0].substr(run.itemWarnings[0].find(' ')),
+            run.itemWarnings[1].substr(run.itemWarnings[1].find(' ')));
+  ASSERT_EQ(run.warnings.size(), 1U);
+  EXPECT_EQ(run.warnings[0].MisplacedTextItems, 3);
+  EXPECT_TRUE(run.warnings[0].VerifiedLineNotAString);
+  EXPECT_EQ(run.warnings[0].FirstLines.size(), 3U);
+}
+
+// Read by code, the item rules are those of the offset reading: "0.0" and a
+// string that is the file's last line give no item. A line that cannot be
+// a group code is a damaged drawing: named, and the pairs after it read
+// again from the next entity, so the TEXT after it is not lost.
+TEST_F(BillRunTest, ByCodeKeepsTheItemRulesAndReadsOnAfterADamagedLine) {
+  std::string drawing;
+  const auto add = [&drawing](std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) testing_support::AddLine(drawing, line);
+  };
+  add({"  0", "SECTION", "  2", "ENTITIES"});
+  add({"  0", "TEXT", "  8", "NOTES", "  1", "FIRST"});
+  add({"  0", "LINE", "  8", "WALLS", "STRAY", " 10", "0.0", " 20", "0"});  // line 15 is stray
+  add({"  0", "TEXT", "  8", "NOTES", "  1", "AFTER THE DAMAGE"});
+  add({"  0", "TEXT", "  1", "0.0"});
+  add({"  0", "TEXT", "  1", "THE LAST LINE"});
+  drawing.resize(drawing.size() - 2);  // no line end: it is still the last line
+  WriteFileBytes(request.InputPath, drawing);
+  request.TextLine = {TextLineRule::Kind::ByCode, 0, ""};
+  ASSERT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_EQ(run.records, (std::vector<std::string>{"FIRST", "AFTER THE DAMAGE"}));
+  EXPECT_EQ(run.itemWarnings, std::vector<std::string>{"DamagedLine 15 STRAY"});
+  EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{.DamagedLines = 1, .FirstLines = {15}}}));
+}
+
+// --accept-first takes the first value after a group code 1 line, also a
+// text that begins with a digit, which the question never offers; a value
+// "1" of another group (a colour) is no code line.
+TEST_F(BillRunTest, AcceptFirstTakesATextThatBeginsWithADigit) {
+  std::string drawing = R12Drawing({"1 (IMG_20160506_121212.jpg)", "2 PUMPS"});
+  drawing = testing_support::WithColourGroup(drawing, "1 (IMG_20160506_121212.jpg)");
+  WriteFileBytes(request.InputPath, drawing);
+  request.TextLine = {TextLineRule::Kind::AcceptFirst, 0, ""};
+  ASSERT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_EQ(state.TextOffset, testing_support::R12TextOffset + 2);
+  ASSERT_EQ(run.records.size(), 2U);
+  EXPECT_EQ(run.records[0], "1 (IMG_20160506_121212.jpg)");
 }
 
 // A comma between two digits splits the number when commas become blanks:
@@ -537,7 +614,7 @@ TEST_F(BillRunTest, CommaBetweenDigitsIsCountedAndTheItemReadAsEver) {
   // 14 header lines, then 30 lines an item with the string last.
   EXPECT_EQ(run.itemWarnings, (std::vector<std::string>{"CommaBetweenDigits 44 CONCRETE 12,5 m3",
                                                         "CommaBetweenDigits 74 KERB 1,200 m."}));
-  EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{.SplitNumberItems = 2}}));
+  EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{.SplitNumberItems = 2, .FirstLines = {44, 74}}}));
 }
 
 TEST(CheckBill, CountsWordForWordAndOnlyThoseAboveZero) {
@@ -546,6 +623,15 @@ TEST(CheckBill, CountsWordForWordAndOnlyThoseAboveZero) {
   EXPECT_EQ(CheckBillText({.SplitNumberItems = 2}), Lines(head + "|Items with a comma in a number : 2"));
   EXPECT_EQ(CheckBillText({.CutTextItems = 4, .MisplacedTextItems = 3, .SplitNumberItems = 12}),
             Lines(head + "|Items not at the verified line : 3|Items with a comma in a number : 12"));
+  EXPECT_EQ(CheckBillText({.MisplacedTextItems = 6,
+                           .LostTextItems = 1,
+                           .DamagedLines = 2,
+                           .VerifiedLineNotAString = true,
+                           .FirstLines = {25, 40, 41, 55, 70}}),
+            Lines(head + "|The verified line is not after group code 1|Items not at the verified line : 6|"
+                         "Texts lost at another line     : 1|Damaged drawing lines          : 2||"
+                         "First at lines  : 25 40 41 55 70"));
+  EXPECT_TRUE((RunWarnings{.VerifiedLineNotAString = true}).AnyDoubtful());
   EXPECT_FALSE((RunWarnings{.CutTextItems = 4}).AnyDoubtful());
   EXPECT_FALSE(RunWarnings{}.Any());
 }
@@ -569,7 +655,7 @@ TEST_F(BillRunTest, AcceptFirstTakesTheFirstCandidateAfterGroupCodeOne) {
 // Read by code, the string is found wherever the entity holds it, whatever
 // the alignment of the codes; MTEXT, ATTRIB and the TEXT of BLOCKS (unless
 // asked for) are not read, a TEXT without a string gives nothing, and
-// every string is an item, 0.0 and an empty one too.
+// every string is an item, an empty one too, but 0.0, as at an offset.
 TEST_F(BillRunTest, ByCodeTakesTheStringOfEveryTextEntity) {
   std::string drawing;
   const auto add = [&drawing](std::initializer_list<std::string_view> lines) {
@@ -589,13 +675,13 @@ TEST_F(BillRunTest, ByCodeTakesTheStringOfEveryTextEntity) {
   WriteFileBytes(request.InputPath, drawing);
   request.TextLine = {TextLineRule::Kind::ByCode, 0, ""};
   ASSERT_EQ(Run().End, BillRunEnd::Finished);
-  EXPECT_EQ(run.records, (std::vector<std::string>{"PUMP ROOM", "UNALIGNED 2 No.", "0.0", "", "LAST"}));
+  EXPECT_EQ(run.records, (std::vector<std::string>{"PUMP ROOM", "UNALIGNED 2 No.", "", "LAST"}));
   EXPECT_EQ(state.VersionLabel, "AutoCAD v10");
 
   run = {};
   request.TextLine.WithBlocks = true;
   ASSERT_EQ(Run().End, BillRunEnd::Finished);
-  EXPECT_EQ(run.records, (std::vector<std::string>{"IN A BLOCK", "PUMP ROOM", "UNALIGNED 2 No.", "0.0", "", "LAST"}));
+  EXPECT_EQ(run.records, (std::vector<std::string>{"IN A BLOCK", "PUMP ROOM", "UNALIGNED 2 No.", "", "LAST"}));
 
   // Without a TEXT in the sections read: "Invalid File", no bill.
   run = {};
