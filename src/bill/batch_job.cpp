@@ -86,7 +86,7 @@ int StatusOfRun(const BillRunResult& result, const BillRunState& state, const Bi
           BatchBillCutShort);
     case BillRunEnd::AlreadyRunning:
     case BillRunEnd::WarningDeclined:
-    case BillRunEnd::ScannerEnded: return said(drawing, "no bill made", BatchRunFailed);
+    case BillRunEnd::ScannerEnded: return said(drawing, result.Reason + "; no bill made", BatchRunFailed);
     case BillRunEnd::FileError:
     case BillRunEnd::MakingError:
       if (!state.FailedFile.empty() && !state.FailedBecause.empty()) return systemFailure();
@@ -196,8 +196,8 @@ BatchJobOutcome RunBatchJob(const BatchJob& job, const BatchRunSetup& setup, Bat
   ui.ClearProgress();
   const bool billMade = result.End == BillRunEnd::Finished || result.End == BillRunEnd::LimitReached;
   // So that a script can make the same bill again without the question.
-  if (billMade && !options.Quiet &&
-      (options.Choice == TextLineChoice::Ask || options.Choice == TextLineChoice::AcceptText)) {
+  if (billMade && !options.Quiet && options.Choice != TextLineChoice::Offset &&
+      options.Choice != TextLineChoice::ByCode) {
     const std::string offset = std::to_string(state.TextOffset);
     SayLine(err, (job.Replace ? job.Drawing + ": " : "") + "text line: offset " + offset + "; next time use --offset " +
                      offset);

@@ -2,6 +2,9 @@
 
 #include <csignal>
 #include <cstring>
+#include <string>
+
+#include "bill/dxf_scanner.h"
 
 namespace {
 
@@ -80,8 +83,27 @@ void BatchUi::LinesRead(const BillRunProgress& progress) {
 
 RunAnswer BatchUi::ShowBox(const RunBox& box) {
   const bool question = box.Buttons != RunButtons::OK;
-  const bool errorBox = box.Title == "File Error" || box.Title == "Error" || box.Title == "User Cancelled";
-  if (!question && (box.Title == "Warning !" || box.Title == "Invalid Text")) ++warnings_;
+  // The command's own line says what these say, in words for a script.
+  const bool errorBox = box.Title == "File Error" || box.Title == "Error" || box.Title == "User Cancelled" ||
+                        box.Title == "Invalid File" || box.Title == "Search Error";
+  if (!question && (box.Title == "Warning !" || box.Title == "Invalid Text")) {
+    // A question the user answered beforehand: what was done, not a
+    // question nobody waits for.
+    ++warnings_;
+    ClearProgress();
+    const std::string what =
+        box.Title == "Invalid Text"
+            ? "kept the text line at offset " + std::to_string(box.Figure) + " from its marker, past the plain " +
+                  std::to_string(LargestPlainTextOffset) + " lines: it may not be the text"
+            : std::string(
+                  "values are taken from the texts while they are not removed from them, so the results "
+                  "may be unexpected; went on");
+    const std::string place = drawingName_.empty() ? std::string() : CaretForm(drawingName_) + ": ";
+    std::fprintf(err_, "%s: warning: %s%s\n", BatchProgramName, place.c_str(), what.c_str());
+    if (shows_.ErrorBoxes) std::fputs(BoxAsText(box.Title, box.Text).c_str(), err_);
+    std::fflush(err_);
+    return RunAnswer::OK;
+  }
   if (!question && ((errorBox && !shows_.ErrorBoxes) || (box.Title == "Statistics" && !shows_.Statistics))) {
     return RunAnswer::OK;
   }

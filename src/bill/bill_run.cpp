@@ -174,7 +174,7 @@ ScanResult ChooseTextLine(DxfScanner& scanner, const TextLineRule& rule, BillRun
     case TextLineRule::Kind::Ask: return scanner.VerifyTextLine();
     case TextLineRule::Kind::Offset:
       if (rule.Offset > LargestPlainTextOffset) {
-        reporter.ShowBox({"Invalid Text", InvalidTextMessage(), RunButtons::OK});
+        reporter.ShowBox({"Invalid Text", InvalidTextMessage(), RunButtons::OK, rule.Offset});
       }
       return scanner.AcceptTextOffset(rule.Offset);
     case TextLineRule::Kind::AcceptText:
@@ -201,6 +201,28 @@ class RunningFlag {
  private:
   bool& running_;
 };
+
+// Why the scanner ended the run, in words for a script's user: the boxes
+// speak to the user of a window, who has verified a line.
+std::string ScannerEndReason(ScanResult step, bool markerFound, const TextLineRule& rule, const DxfScanner& scanner) {
+  if (!markerFound) {
+    if (!scanner.TextOnlyInBlocks()) return "no TEXT entity found";
+    return rule.How == TextLineRule::Kind::ByCode
+               ? "its TEXT entities are only in BLOCKS; give --blocks too"
+               : "its TEXT entities are only in BLOCKS, which the reading by offset does not reach; give --by-code "
+                 "--blocks";
+  }
+  switch (step) {
+    case ScanResult::Cancelled: return "the question was cancelled";
+    case ScanResult::Declined: return "the text line at a large offset was declined";
+    default: break;
+  }
+  switch (rule.How) {
+    case TextLineRule::Kind::AcceptText: return "no candidate line after a TEXT marker is \"" + rule.Text + "\"";
+    case TextLineRule::Kind::AcceptFirst: return "no line after a TEXT marker follows a group code 1 line";
+    default: return "no text line was accepted";
+  }
+}
 
 // Counts a finding of the kinds RunWarnings counts, keeps its line among
 // the first few, and reports it.
@@ -317,14 +339,17 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
   BillRunEnd end = BillRunEnd::Finished;
   const bool byCode = request.TextLine.How == TextLineRule::Kind::ByCode;
   ScanResult step = ScanResult::NotFound;
+  bool markerFound = false;
   if (byCode) {
     step = scanner.FindFirstCodedText(progress, request.TextLine.WithBlocks);
-    if (step == ScanResult::Found) step = ScanResult::Accepted;
+    markerFound = step == ScanResult::Found;
+    if (markerFound) step = ScanResult::Accepted;
   } else {
     step = scanner.ScanHeader(progress);
     if (step == ScanResult::Done) NoteDrawingDoubts(scanner, false, reporter);
     if (step == ScanResult::Done) step = scanner.FindFirstMarker(progress);
-    if (step == ScanResult::Found) step = ChooseTextLine(scanner, request.TextLine, reporter);
+    markerFound = step == ScanResult::Found;
+    if (markerFound) step = ChooseTextLine(scanner, request.TextLine, reporter);
   }
   if (byCode && step != ScanResult::Stopped && step != ScanResult::FileFailure) {
     NoteDrawingDoubts(scanner, true, reporter);
@@ -337,7 +362,7 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
     case ScanResult::FileFailure: return readError();
     default:  // NotFound, Cancelled, Declined: the scanner has shown its box
       scanner.CloseDrawing();
-      return {BillRunEnd::ScannerEnded, false, "no text line"};
+      return {BillRunEnd::ScannerEnded, false, ScannerEndReason(step, markerFound, request.TextLine, scanner)};
   }
 
   if (end != BillRunEnd::Stopped) {

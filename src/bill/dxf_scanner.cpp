@@ -206,8 +206,8 @@ ScanResult DxfScanner::VerifyTextLine(const CandidateRule& chosen, bool afterStr
   if (TextOffset > LargestPlainTextOffset) {
     const std::string text = InvalidTextMessage();
     if (chosen) {
-      reporter_.ShowBox({"Invalid Text", text, RunButtons::OK});
-    } else if (reporter_.ShowBox({"Invalid Text", text, RunButtons::YesNo}) == RunAnswer::No) {
+      reporter_.ShowBox({"Invalid Text", text, RunButtons::OK, TextOffset});
+    } else if (reporter_.ShowBox({"Invalid Text", text, RunButtons::YesNo, TextOffset}) == RunAnswer::No) {
       CloseDrawing();
       return ScanResult::Declined;
     }

@@ -35,6 +35,9 @@ struct RunBox {
   std::string_view Title;
   std::string_view Text;
   RunButtons Buttons = RunButtons::OK;
+  // A figure the box speaks of, for a reporter that words it its own way:
+  // the offset of "Invalid Text".
+  std::int64_t Figure = 0;
 };
 
 // What a run noticed that its bill cannot show, counted over the run and

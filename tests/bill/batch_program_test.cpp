@@ -312,3 +312,24 @@ TEST_F(BatchProgramTest, AFileThatIsNoDrawingAndALaterReleaseAreWarnedOf) {
   EXPECT_EQ(byCode.status, 0) << byCode.err;
   EXPECT_EQ(byCode.err, "");
 }
+
+// A drawing whose TEXT is only in BLOCKS is no invalid file: the message
+// says where its texts are and how to reach them.
+TEST_F(BatchProgramTest, TextOnlyInBlocksIsNamedWithTheFlagsThatReachIt) {
+  std::string drawing = R12Drawing({});
+  const std::string blocks =
+      "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n  0\r\nBLOCK\r\n  2\r\nB1\r\n  0\r\nTEXT\r\n  1\r\n"
+      "IN A BLOCK\r\n  0\r\nENDBLK\r\n  0\r\nENDSEC\r\n";
+  drawing.insert(drawing.find("  0\r\nSECTION\r\n  2\r\nENTITIES"), blocks);
+  WriteFileBytes(dir / "blocks.dxf", drawing);
+  Outcome offset = Sh("$B -q --offset 2 blocks.dxf blocks.csv");
+  EXPECT_EQ(offset.status, 1);
+  EXPECT_EQ(offset.err,
+            "kestrum-bill: blocks.dxf: its TEXT entities are only in BLOCKS, which the reading by offset does not "
+            "reach; give --by-code --blocks; no bill made\n");
+  Outcome byCode = Sh("$B -q --by-code blocks.dxf blocks.csv");
+  EXPECT_EQ(byCode.status, 1);
+  EXPECT_EQ(byCode.err,
+            "kestrum-bill: blocks.dxf: its TEXT entities are only in BLOCKS; give --blocks too; no bill made\n");
+  EXPECT_EQ(Sh("$B -q --by-code --blocks blocks.dxf blocks.csv").status, 0);
+}

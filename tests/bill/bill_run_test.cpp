@@ -788,10 +788,10 @@ TEST(RunStatistics, NineLinesWordForWord) {
 
 }  // namespace
 
-// Drawings written by real programs: every one ends in a bill or in a box of
-// the scanner, never in an error, and a bill holds one line per record. A
-// drawing whose texts all begin with a number offers no candidate after a
-// group code 1 ("Search Error").
+// Drawings written by real programs: every one ends in a bill, with every
+// text at the line taken (also where all texts begin with a digit), or, with
+// its TEXT only in BLOCKS, in "Invalid File"; never in an error, and a bill
+// holds one line per record.
 TEST(BillRunOnRealDrawings, EveryDrawingEndsInABillOrAScannerBox) {
   const std::filesystem::path fixtures = KESTRUM_REAL_FIXTURES;
   if (!std::filesystem::is_directory(fixtures)) GTEST_SKIP() << fixtures << " not present";
@@ -812,8 +812,11 @@ TEST(BillRunOnRealDrawings, EveryDrawingEndsInABillOrAScannerBox) {
     BillRunResult result = MakeBill(state, request, run);
     const std::string name = entry.path().filename().string();
     if (result.End == BillRunEnd::ScannerEnded) {
-      EXPECT_THAT(run.shown.back().title, testing::AnyOf("Invalid File", "Search Error")) << name;
+      EXPECT_EQ(run.shown.back().title, "Invalid File") << name;
       continue;
+    }
+    for (const RunWarnings& warnings : run.warnings) {
+      EXPECT_EQ(warnings.MisplacedTextItems + warnings.LostTextItems, 0) << name;
     }
     ASSERT_EQ(result.End, BillRunEnd::Finished) << name << " " << result.Reason;
     std::string bill = ReadFileBytes(dir / "bill.csv");
