@@ -60,13 +60,15 @@ class TemporaryBill {
   std::string path_;
 };
 
-// Of a run that ended: the command's line about it and the bill's status.
+// Of a run that ended: the command's line about it (kept in said) and the
+// bill's status.
 int StatusOfRun(const BillRunResult& result, const BillRunState& state, const BillRunRequest& request,
-                const BatchJob& job, std::FILE* err) {
+                const BatchJob& job, std::FILE* err, std::string& saidLine) {
   const std::string drawing = ShownName(job.Drawing, false);
   const std::string bill = ShownName(job.Bill, true);
   auto said = [&](const std::string& name, const std::string& what, int status) {
-    SayLine(err, name + ": " + what);
+    saidLine = name + ": " + what;
+    SayLine(err, saidLine);
     return status;
   };
   auto systemFailure = [&] {
@@ -95,23 +97,24 @@ int StatusOfRun(const BillRunResult& result, const BillRunState& state, const Bi
   return BatchRunFailed;
 }
 
-// Copies a drawing that can be read only once; the status when that failed.
-std::optional<int> SpoolDrawing(const std::string& drawing, SpooledDrawing& spool, BatchUi& ui, std::FILE* err) {
+// Copies a drawing that can be read only once; the status when that
+// failed, its line kept in said.
+std::optional<int> SpoolDrawing(const std::string& drawing, SpooledDrawing& spool, BatchUi& ui, std::FILE* err,
+                                std::string& said) {
+  auto say = [&](const std::string& line, int status) {
+    said = line;
+    SayLine(err, line);
+    return status;
+  };
   const bool standardInput = drawing == StandardStreamName;
   const int fd = standardInput ? STDIN_FILENO : ::open(drawing.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    SayLine(err, drawing + ": " + std::strerror(errno));
-    return BatchRunFailed;
-  }
+  if (fd < 0) return say(drawing + ": " + std::strerror(errno), BatchRunFailed);
   const bool copied = spool.CopyFrom(fd, [&ui] { return ui.StopRequested(); });
   if (!standardInput) ::close(fd);
   if (copied) return std::nullopt;
-  if (spool.ErrorNumber() == EINTR) {
-    SayLine(err, ShownName(drawing, false) + ": stopped; no bill made");
-    return BatchBillCutShort;
-  }
-  SayLine(err, ShownName(drawing, false) + ": " + std::strerror(spool.ErrorNumber()));
-  return BatchRunFailed;
+  if (spool.ErrorNumber() == EINTR)
+    return say(ShownName(drawing, false) + ": stopped; no bill made", BatchBillCutShort);
+  return say(ShownName(drawing, false) + ": " + std::strerror(spool.ErrorNumber()), BatchRunFailed);
 }
 
 }  // namespace
@@ -145,27 +148,30 @@ std::string ShownName(const std::string& name, bool isOutput) {
 BatchJobOutcome RunBatchJob(const BatchJob& job, const BatchRunSetup& setup, BatchUi& ui, std::FILE* err) {
   const BatchOptions& options = *setup.Options;
   BillRunState state;
-  std::string endTime;
+  std::string said;       // the command's line about how the bill ended, if any
+  bool billLeft = false;  // a bill (complete or not) is there under the bill's name
   auto finish = [&](int status) {
     BatchJobOutcome outcome{status, {}};
     if (options.Stats == BatchStatsForm::Json) {
-      outcome.StatsJson =
-          RunStatsJson(state, {ShownName(job.Drawing, false), ShownName(job.Bill, true), status, endTime});
+      const std::string bill = ShownName(job.Bill, true);
+      outcome.StatsJson = RunStatsJson(
+          state, {ShownName(job.Drawing, false), billLeft ? std::optional<std::string_view>(bill) : std::nullopt,
+                  status, status == BatchBillFinished || status == BatchWarned ? std::string_view() : said,
+                  std::chrono::system_clock::now()});
     }
     return outcome;
   };
-  auto failed = [&](const std::string& name, int errorNumber) {
-    SayLine(err, name + ": " + std::strerror(errorNumber));
-    return finish(BatchRunFailed);
+  auto sayAndFinish = [&](const std::string& line, int status) {
+    said = line;
+    SayLine(err, line);
+    return finish(status);
   };
-  if (!job.Refusal.empty()) {
-    SayLine(err, job.Drawing + ": " + job.Refusal);
-    return finish(BatchRunFailed);
-  }
-  if (ui.StopRequested()) {
-    SayLine(err, job.Drawing + ": stopped; no bill made");
-    return finish(BatchBillCutShort);
-  }
+  auto failed = [&](const std::string& name, int errorNumber) {
+    billLeft = false;
+    return sayAndFinish(name + ": " + std::strerror(errorNumber), BatchRunFailed);
+  };
+  if (!job.Refusal.empty()) return sayAndFinish(job.Drawing + ": " + job.Refusal, BatchRunFailed);
+  if (ui.StopRequested()) return sayAndFinish(job.Drawing + ": stopped; no bill made", BatchBillCutShort);
 
   BillRunRequest request;
   request.Settings = setup.Settings;
@@ -175,7 +181,7 @@ BatchJobOutcome RunBatchJob(const BatchJob& job, const BatchRunSetup& setup, Bat
   request.InputPath = job.Drawing;
   SpooledDrawing spool;
   if (NeedsSpooling(job.Drawing)) {
-    if (const auto status = SpoolDrawing(job.Drawing, spool, ui, err)) return finish(*status);
+    if (const auto status = SpoolDrawing(job.Drawing, spool, ui, err, said)) return finish(*status);
     request.InputPath = spool.Path();
   }
 
@@ -202,12 +208,14 @@ BatchJobOutcome RunBatchJob(const BatchJob& job, const BatchRunSetup& setup, Bat
     SayLine(err, (job.Replace ? job.Drawing + ": " : "") + "text line: offset " + offset + "; next time use --offset " +
                      offset);
   }
-  if (!state.StartTime.empty()) endTime = TimeOfDayText();
-  int status = StatusOfRun(result, state, request, job, err);
+  int status = StatusOfRun(result, state, request, job, err, said);
   if (status == BatchBillFinished && options.Strict && (ui.Warnings() != warningsBefore || setup.SettingsWarned)) {
     status = BatchWarned;
   }
   const bool complete = status == BatchBillFinished || status == BatchWarned || result.End == BillRunEnd::LimitReached;
+  // In the folder form only a complete bill is kept; else what was opened
+  // stays, whole or not.
+  billLeft = job.Replace ? complete : result.BillOpened;
   if (job.Replace && complete && !temporary.KeepAs(job.Bill)) return failed(job.Bill, errno);
   return finish(status);
 }

@@ -357,7 +357,7 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
   ReportScanNotes(scanner, state.Warnings, reporter);
   takeFigures();
   switch (step) {
-    case ScanResult::Accepted: break;
+    case ScanResult::Accepted: state.TextLineFound = !byCode; break;
     case ScanResult::Stopped: end = BillRunEnd::Stopped; break;
     case ScanResult::FileFailure: return readError();
     default:  // NotFound, Cancelled, Declined: the scanner has shown its box
@@ -366,7 +366,8 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
   }
 
   if (end != BillRunEnd::Stopped) {
-    state.StartTime = TimeOfDayText();
+    state.StartedAt = std::chrono::system_clock::now();
+    state.StartTime = TimeOfDayText(state.StartedAt);
     if (NamesSameFile(request.InputPath, request.OutputPath)) {
       return makingError("the output " + request.OutputPath + " is the input drawing");
     }
@@ -478,6 +479,8 @@ BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillR
   state.Counters = {};
   state.Warnings = {};
   state.StartTime.clear();
+  state.StartedAt = {};
+  state.TextLineFound = false;
   reporter.ReadingStarted();
   return MakingStage(state, request, reporter, scanner);
 }

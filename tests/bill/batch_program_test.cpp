@@ -129,14 +129,42 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
        "for line in sys.stdin:\n"
        "    s = json.loads(line)\n"
        "    print(s[\"name\"], s[\"bill\"], s[\"status\"], s[\"version\"], s[\"lines\"], s[\"items\"], "
-       "s[\"records\"], s[\"offset\"], s[\"misplaced\"], s[\"split_numbers\"], s[\"size\"] > 0)'",
+       "s[\"records\"], s[\"offset\"], s[\"misplaced\"], s[\"split_numbers\"], s[\"size\"] > 0, s[\"error\"])'",
        0, "kestrum-bill: none.dxf: No such file or directory\n",
        [](BatchProgramTest&, const Outcome& o) {
          EXPECT_EQ(o.out,
-                   "plan.dxf out/plan.csv 0 AutoCAD v11, v12 109 3 3 12 0 0 True\n"
-                   "none.dxf out/none.csv 1 Unknown 0 0 0 0 0 0 False\n"
-                   "B.DXF out/B.CSV 0 AutoCAD v11, v12 79 2 2 12 0 0 True\n");
+                   "plan.dxf out/plan.csv 0 AutoCAD v11, v12 109 3 3 12 0 0 True None\n"
+                   "none.dxf None 1 Unknown 0 0 0 None 0 0 False none.dxf: No such file or directory\n"
+                   "B.DXF out/B.CSV 0 AutoCAD v11, v12 79 2 2 12 0 0 True None\n");
        }},
+      // A failure names no bill and says why; no offset where none was
+      // found; times with their date; a name that is not UTF-8 can be made
+      // again from its bytes.
+      {"the statistics of failures, times and names that are not UTF-8",
+       "cp plan.dxf \"$(printf 'na\\377me.dxf')\" && mkdir out && "
+       "{ $B -q --stats=json --offset 12 --output-dir out na*me.dxf plan.dxf two/plan.dxf; "
+       "$B -q --stats=json --accept NOWHERE plan.dxf n.csv; } 2>/dev/null | python3 -c '"
+       "import datetime, json, sys, os\n"
+       "for line in sys.stdin:\n"
+       "    s = json.loads(line)\n"
+       "    started = s[\"started\"] and datetime.datetime.fromisoformat(s[\"started\"]).year > 2000\n"
+       "    ended = datetime.datetime.fromisoformat(s[\"ended\"]).tzinfo is not None\n"
+       "    real = os.path.exists(bytes.fromhex(s.get(\"name_bytes\", s[\"name\"].encode().hex())))\n"
+       "    print(s[\"status\"], s[\"bill\"] is None, s[\"offset\"], s[\"error\"], started, ended, real)'",
+       0, "",
+       [](BatchProgramTest&, const Outcome& o) {
+         EXPECT_EQ(o.out,
+                   "0 False 12 None True True True\n"
+                   "0 False 12 None True True True\n"
+                   "1 True None two/plan.dxf: its bill out/plan.csv is also the bill of a drawing before it None True "
+                   "False\n"
+                   "1 True None plan.dxf: no candidate line after a TEXT marker is \"NOWHERE\"; no bill made None "
+                   "True True\n");
+       }},
+      {"statistics that cannot be written are an error",
+       "$B -q --stats=json --offset 12 plan.dxf closed.csv >&-; echo $?; cmp closed.csv ref.csv && echo same", 0,
+       "kestrum-bill: standard output: the statistics were not written: Bad file descriptor\n",
+       [](BatchProgramTest&, const Outcome& o) { EXPECT_EQ(o.out, "1\nsame\n"); }},
       {"a name that JSON must escape",
        "cp plan.dxf 'q\"\\\\.dxf' && $B -q --stats=json --offset 12 'q\"\\\\.dxf' - 2>&1 >/dev/null | "
        "python3 -c 'import json, sys; print(json.loads(sys.stdin.read())[\"name\"])'",
