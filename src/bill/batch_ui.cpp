@@ -123,10 +123,12 @@ void BatchUi::ShowWarnings(const RunWarnings& warnings) {
   ++warnings_;
   if (warnings.CutTextItems != 0) {
     const std::string label = shows_.Label.empty() ? std::string() : shows_.Label + ": ";
+    const bool one = warnings.CutTextItems == 1;
     std::fprintf(err_,
-                 "%s: %swarning: %d text items were longer than 1 MiB and were cut; a quantity or unit after the "
-                 "cut is missing from the bill\n",
-                 BatchProgramName, label.c_str(), warnings.CutTextItems);
+                 "%s: %swarning: %d text %s longer than 1 MiB and %s cut; a quantity or unit after the cut is "
+                 "missing from the bill\n",
+                 BatchProgramName, label.c_str(), warnings.CutTextItems, one ? "item was" : "items were",
+                 one ? "was" : "were");
   }
   std::fflush(err_);
 }

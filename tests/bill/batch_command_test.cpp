@@ -423,7 +423,7 @@ TEST_F(BatchCommandTest, WarningsThatDoNotStopTheCommand) {
   Outcome cut = Run({"--ini", "long.ini", "--offset", "12", "--quiet", "long.dxf", "long.csv"});
   EXPECT_EQ(cut.status, 0);
   EXPECT_EQ(cut.err,
-            "kestrum-bill: warning: 1 text items were longer than 1 MiB and were cut; a quantity "
+            "kestrum-bill: warning: 1 text item was longer than 1 MiB and was cut; a quantity "
             "or unit after the cut is missing from the bill\n");
   EXPECT_EQ(Run({"--ini", "long.ini", "--offset", "12", "--strict", "long.dxf", "long.csv"}).status, 4);
 
