@@ -143,6 +143,10 @@ void BatchUi::WarnItem(const ItemWarning& warning) {
       what = "a comma between digits, its quantity or values may be wrong";
       break;
     case ItemWarningKind::LostText: what = "a TEXT not at the verified line gave no bill line"; break;
+    case ItemWarningKind::PassedText:
+      what = "a TEXT within the text line's offset of the one before gave no bill line";
+      break;
+    case ItemWarningKind::TextPastEnd: what = "the file ends before the text line of the last TEXT"; break;
     case ItemWarningKind::VerifiedLineNotAString:
       what =
           "the text line of the first TEXT does not follow group code 1, so it is not a TEXT's string; "
@@ -160,7 +164,9 @@ void BatchUi::WarnItem(const ItemWarning& warning) {
   }
   std::string line = std::string(BatchProgramName) + ": warning: " + CaretForm(drawingName_) + ":" +
                      std::to_string(warning.LineNumber) + ": " + what;
-  if (warning.Kind != ItemWarningKind::NotADrawingStart) line += ": \"" + CaretForm(warning.Text) + "\"";
+  if (warning.Kind != ItemWarningKind::NotADrawingStart && warning.Kind != ItemWarningKind::TextPastEnd) {
+    line += ": \"" + CaretForm(warning.Text) + "\"";
+  }
   std::fprintf(err_, "%s\n", line.c_str());
 }
 

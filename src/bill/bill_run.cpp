@@ -230,7 +230,9 @@ void Doubt(const ItemWarning& warning, RunWarnings& warnings, BillRunReporter& r
   switch (warning.Kind) {
     case ItemWarningKind::NotAtVerifiedLine: ++warnings.MisplacedTextItems; break;
     case ItemWarningKind::CommaBetweenDigits: ++warnings.SplitNumberItems; break;
-    case ItemWarningKind::LostText: ++warnings.LostTextItems; break;
+    case ItemWarningKind::LostText:
+    case ItemWarningKind::PassedText:
+    case ItemWarningKind::TextPastEnd: ++warnings.LostTextItems; break;
     case ItemWarningKind::DamagedLine: ++warnings.DamagedLines; break;
     case ItemWarningKind::VerifiedLineNotAString: warnings.VerifiedLineNotAString = true; break;
     case ItemWarningKind::NotADrawingStart:

@@ -107,6 +107,39 @@ inline std::int64_t PassPlainLines(TextLineReader& reader, const PlainScanPath& 
   return passed;
 }
 
+// Passes in bulk up to count of the lines after a marker, as PassPlainLines
+// does, but none that may be a text marker, and never the last line it
+// could pass: the reader reads that one, so the line before a marker among
+// the lines (which the pass never reaches) is always read, not passed, and
+// its group code is known.
+inline std::int64_t PassLinesBeforeMarkers(TextLineReader& reader, const PlainScanPath& scan, std::int64_t count) {
+  const TextLineReader::PlainBytes plain = reader.PlainBytesAhead();
+  std::int64_t passed = 0;
+  std::size_t lastLineEnd = 0;
+  std::size_t lineEndBefore = 0;  // of the line before the one at lastLineEnd, when passed is 2 or more
+  for (std::size_t round = plain.from; round < plain.limit && passed < count; round += PlainScanRound) {
+    const RoundMasks masks = scan.classifyTextRound(plain.block + round, plain.lineEnd);
+    std::uint64_t ends = PassableLineEnds(masks, round, plain.limit);
+    const auto inRound = static_cast<std::int64_t>(CountLineEnds(ends));
+    if (inRound != 0 && inRound <= count - passed) {
+      const auto last = static_cast<unsigned>(63 - __builtin_clzll(ends));
+      const std::uint64_t rest = ends & ~(std::uint64_t{1} << last);
+      lineEndBefore = rest != 0 ? round + 63U - static_cast<std::size_t>(__builtin_clzll(rest)) : lastLineEnd;
+      lastLineEnd = round + last;
+      passed += inRound;
+    } else {
+      for (; ends != 0 && passed < count; ends &= ends - 1U, ++passed) {
+        lineEndBefore = lastLineEnd;
+        lastLineEnd = round + static_cast<std::size_t>(__builtin_ctzll(ends));
+      }
+    }
+    if (masks.places != 0) break;
+  }
+  if (passed < 2) return 0;
+  reader.PassLinesThrough(lineEndBefore);
+  return passed - 1;
+}
+
 namespace dxf_line_scan {
 
 // Passes the whole plain lines ahead that cannot be lines of Words through

@@ -158,6 +158,10 @@ void DxfScanner::NoteFirstItem(bool misplaced) {
 
 void DxfScanner::NoteLostText() { Note(ItemWarningKind::LostText, BillPassLineNumber(), item_); }
 
+void DxfScanner::NotePassedMarker(std::string_view line) {
+  Note(ItemWarningKind::PassedText, BillPassLineNumber(), line);
+}
+
 std::int64_t DxfScanner::BillPassLineNumber() const {
   std::int64_t read = std::int64_t{LinesProcessed} - billPassStartCount_;
   if (read < 0) read += LinesProcessedWrap;  // the count restarted at 1 meanwhile

@@ -311,6 +311,7 @@ class DxfScanner {
   // not), and a "0.0" passed over.
   void NoteFirstItem(bool misplaced);
   void NoteLostText();
+  void NotePassedMarker(std::string_view line);
   void Note(ItemWarningKind kind, std::int64_t lineNumber, std::string_view text) {
     notes_.push_back({kind, lineNumber, std::string(text)});
   }
@@ -407,12 +408,14 @@ TextItemResult DxfScanner::NextTextItem(P& progress) {
       }
       // A marker line never holds a group code.
       std::optional<std::int32_t> codeBefore;
+      bool zeroBefore = false;  // the line before the one read is group code 0
       bool ended = reader_.AtEnd();
       for (std::int32_t i = 0; i < TextOffset && !ended; ++i) {
-        // The lines before the two looked at are passed in bulk where
-        // they lie whole in the block, else read as the others.
-        if (i + 2 < TextOffset) {
-          const std::int64_t passed = PassPlainLines(reader_, scan_, TextOffset - 2 - i);
+        // The lines before the three looked at are passed in bulk where
+        // they lie whole in the block and none is a marker or the line
+        // before one, else read as the others.
+        if (i + 3 < TextOffset) {
+          const std::int64_t passed = PassLinesBeforeMarkers(reader_, scan_, TextOffset - 3 - i);
           if (passed != 0) {
             RaiseLinesProcessed(passed);
             i += static_cast<std::int32_t>(passed) - 1;
@@ -422,6 +425,10 @@ TextItemResult DxfScanner::NextTextItem(P& progress) {
         }
         RaiseLinesProcessed();
         const std::string_view line = reader_.ReadLine();
+        // The next TEXT entity's start among this one's lines: read past,
+        // so that TEXT gives no item.
+        if (zeroBefore && IsTextMarkerLine(line)) NotePassedMarker(line);
+        zeroBefore = IsEntityCodeLine(line);
         if (i + 2 == TextOffset) codeBefore = GroupCodeOf(line);
         if (i + 1 == TextOffset) {
           item_.assign(line);
@@ -439,6 +446,8 @@ TextItemResult DxfScanner::NextTextItem(P& progress) {
         }
         return {ScanResult::Item, RawTextItem{item_, itemCut_, misplaced, BillPassLineNumber()}};
       }
+      // The file ended within the marker's lines: its text is not there.
+      if (!reader_.Failed()) Note(ItemWarningKind::TextPastEnd, BillPassLineNumber(), {});
     }
     return {reader_.Failed() ? ScanResult::FileFailure : ScanResult::EndOfFile, {}};
   }

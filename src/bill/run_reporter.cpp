@@ -19,6 +19,8 @@ std::ostream& operator<<(std::ostream& out, ItemWarningKind kind) {
     case ItemWarningKind::NotAtVerifiedLine: return out << "NotAtVerifiedLine";
     case ItemWarningKind::CommaBetweenDigits: return out << "CommaBetweenDigits";
     case ItemWarningKind::LostText: return out << "LostText";
+    case ItemWarningKind::PassedText: return out << "PassedText";
+    case ItemWarningKind::TextPastEnd: return out << "TextPastEnd";
     case ItemWarningKind::VerifiedLineNotAString: return out << "VerifiedLineNotAString";
     case ItemWarningKind::DamagedLine: return out << "DamagedLine";
     case ItemWarningKind::NotADrawingStart: return out << "NotADrawingStart";

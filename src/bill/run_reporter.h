@@ -56,7 +56,9 @@ struct RunWarnings {
   std::int32_t SplitNumberItems = 0;
   // TEXT entities whose line at the offset was "0.0", dropped as a text
   // always is, while the line before it is not group code 1: a z
-  // coordinate, so the entity's text is lost.
+  // coordinate, so the entity's text is lost. And TEXT entities whose
+  // marker lay within the offset of the one before (which has fewer
+  // groups than the verified one), read past, or too near the file's end.
   std::int32_t LostTextItems = 0;
   // Lines that cannot be a group code where one must stand (the reading by
   // code): a damaged drawing, read on from the next entity.
@@ -84,6 +86,8 @@ enum class ItemWarningKind : std::uint8_t {
   NotAtVerifiedLine,
   CommaBetweenDigits,
   LostText,                // Text is the "0.0" dropped
+  PassedText,              // Text is a marker line within the lines of the TEXT before
+  TextPastEnd,             // the file ended within a TEXT's lines; no Text
   VerifiedLineNotAString,  // the first TEXT's line taken
   DamagedLine,             // Text is the line that is no group code
   NotADrawingStart,        // the file's first line; it does not begin 0, SECTION

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <ostream>
+#include <random>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -556,6 +558,77 @@ TEST_F(BillRunTest, TheMisplacedCheckIsAgainstGroupCodeOneAndALostTextIsNamed) {
   EXPECT_EQ(run.warnings[0].MisplacedTextItems, 3);
   EXPECT_TRUE(run.warnings[0].VerifiedLineNotAString);
   EXPECT_EQ(run.warnings[0].FirstLines.size(), 3U);
+}
+
+// A verified TEXT with a colour group its neighbours lack: the offset of
+// the one after it reaches the marker of the third, which is read past.
+// That TEXT is lost from the bill, and named.
+TEST_F(BillRunTest, ATextWhoseMarkerLiesWithinTheOffsetOfTheOneBeforeIsNamed) {
+  std::string drawing;
+  const auto add = [&drawing](std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) testing_support::AddLine(drawing, line);
+  };
+  add({"  0", "SECTION", "  2", "ENTITIES"});
+  add({"  0", "TEXT", "  8", "0", " 62", "     1", " 10", "1.0", " 20", "2.0", " 30", "0.0", " 40", "2.5", "  1",
+       "FIRST"});
+  for (std::string_view text : {"SECOND", "THIRD"}) {
+    add({"  0", "TEXT", "  8", "0", " 10", "1.0", " 20", "2.0", " 30", "0.0", " 40", "2.5", "  1", text});
+  }
+  add({"  0", "ENDSEC", "  0", "EOF"});
+  WriteFileBytes(request.InputPath, drawing);
+  request.TextLine = {TextLineRule::Kind::AcceptText, 0, "FIRST"};
+  ASSERT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_EQ(state.TextOffset, 14);
+  EXPECT_EQ(run.records, (std::vector<std::string>{"FIRST", "TEXT"}));
+  // 4 lines, 16 of the first TEXT, 14 of the second, then the third's marker.
+  EXPECT_EQ(run.itemWarnings, (std::vector<std::string>{"PassedText 36 TEXT", "NotAtVerifiedLine 36 TEXT"}));
+  ASSERT_EQ(run.warnings.size(), 1U);
+  EXPECT_EQ(run.warnings[0].LostTextItems, 1);
+  EXPECT_EQ(run.warnings[0].MisplacedTextItems, 1);
+}
+
+// Drawings whose TEXT entities carry optional groups (line type, colour,
+// thickness before the string; rotation, alignment after it) in random
+// mixes, read at the first TEXT's offset: every TEXT gives its own string,
+// or an item or a loss that is warned of. None is lost without a word.
+// (Lines that are markers by the text rule but start no TEXT, a layer named
+// TEXT, give items of their own, each warned of; they are left out here.)
+TEST_F(BillRunTest, NoTextOfMixedOptionalGroupsIsLostWithoutAWord) {
+  std::mt19937 random(22);
+  const auto chance = [&random](int percent) { return static_cast<int>(random() % 100) < percent; };
+  for (int drawingNumber = 0; drawingNumber < 300; ++drawingNumber) {
+    std::string drawing;
+    const auto add = [&drawing](std::initializer_list<std::string_view> lines) {
+      for (std::string_view line : lines) testing_support::AddLine(drawing, line);
+    };
+    add({"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  0", "ENDSEC"});
+    add({"  0", "SECTION", "  2", "ENTITIES"});
+    std::set<std::string> strings;
+    const int texts = 1 + static_cast<int>(random() % 12);
+    for (int t = 0; t < texts; ++t) {
+      if (chance(40)) add({"  0", "LINE", "  8", "WALLS", " 10", "0.0", " 20", "0.0", " 30", "0.0"});
+      add({"  0", "TEXT", "  8", "NOTES"});
+      if (chance(30)) add({"  6", "DASHED"});
+      if (chance(30)) add({" 62", "     1"});
+      if (chance(20)) add({" 39", "0.5"});
+      add({" 10", "12.5", " 20", "7.25", " 30", "0.0", " 40", "2.5", "  1"});
+      const std::string text = "PART " + std::string(1, static_cast<char>('A' + t));
+      add({text});
+      strings.insert(text);
+      if (chance(30)) add({" 50", "45.0"});
+      if (chance(20)) add({" 72", "     1", " 11", "1.0", " 21", "2.0", " 31", "0.0"});
+    }
+    add({"  0", "ENDSEC", "  0", "EOF"});
+    WriteFileBytes(request.InputPath, drawing);
+    run = {};
+    request.TextLine = {TextLineRule::Kind::AcceptFirst, 0, ""};
+    ASSERT_EQ(Run().End, BillRunEnd::Finished) << drawing;
+    const RunWarnings warnings = run.warnings.empty() ? RunWarnings{} : run.warnings[0];
+    int ownStrings = 0;
+    for (const std::string& record : run.records) ownStrings += static_cast<int>(strings.count(record));
+    EXPECT_EQ(static_cast<int>(run.records.size()) + warnings.LostTextItems, texts) << drawing;
+    EXPECT_EQ(static_cast<int>(run.records.size()) - warnings.MisplacedTextItems, ownStrings) << drawing;
+  }
 }
 
 // Read by code, the item rules are those of the offset reading: "0.0" and a
