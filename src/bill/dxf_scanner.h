@@ -411,11 +411,12 @@ TextItemResult DxfScanner::NextTextItem(P& progress) {
       bool zeroBefore = false;  // the line before the one read is group code 0
       bool ended = reader_.AtEnd();
       for (std::int32_t i = 0; i < TextOffset && !ended; ++i) {
-        // The lines before the three looked at are passed in bulk where
+        // The lines before the two looked at are passed in bulk where
         // they lie whole in the block and none is a marker or the line
-        // before one, else read as the others.
+        // before one, else read as the others (a pass of fewer than two
+        // lines passes none).
         if (i + 3 < TextOffset) {
-          const std::int64_t passed = PassLinesBeforeMarkers(reader_, scan_, TextOffset - 3 - i);
+          const std::int64_t passed = PassLinesBeforeMarkers(reader_, scan_, TextOffset - 2 - i);
           if (passed != 0) {
             RaiseLinesProcessed(passed);
             i += static_cast<std::int32_t>(passed) - 1;
