@@ -7,6 +7,7 @@
 
 #include "bill/dxf_group_code.h"
 #include "bill/dxf_scanner.h"
+#include "bill/text_width.h"
 #include "core/globals.h"
 #include "core/number_text.h"
 #include "core/time_of_day_text.h"
@@ -409,14 +410,17 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
       }
       if (next.Item.Cut) ++state.Warnings.CutTextItems;
       NoteDoubts(next.Item, state.Warnings, reporter);
-      InterpretTextItem(next.Item.Text, state.Switches, state.ItemWidth, units, settings.RemoveValuesAndUnits,
-                        state.Counters, records, state.ItemMeasure);
+      // The bound may have cut the text inside a character.
+      const std::string_view text = next.Item.Cut ? WithoutBrokenLastCharacter(next.Item.Text) : next.Item.Text;
+      InterpretTextItem(text, state.Switches, state.ItemWidth, units, settings.RemoveValuesAndUnits, state.Counters,
+                        records, state.ItemMeasure);
       // Written, it would read as the largest float: a failed conversion.
       if (records.NumberTooLarge) {
         return makingError("a number of text item" + CountText(state.Counters.ValidTextItems) +
                            " is too large for the bill");
       }
       reporter.RecordFound({records.Item.Description, true, state.Counters});
+      writer.TakeDescriptionsAsBytes(records.CutByBytes);
       if (!written(writer.WriteItemRecord(records.Item))) return writeError();
       for (const ContinuationRecord& piece : records.Continuations) {
         reporter.RecordFound({piece.Description, false, state.Counters});

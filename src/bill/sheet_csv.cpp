@@ -115,6 +115,10 @@ void AppendSheetField(std::string& line, std::string_view text) {
 
 std::string SheetText(std::string_view text) {
   if (IsValidUtf8(text)) return std::string(text);
+  return Windows1252Text(text);
+}
+
+std::string Windows1252Text(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 2);
   for (const char c : text) {
@@ -145,7 +149,10 @@ void BuildSheetRow(const std::vector<SheetColumn>& columns, const SheetRecord& r
     const SheetColumn& column = columns[i];
     if (column.Blank) continue;
     switch (column.Data) {
-      case SheetData::Description: AppendSheetField(line, SheetText(record.Description)); break;
+      case SheetData::Description:
+        AppendSheetField(
+            line, record.DescriptionAsBytes ? Windows1252Text(record.Description) : SheetText(record.Description));
+        break;
       case SheetData::Quantity: line += SheetNumber(record.Quantity); break;
       case SheetData::Units: AppendSheetField(line, SheetText(record.Units)); break;
       case SheetData::Value1: line += SheetNumber(record.Value1); break;

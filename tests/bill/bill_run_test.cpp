@@ -392,6 +392,22 @@ TEST_F(BillRunTest, CutTextItemsAreWarnedOfAfterTheStatistics) {
   run.Answer(RunAnswer::Yes);
   EXPECT_EQ(Run().End, BillRunEnd::Finished);
   EXPECT_TRUE(run.warnings.empty());
+  // Cut inside a character, the text stays UTF-8: its pieces are cut
+  // between characters, none ends in a broken one.
+  settings.FieldActive[1] = 1;
+  settings.TextLength = 40;
+  std::string umlauts;
+  while (umlauts.size() < TextLineReader::MaxKeptLineBytes + 1) umlauts += "\xC3\x96";
+  WriteFileBytes(request.InputPath, R12Drawing({"X" + umlauts}));
+  run = ScriptedRun{};
+  request.TextLine = {TextLineRule::Kind::Offset, testing_support::R12TextOffset, ""};
+  EXPECT_EQ(Run().End, BillRunEnd::Finished);
+  ASSERT_GT(run.records.size(), 1U);
+  for (const std::string& record : run.records) {
+    const std::string piece = record.starts_with("+ ") ? record.substr(2) : record;
+    EXPECT_TRUE(IsWideUtf8(piece)) << testing::PrintToString(piece);
+  }
+  request.TextLine = {};
   EXPECT_EQ(RunWarningsText(RunWarnings{2}), Lines("Warning ! some text items were too long and|"
                                                    "have been cut - check their quantities and|"
                                                    "units in the bill||"
@@ -667,6 +683,39 @@ TEST_F(BillRunTest, AcceptFirstTakesATextThatBeginsWithADigit) {
   EXPECT_EQ(state.TextOffset, testing_support::R12TextOffset + 2);
   ASSERT_EQ(run.records.size(), 2U);
   EXPECT_EQ(run.records[0], "1 (IMG_20160506_121212.jpg)");
+}
+
+// A text that is not UTF-8 is bytes as a whole: a piece of it that happens
+// to be valid UTF-8 is padded by bytes like the others, and a sheet reads
+// it as Windows-1252 like the others.
+TEST_F(BillRunTest, APieceOfATextThatIsNotUtf8IsBytesLikeTheRest) {
+  settings.UsePravoFormat = 0;
+  settings.OutputFileType = 1;
+  settings.TextLength = 9;
+  request.TextualField = SetTextualField(settings);
+  Drawing(
+      {"AAA\xD6"
+       "AAA \xC3\xA9\xC3\xA9\xC3\xA9"});
+  request.TextLine = {TextLineRule::Kind::Offset, testing_support::R12TextOffset, ""};
+  ASSERT_EQ(Run().End, BillRunEnd::Finished);
+  ASSERT_EQ(run.records, (std::vector<std::string>{"AAA\xD6"
+                                                   "AAA",
+                                                   "+ \xC3\xA9\xC3\xA9\xC3\xA9"}));
+  std::vector<std::string> lines;
+  const std::string bill = Bill();
+  for (std::size_t at = 0, end = 0; (end = bill.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(bill.substr(at, end - at));
+  }
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(lines[1].size(), lines[2].size()) << bill;
+
+  request.Form = BillForm{true, false};
+  ASSERT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_NE(Bill().find("\nAAA\xC3\x96"
+                        "AAA,"),
+            std::string::npos)
+      << Bill();
+  EXPECT_NE(Bill().find("\n\xC3\x83\xC2\xA9\xC3\x83\xC2\xA9\xC3\x83\xC2\xA9,"), std::string::npos) << Bill();
 }
 
 // A comma between two digits splits the number when commas become blanks:
