@@ -261,7 +261,7 @@ BatchParse ParseBatchArguments(std::span<const std::string_view> args) {
 }
 
 std::string BatchUsageText() {
-  return "Usage: kestrum-bill [OPTION]... INPUT OUTPUT\n"
+  return "Usage: kestrum-bill [OPTION]... INPUT [OUTPUT]\n"
          "  or:  kestrum-bill [OPTION]... --output-dir DIR DRAWING...\n"
          "Make the bill of materials OUTPUT from the TEXT entities of the drawing INPUT,\n"
          "or a bill in DIR for each DRAWING, named as the main window names it (the\n"
@@ -351,6 +351,15 @@ std::string BatchUsageText() {
          "  kestrum-bill --offset 12 -j 4 --output-dir bills drawings/*.dxf\n"
          "  kestrum-bill -q --stats=json --offset 12 --output-dir bills *.dxf | jq .items\n"
          "  kestrum-bill --format=sheet --offset 12 plan.dxf plan-sheet.csv\n";
+}
+
+std::vector<std::string_view> BatchFlagNames() {
+  std::vector<std::string_view> names;
+  for (const FlagRule& rule : kFlags) {
+    names.push_back(rule.Name);
+    if (!rule.ShortName.empty()) names.push_back(rule.ShortName);
+  }
+  return names;
 }
 
 std::ostream& operator<<(std::ostream& out, const BatchOptions& options) {

@@ -75,3 +75,7 @@ BatchParse ParseBatchArguments(std::span<const std::string_view> args);
 
 // The text of --help.
 std::string BatchUsageText();
+
+// Every flag the command takes, long and short names, for the check that
+// --help and the manual name them all.
+std::vector<std::string_view> BatchFlagNames();

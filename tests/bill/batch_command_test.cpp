@@ -308,7 +308,20 @@ TEST_F(BatchCommandTest, WarningLinesTheOffsetForNextTimeAndTheReadingByCode) {
 TEST_F(BatchCommandTest, HelpAndVersion) {
   Outcome help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: kestrum-bill [OPTION]... INPUT OUTPUT\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: kestrum-bill [OPTION]... INPUT [OUTPUT]\n")) << help.out;
+  // Every flag, and every value of --format and --stats, in the help text
+  // and the manual (where a dash is \-).
+  const std::vector<std::string_view> flags = BatchFlagNames();
+  std::vector<std::string> named(flags.begin(), flags.end());
+  for (const char* value : {"--format=sheet", "--format=bill", "--stats=json", "--stats=text"})
+    named.emplace_back(value);
+  const std::string manual = ReadFileBytes(std::string(KESTRUM_SOURCE_DIR) + "/man/kestrum-bill.1");
+  for (const std::string& flag : named) {
+    EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+    std::string roff;
+    for (const char c : flag) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(manual.find(roff), std::string::npos) << flag;
+  }
   EXPECT_EQ(help.err, "");
   Outcome version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
