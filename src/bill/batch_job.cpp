@@ -1,6 +1,7 @@
 #include "bill/batch_job.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -12,7 +13,6 @@
 #include "bill/batch_spool.h"
 #include "bill/batch_stats_json.h"
 #include "core/caret_form.h"
-#include "core/time_of_day_text.h"
 
 namespace {
 
@@ -112,8 +112,9 @@ std::optional<int> SpoolDrawing(const std::string& drawing, SpooledDrawing& spoo
   const bool copied = spool.CopyFrom(fd, [&ui] { return ui.StopRequested(); });
   if (!standardInput) ::close(fd);
   if (copied) return std::nullopt;
-  if (spool.ErrorNumber() == EINTR)
+  if (spool.ErrorNumber() == EINTR) {
     return say(ShownName(drawing, false) + ": stopped; no bill made", BatchBillCutShort);
+  }
   return say(ShownName(drawing, false) + ": " + std::strerror(spool.ErrorNumber()), BatchRunFailed);
 }
 

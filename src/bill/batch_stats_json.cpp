@@ -39,12 +39,12 @@ std::string IsoTimeText(std::chrono::system_clock::time_point when) {
 namespace {
 
 std::string HexBytes(std::string_view bytes) {
-  static constexpr char digits[] = "0123456789abcdef";
+  static constexpr char HexDigits[] = "0123456789abcdef";
   std::string hex;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    hex += digits[byte >> 4U];
-    hex += digits[byte & 0xFU];
+    hex += HexDigits[byte >> 4U];
+    hex += HexDigits[byte & 0xFU];
   }
   return hex;
 }
