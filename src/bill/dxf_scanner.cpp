@@ -82,8 +82,11 @@ bool DxfScanner::BeginsAsDrawingDoes() {
   // again. Writers may put comments (group code 999) first.
   constexpr int CommentsLookedAt = 64;
   constexpr std::int32_t CommentCode = 999;
+  constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";  // some editors put it before UTF-8 text
   for (int comments = 0; comments <= CommentsLookedAt && !reader_.AtEnd(); ++comments) {
-    const std::optional<std::int32_t> code = GroupCodeOf(reader_.ReadLine());
+    std::string_view line = reader_.ReadLine();
+    if (comments == 0 && line.starts_with(ByteOrderMark)) line.remove_prefix(ByteOrderMark.size());
+    const std::optional<std::int32_t> code = GroupCodeOf(line);
     if (reader_.AtEnd()) return false;
     const std::string_view value = reader_.ReadLine();
     if (code != CommentCode) return code == 0 && Trimmed(value) == "SECTION";

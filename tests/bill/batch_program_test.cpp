@@ -327,6 +327,13 @@ TEST_F(BatchProgramTest, AFileThatIsNoDrawingAndALaterReleaseAreWarnedOf) {
             std::string::npos)
       << notes.err;
 
+  // Comments and a byte order mark before the start are no sign.
+  WriteFileBytes(dir / "marked.dxf",
+                 "\xEF\xBB\xBF"
+                 "999\r\nwritten by hand\r\n" +
+                     File("plan.dxf"));
+  EXPECT_EQ(Sh("$B -q --strict --offset 12 marked.dxf marked.csv").status, 0);
+
   std::string r2000 = R12Drawing({"PUMP SET 2 No."});
   r2000.replace(r2000.find("AC1009"), 6, "AC1015");
   WriteFileBytes(dir / "r2000.dxf", r2000);
