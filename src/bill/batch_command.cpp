@@ -110,10 +110,18 @@ BatchUiShows ShowsOf(const BatchOptions& options, std::string label) {
   return {options.Verbose, !options.Quiet && options.Stats == BatchStatsForm::Text, std::move(label)};
 }
 
-void PutStatsLine(const BatchJobOutcome& outcome, std::FILE* out) {
-  if (outcome.StatsJson.empty()) return;
-  std::fprintf(out, "%s\n", outcome.StatsJson.c_str());
-  std::fflush(out);
+// The statistics of a bill on out; statistics that cannot be written are
+// an error (the status of the bill then), not a success without them.
+int PutStatsLine(const BatchJobOutcome& outcome, std::FILE* out, std::FILE* err) {
+  if (outcome.StatsJson.empty()) return outcome.Status;
+  errno = 0;
+  const bool written = std::fprintf(out, "%s\n", outcome.StatsJson.c_str()) >= 0;
+  if (std::fflush(out) == 0 && written) return outcome.Status;
+  const int errorNumber = errno != 0 ? errno : EIO;
+  std::clearerr(out);
+  SayLine(err, std::string(out == stderr ? "standard error" : "standard output") +
+                   ": the statistics were not written: " + std::strerror(errorNumber));
+  return WorseStatus(outcome.Status, BatchRunFailed);
 }
 
 // Standard input or output as a regular file that is also the other name:
@@ -160,8 +168,7 @@ int RunSingleBill(const BatchOptions& options, const BatchRunSetup& setup, const
   ui.CatchInterrupt();
   BatchJobOutcome outcome = RunBatchJob({options.Input, options.Output, false, {}}, setup, ui, streams.Err);
   // Nothing but the bill on standard output when the bill goes there.
-  PutStatsLine(outcome, options.Output == StandardStreamName ? streams.Err : streams.Out);
-  return outcome.Status;
+  return PutStatsLine(outcome, options.Output == StandardStreamName ? streams.Err : streams.Out, streams.Err);
 }
 
 // The jobs of the folder form: each drawing's bill in the folder by the
@@ -267,8 +274,7 @@ int RunFolderBills(const BatchOptions& options, const BatchRunSetup& setup, cons
       ui.EnableProgress(streams.ErrIsTerminal && !options.Quiet);
       BatchJobOutcome outcome = RunBatchJob(job, setup, ui, streams.Err);
       std::fflush(streams.Err);
-      PutStatsLine(outcome, streams.Out);
-      status = WorseStatus(status, outcome.Status);
+      status = WorseStatus(status, PutStatsLine(outcome, streams.Out, streams.Err));
     }
     return status;
   }
@@ -306,8 +312,7 @@ int RunFolderBills(const BatchOptions& options, const BatchRunSetup& setup, cons
       }
       std::fwrite(shown.Messages.data(), 1, shown.Messages.size(), streams.Err);
       std::fflush(streams.Err);
-      PutStatsLine(shown.Outcome, streams.Out);
-      status = WorseStatus(status, shown.Outcome.Status);
+      status = WorseStatus(status, PutStatsLine(shown.Outcome, streams.Out, streams.Err));
     }
   }
   return status;

@@ -1,6 +1,7 @@
 #include "bill/batch_job.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -12,20 +13,21 @@
 #include "bill/batch_stats_json.h"
 #include "core/caret_form.h"
 #include "core/replacement_file.h"
-#include "core/time_of_day_text.h"
 #include "print/file_helpers.h"
 
 namespace {
 
 constexpr const char* kStandardOutputPath = "/proc/self/fd/1";
 
-// Of a run that ended: the command's line about it and the bill's status.
+// Of a run that ended: the command's line about it (kept in said) and the
+// bill's status.
 int StatusOfRun(const BillRunResult& result, const BillRunState& state, const BillRunRequest& request,
-                const BatchJob& job, std::FILE* err) {
+                const BatchJob& job, std::FILE* err, std::string& saidLine) {
   const std::string drawing = ShownName(job.Drawing, false);
   const std::string bill = ShownName(job.Bill, true);
   auto said = [&](const std::string& name, const std::string& what, int status) {
-    SayLine(err, name + ": " + what);
+    saidLine = name + ": " + what;
+    SayLine(err, saidLine);
     return status;
   };
   auto systemFailure = [&] {
@@ -45,7 +47,7 @@ int StatusOfRun(const BillRunResult& result, const BillRunState& state, const Bi
           BatchBillCutShort);
     case BillRunEnd::AlreadyRunning:
     case BillRunEnd::WarningDeclined:
-    case BillRunEnd::ScannerEnded: return said(drawing, "no bill made", BatchRunFailed);
+    case BillRunEnd::ScannerEnded: return said(drawing, result.Reason + "; no bill made", BatchRunFailed);
     case BillRunEnd::FileError:
     case BillRunEnd::MakingError:
       if (!state.FailedFile.empty() && !state.FailedBecause.empty()) return systemFailure();
@@ -54,31 +56,32 @@ int StatusOfRun(const BillRunResult& result, const BillRunState& state, const Bi
   return BatchRunFailed;
 }
 
-// Copies a drawing that can be read only once; the status when that failed.
-std::optional<int> SpoolDrawing(const std::string& drawing, SpooledDrawing& spool, BatchUi& ui, std::FILE* err) {
+// Copies a drawing that can be read only once; the status when that
+// failed, its line kept in said.
+std::optional<int> SpoolDrawing(const std::string& drawing, SpooledDrawing& spool, BatchUi& ui, std::FILE* err,
+                                std::string& said) {
+  auto say = [&](const std::string& line, int status) {
+    said = line;
+    SayLine(err, line);
+    return status;
+  };
   const bool standardInput = drawing == StandardStreamName;
   // Without a wait in the open: a FIFO that nobody writes yet is waited for
   // in the copy, where a stop request ends the wait.
   const int fd = standardInput ? STDIN_FILENO : ::open(drawing.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    SayLine(err, drawing + ": " + std::strerror(errno));
-    return BatchRunFailed;
-  }
+  if (fd < 0) return say(drawing + ": " + std::strerror(errno), BatchRunFailed);
   const bool copied = spool.CopyFrom(fd, [&ui] { return ui.StopRequested(); });
   if (!standardInput) ::close(fd);
   if (copied) return std::nullopt;
   const std::string shown = ShownName(drawing, false);
   if (spool.ErrorNumber() == EINTR) {
-    SayLine(err, shown + ": stopped; no bill made");
-    return BatchBillCutShort;
+    return say(shown + ": stopped; no bill made", BatchBillCutShort);
   }
-  if (spool.TemporaryFailed()) {
-    SayLine(err,
-            SpooledDrawing::FolderShown() + ": cannot copy " + shown + " there: " + std::strerror(spool.ErrorNumber()));
-  } else {
-    SayLine(err, shown + ": " + std::strerror(spool.ErrorNumber()));
-  }
-  return BatchRunFailed;
+  if (spool.TemporaryFailed())
+    return say(
+        SpooledDrawing::FolderShown() + ": cannot copy " + shown + " there: " + std::strerror(spool.ErrorNumber()),
+        BatchRunFailed);
+  return say(shown + ": " + std::strerror(spool.ErrorNumber()), BatchRunFailed);
 }
 
 }  // namespace
@@ -112,27 +115,30 @@ std::string ShownName(const std::string& name, bool isOutput) {
 BatchJobOutcome RunBatchJob(const BatchJob& job, const BatchRunSetup& setup, BatchUi& ui, std::FILE* err) {
   const BatchOptions& options = *setup.Options;
   BillRunState state;
-  std::string endTime;
+  std::string said;       // the command's line about how the bill ended, if any
+  bool billLeft = false;  // a bill (complete or not) is there under the bill's name
   auto finish = [&](int status) {
     BatchJobOutcome outcome{status, {}};
     if (options.Stats == BatchStatsForm::Json) {
-      outcome.StatsJson =
-          RunStatsJson(state, {ShownName(job.Drawing, false), ShownName(job.Bill, true), status, endTime});
+      const std::string bill = ShownName(job.Bill, true);
+      outcome.StatsJson = RunStatsJson(
+          state, {ShownName(job.Drawing, false), billLeft ? std::optional<std::string_view>(bill) : std::nullopt,
+                  status, status == BatchBillFinished || status == BatchWarned ? std::string_view() : said,
+                  std::chrono::system_clock::now()});
     }
     return outcome;
   };
-  auto failed = [&](const std::string& name, int errorNumber) {
-    SayLine(err, name + ": " + std::strerror(errorNumber));
-    return finish(BatchRunFailed);
+  auto sayAndFinish = [&](const std::string& line, int status) {
+    said = line;
+    SayLine(err, line);
+    return finish(status);
   };
-  if (!job.Refusal.empty()) {
-    SayLine(err, job.Drawing + ": " + job.Refusal);
-    return finish(BatchRunFailed);
-  }
-  if (ui.StopRequested()) {
-    SayLine(err, job.Drawing + ": stopped; no bill made");
-    return finish(BatchBillCutShort);
-  }
+  auto failed = [&](const std::string& name, int errorNumber) {
+    billLeft = false;
+    return sayAndFinish(name + ": " + std::strerror(errorNumber), BatchRunFailed);
+  };
+  if (!job.Refusal.empty()) return sayAndFinish(job.Drawing + ": " + job.Refusal, BatchRunFailed);
+  if (ui.StopRequested()) return sayAndFinish(job.Drawing + ": stopped; no bill made", BatchBillCutShort);
 
   BillRunRequest request;
   request.Settings = setup.Settings;
@@ -142,7 +148,7 @@ BatchJobOutcome RunBatchJob(const BatchJob& job, const BatchRunSetup& setup, Bat
   request.InputPath = job.Drawing;
   SpooledDrawing spool;
   if (NeedsSpooling(job.Drawing)) {
-    if (const auto status = SpoolDrawing(job.Drawing, spool, ui, err)) return finish(*status);
+    if (const auto status = SpoolDrawing(job.Drawing, spool, ui, err, said)) return finish(*status);
     request.InputPath = spool.Path();
   }
 
@@ -167,18 +173,20 @@ BatchJobOutcome RunBatchJob(const BatchJob& job, const BatchRunSetup& setup, Bat
   ui.ClearProgress();
   const bool billMade = result.End == BillRunEnd::Finished || result.End == BillRunEnd::LimitReached;
   // So that a script can make the same bill again without the question.
-  if (billMade && !options.Quiet &&
-      (options.Choice == TextLineChoice::Ask || options.Choice == TextLineChoice::AcceptText)) {
+  if (billMade && !options.Quiet && options.Choice != TextLineChoice::Offset &&
+      options.Choice != TextLineChoice::ByCode) {
     const std::string offset = std::to_string(state.TextOffset);
     SayLine(err, (job.Replace ? job.Drawing + ": " : "") + "text line: offset " + offset + "; next time use --offset " +
                      offset);
   }
-  if (!state.StartTime.empty()) endTime = TimeOfDayText();
-  int status = StatusOfRun(result, state, request, job, err);
+  int status = StatusOfRun(result, state, request, job, err, said);
   if (status == BatchBillFinished && options.Strict && (ui.Warnings() != warningsBefore || setup.SettingsWarned)) {
     status = BatchWarned;
   }
   const bool complete = status == BatchBillFinished || status == BatchWarned || result.End == BillRunEnd::LimitReached;
+  // In the folder form only a complete bill is kept; else what was opened
+  // stays, whole or not.
+  billLeft = job.Replace ? complete : result.BillOpened;
   if (job.Replace && complete && !temporary.KeepAs(job.Bill)) return failed(job.Bill, errno);
   return finish(status);
 }

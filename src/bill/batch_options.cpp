@@ -18,7 +18,8 @@ std::optional<std::int64_t> WholeNumber(std::string_view text, std::int64_t low,
 
 // What the flags have set so far beyond the options themselves.
 struct ParseTally {
-  int Choices = 0;  // --offset, --accept, --accept-first given
+  bool CrLf = false;  // --crlf given
+  bool Jobs = false;  // -j given
 };
 
 // One flag: its names, whether it takes a value, and what it does; Apply
@@ -60,31 +61,27 @@ const FlagRule kFlags[] = {
        return {};
      }},
     {"--offset", "", true,
-     [](BatchOptions& o, std::string_view v, ParseTally& tally) -> std::string {
+     [](BatchOptions& o, std::string_view v, ParseTally&) -> std::string {
        auto n = WholeNumber(v, 1, std::numeric_limits<std::int32_t>::max());
        if (!n) return "--offset must be a whole number of 1 or more: " + std::string(v);
        o.Choice = TextLineChoice::Offset;
        o.TextOffset = static_cast<std::int32_t>(*n);
-       ++tally.Choices;
        return {};
      }},
     {"--accept", "", true,
-     [](BatchOptions& o, std::string_view v, ParseTally& tally) -> std::string {
+     [](BatchOptions& o, std::string_view v, ParseTally&) -> std::string {
        o.Choice = TextLineChoice::AcceptText;
        o.AcceptText = v;
-       ++tally.Choices;
        return {};
      }},
     {"--accept-first", "", false,
-     [](BatchOptions& o, std::string_view, ParseTally& tally) -> std::string {
+     [](BatchOptions& o, std::string_view, ParseTally&) -> std::string {
        o.Choice = TextLineChoice::AcceptFirst;
-       ++tally.Choices;
        return {};
      }},
     {"--by-code", "", false,
-     [](BatchOptions& o, std::string_view, ParseTally& tally) -> std::string {
+     [](BatchOptions& o, std::string_view, ParseTally&) -> std::string {
        o.Choice = TextLineChoice::ByCode;
-       ++tally.Choices;
        return {};
      }},
     {"--blocks", "", false,
@@ -99,8 +96,9 @@ const FlagRule kFlags[] = {
        return {};
      }},
     {"--crlf", "", false,
-     [](BatchOptions& o, std::string_view, ParseTally&) -> std::string {
+     [](BatchOptions& o, std::string_view, ParseTally& tally) -> std::string {
        o.Form.SheetCrLf = true;
+       tally.CrLf = true;
        return {};
      }},
     {"--stats", "", true,
@@ -116,10 +114,11 @@ const FlagRule kFlags[] = {
        return {};
      }},
     {"--jobs", "-j", true,
-     [](BatchOptions& o, std::string_view v, ParseTally&) -> std::string {
+     [](BatchOptions& o, std::string_view v, ParseTally& tally) -> std::string {
        auto n = WholeNumber(v, 1, kMostWorkers);
        if (!n) return "-j must be a whole number from 1 to " + std::to_string(kMostWorkers) + ": " + std::string(v);
        o.Workers = static_cast<std::int32_t>(*n);
+       tally.Jobs = true;
        return {};
      }},
     {"--quiet", "-q", false,
@@ -156,10 +155,26 @@ const FlagRule* FindFlag(std::string_view name) {
   return nullptr;
 }
 
+// Applies rule, named flag, with its value (or the next argument, which it
+// then takes).
+std::string ApplyFlag(const FlagRule& rule, std::string_view flag, std::optional<std::string_view> value,
+                      std::span<const std::string_view> args, std::size_t& i, BatchOptions& o, ParseTally& tally) {
+  if (rule.TakesValue) {
+    if (!value) {
+      if (i + 1 >= args.size()) return std::string(flag) + " needs a value";
+      value = args[++i];
+    }
+  } else if (value) {
+    return std::string(flag) + " takes no value";
+  }
+  return rule.Apply(o, value.value_or(""), tally);
+}
+
 // The checks of the whole line, once every argument is read.
 std::string CheckWholeLine(BatchOptions& o, const ParseTally& tally, std::vector<std::string>& operands) {
-  if (tally.Choices > 1) return "--offset, --accept, --accept-first and --by-code exclude each other";
   if (o.Blocks && o.Choice != TextLineChoice::ByCode) return "--blocks needs --by-code";
+  if (tally.CrLf && !o.Form.Sheet) return "--crlf needs --format=sheet";
+  if (tally.Jobs && o.OutputDir.empty()) return "-j needs --output-dir";
   const bool chosen = o.Choice != TextLineChoice::Ask;
   for (const std::string& name : operands) {
     if (name.empty()) return "a file name is empty";
@@ -176,9 +191,10 @@ std::string CheckWholeLine(BatchOptions& o, const ParseTally& tally, std::vector
     return {};
   }
   if (operands.size() > 2) return "too many file names: " + operands[2];
-  if (operands.size() < 2) return operands.empty() ? "no input drawing and output bill named" : "no output bill named";
+  if (operands.empty()) return "no input drawing named";
   o.Input = operands[0];
-  o.Output = operands[1];
+  // As a filter: no OUTPUT is standard output.
+  o.Output = operands.size() == 2 ? operands[1] : std::string(StandardStreamName);
   if (o.Input == StandardStreamName && !chosen) {
     return "the drawing comes from standard input, so the text line cannot be asked for; "
            "give --offset N, --accept TEXT, --accept-first or --by-code";
@@ -208,26 +224,32 @@ BatchParse ParseBatchArguments(std::span<const std::string_view> args) {
       flagsEnded = true;
       continue;
     }
-    std::string_view flag = arg;
-    std::optional<std::string_view> value;
-    if (auto eq = arg.find('='); eq != std::string_view::npos && arg.starts_with("--")) {
-      flag = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-    } else if (arg.starts_with("-j") && arg.size() > 2) {
-      flag = arg.substr(0, 2);
-      value = arg.substr(2);
-    }
-    const FlagRule* rule = FindFlag(flag);
-    if (rule == nullptr) return fail("unknown option " + std::string(arg));
-    if (rule->TakesValue) {
-      if (!value) {
-        if (i + 1 >= args.size()) return fail(std::string(flag) + " needs a value");
-        value = args[++i];
+    // Short flags run together as the usual tools take them (-qv, -j4,
+    // -qj4): each letter a flag, and the rest of the word the value of the
+    // first that takes one.
+    const bool shortFlags = !arg.starts_with("--");
+    for (std::size_t at = 1; at < arg.size();) {
+      std::string_view flag = arg;
+      std::optional<std::string_view> value;
+      if (shortFlags) {
+        flag = arg.substr(at, 1);
+        const std::string name = "-" + std::string(flag);
+        const FlagRule* rule = FindFlag(name);
+        if (rule == nullptr) return fail("unknown option " + (arg.size() > 2 ? name + " in " : "") + std::string(arg));
+        if (rule->TakesValue && at + 1 < arg.size()) value = arg.substr(at + 1);
+        at = rule->TakesValue ? arg.size() : at + 1;
+        if (std::string error = ApplyFlag(*rule, name, value, args, i, o, tally); !error.empty()) return fail(error);
+        continue;
       }
-    } else if (value) {
-      return fail(std::string(flag) + " takes no value");
+      if (auto eq = arg.find('='); eq != std::string_view::npos) {
+        flag = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+      }
+      at = arg.size();
+      const FlagRule* rule = FindFlag(flag);
+      if (rule == nullptr) return fail("unknown option " + std::string(arg));
+      if (std::string error = ApplyFlag(*rule, flag, value, args, i, o, tally); !error.empty()) return fail(error);
     }
-    if (std::string error = rule->Apply(o, value.value_or(""), tally); !error.empty()) return fail(error);
   }
   if (o.Help || o.Version) {
     if (!operands.empty()) o.Input = operands[0];
@@ -239,7 +261,7 @@ BatchParse ParseBatchArguments(std::span<const std::string_view> args) {
 }
 
 std::string BatchUsageText() {
-  return "Usage: kestrum-bill [OPTION]... INPUT OUTPUT\n"
+  return "Usage: kestrum-bill [OPTION]... INPUT [OUTPUT]\n"
          "  or:  kestrum-bill [OPTION]... --output-dir DIR DRAWING...\n"
          "Make the bill of materials OUTPUT from the TEXT entities of the drawing INPUT,\n"
          "or a bill in DIR for each DRAWING, named as the main window names it (the\n"
@@ -247,8 +269,9 @@ std::string BatchUsageText() {
          "\n"
          "INPUT - reads the drawing from standard input; it is copied to a temporary\n"
          "file in $TMPDIR (or /tmp) first, as is a drawing on a pipe, and that file is\n"
-         "gone when the command ends, also on Ctrl-C. OUTPUT - writes the bill to\n"
-         "standard output, and nothing else goes there.\n"
+         "gone when the command ends, also on Ctrl-C. OUTPUT - (or no OUTPUT) writes\n"
+         "the bill to standard output, and nothing else goes there. Short flags may\n"
+         "run together (-qv); of a flag given twice the last counts.\n"
          "\n"
          "Settings:\n"
          "  --ini FILE          read the settings from FILE (default: kestrum.ini of the\n"
@@ -265,24 +288,34 @@ std::string BatchUsageText() {
          "  --format=sheet      a CSV for spreadsheets and databases: UTF-8, a header\n"
          "                      row of the layout's fields, no \"Kestrum\" record,\n"
          "                      numbers without blanks, quotes only where needed\n"
-         "  --crlf              end the lines of a sheet with CR LF (default LF)\n"
+         "  --format=bill       the bill as the Make Bill dialog makes it (default)\n"
+         "  --crlf              with --format=sheet: end its lines with CR LF\n"
+         "                      (default LF)\n"
          "\n"
          "The text line (without one of these, the question is asked on the terminal;\n"
-         "--output-dir and INPUT - need one):\n"
+         "--output-dir and INPUT - need one; of several, the last counts):\n"
          "  --offset N          the text is N lines after each TEXT marker line\n"
          "  --accept TEXT       accept the first candidate line that equals TEXT\n"
-         "  --accept-first      accept the first candidate line that follows a group\n"
-         "                      code 1 line (a TEXT string), not the first of any kind\n"
-         "                      (mostly a handle or a layer name)\n"
+         "  --accept-first      take the first line after a TEXT marker that follows a\n"
+         "                      group code 1 line (a TEXT string), whatever it begins\n"
+         "                      with, not the first candidate of any kind (mostly a\n"
+         "                      handle or a layer name)\n"
          "  --by-code           no text line: read each TEXT entity of the ENTITIES\n"
          "                      section as group-code/value pairs and take its group\n"
          "                      code 1 value, wherever the writer put it (MTEXT and\n"
-         "                      ATTRIB are not read); the bill is made the same way\n"
+         "                      ATTRIB are not read); the bill is made the same way;\n"
+         "                      after a line that is no group code, reading goes on\n"
+         "                      at the next entity\n"
          "  --blocks            with --by-code: the TEXT of the BLOCKS section too\n"
          "\n"
-         "After a bill made with the question or --accept, the offset used is shown\n"
-         "for --offset next time. Text items whose bill lines may be wrong (not at the\n"
-         "verified line, a comma between digits) get a warning line each.\n"
+         "After a bill made with the question, --accept or --accept-first, the offset\n"
+         "used is shown for --offset next time. Warnings: each text item whose line\n"
+         "before is not group code 1 (not a TEXT's string) or that holds a comma\n"
+         "between digits, a TEXT lost so (its line \"0.0\"), a damaged line with\n"
+         "--by-code, a file that does not begin as a DXF drawing (0, SECTION), a\n"
+         "release other than AC1006 and AC1009 without --by-code, an offset past 22,\n"
+         "texts cut at 1 MiB, values without removal, a settings file that fell back\n"
+         "to the defaults.\n"
          "\n"
          "Many drawings:\n"
          "  --output-dir DIR    a bill in DIR for each DRAWING; a drawing that fails is\n"
@@ -295,10 +328,12 @@ std::string BatchUsageText() {
          "                      errors and warnings still go to standard error\n"
          "  --stats=json        the statistics as one JSON object per drawing, on\n"
          "                      standard output (standard error when the bill goes to\n"
-         "                      standard output), instead of the Statistics text\n"
+         "                      standard output), instead of the Statistics text;\n"
+         "                      one that cannot be written is an error\n"
+         "  --stats=text        the Statistics text on standard error (default)\n"
          "  --verbose, -v       the texts of the run's error boxes too\n"
          "  --strict            warnings make the exit status 4\n"
-         "  --help              show this text and exit\n"
+         "  --help, -h          show this text and exit\n"
          "  --version           show the version and exit\n"
          "\n"
          "Ctrl-C, SIGTERM and SIGHUP stop the run (a second one ends the command at\n"
@@ -316,6 +351,15 @@ std::string BatchUsageText() {
          "  kestrum-bill --offset 12 -j 4 --output-dir bills drawings/*.dxf\n"
          "  kestrum-bill -q --stats=json --offset 12 --output-dir bills *.dxf | jq .items\n"
          "  kestrum-bill --format=sheet --offset 12 plan.dxf plan-sheet.csv\n";
+}
+
+std::vector<std::string_view> BatchFlagNames() {
+  std::vector<std::string_view> names;
+  for (const FlagRule& rule : kFlags) {
+    names.push_back(rule.Name);
+    if (!rule.ShortName.empty()) names.push_back(rule.ShortName);
+  }
+  return names;
 }
 
 std::ostream& operator<<(std::ostream& out, const BatchOptions& options) {

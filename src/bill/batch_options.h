@@ -64,12 +64,18 @@ struct BatchParse {
 };
 
 // Reads the arguments after the program name. Values may follow their flag
-// as the next argument or after "=" (--offset=12, and -j4); "--" ends the
-// flags. Of the pairs (--pravo, --no-pravo) and the like the last one given
-// counts; --offset, --accept, --accept-first and --by-code exclude each
-// other, --blocks needs --by-code, and the folder form and standard input as
-// the drawing need one of them. --help and --version need nothing else.
+// as the next argument or after "=" (--offset=12, and -j4); short flags may
+// run together (-qv); "--" ends the flags. Of a flag given twice, and of the
+// pairs (--pravo, --no-pravo) and the text-line flags (--offset, --accept,
+// --accept-first, --by-code), the last one given counts. --blocks needs
+// --by-code, --crlf --format=sheet and -j --output-dir; the folder form and
+// standard input as the drawing need a text-line flag. Without OUTPUT the
+// bill goes to standard output. --help and --version need nothing else.
 BatchParse ParseBatchArguments(std::span<const std::string_view> args);
 
 // The text of --help.
 std::string BatchUsageText();
+
+// Every flag the command takes, long and short names, for the check that
+// --help and the manual name them all.
+std::vector<std::string_view> BatchFlagNames();

@@ -2,6 +2,9 @@
 
 #include <csignal>
 #include <cstring>
+#include <string>
+
+#include "bill/dxf_scanner.h"
 
 namespace {
 
@@ -80,8 +83,27 @@ void BatchUi::LinesRead(const BillRunProgress& progress) {
 
 RunAnswer BatchUi::ShowBox(const RunBox& box) {
   const bool question = box.Buttons != RunButtons::OK;
-  const bool errorBox = box.Title == "File Error" || box.Title == "Error" || box.Title == "User Cancelled";
-  if (!question && (box.Title == "Warning !" || box.Title == "Invalid Text")) ++warnings_;
+  // The command's own line says what these say, in words for a script.
+  const bool errorBox = box.Title == "File Error" || box.Title == "Error" || box.Title == "User Cancelled" ||
+                        box.Title == "Invalid File" || box.Title == "Search Error";
+  if (!question && (box.Title == "Warning !" || box.Title == "Invalid Text")) {
+    // A question the user answered beforehand: what was done, not a
+    // question nobody waits for.
+    ++warnings_;
+    ClearProgress();
+    const std::string what =
+        box.Title == "Invalid Text"
+            ? "kept the text line at offset " + std::to_string(box.Figure) + " from its marker, past the plain " +
+                  std::to_string(LargestPlainTextOffset) + " lines: it may not be the text"
+            : std::string(
+                  "values are taken from the texts while they are not removed from them, so the results "
+                  "may be unexpected; went on");
+    const std::string place = drawingName_.empty() ? std::string() : CaretForm(drawingName_) + ": ";
+    std::fprintf(err_, "%s: warning: %s%s\n", BatchProgramName, place.c_str(), what.c_str());
+    if (shows_.ErrorBoxes) std::fputs(BoxAsText(box.Title, box.Text).c_str(), err_);
+    std::fflush(err_);
+    return RunAnswer::OK;
+  }
   if (!question && ((errorBox && !shows_.ErrorBoxes) || (box.Title == "Statistics" && !shows_.Statistics))) {
     return RunAnswer::OK;
   }
@@ -101,21 +123,51 @@ void BatchUi::ShowWarnings(const RunWarnings& warnings) {
   ++warnings_;
   if (warnings.CutTextItems != 0) {
     const std::string label = shows_.Label.empty() ? std::string() : shows_.Label + ": ";
+    const bool one = warnings.CutTextItems == 1;
     std::fprintf(err_,
-                 "%s: %swarning: %d text items were longer than 1 MiB and were cut; a quantity or unit after the "
-                 "cut is missing from the bill\n",
-                 BatchProgramName, label.c_str(), warnings.CutTextItems);
+                 "%s: %swarning: %d text %s longer than 1 MiB and %s cut; a quantity or unit after the cut is "
+                 "missing from the bill\n",
+                 BatchProgramName, label.c_str(), warnings.CutTextItems, one ? "item was" : "items were",
+                 one ? "was" : "were");
   }
   std::fflush(err_);
 }
 
 void BatchUi::WarnItem(const ItemWarning& warning) {
   ClearProgress();
-  const char* what = warning.Kind == ItemWarningKind::NotAtVerifiedLine
-                         ? "text not at the verified line, its bill line may be wrong"
-                         : "a comma between digits, its quantity or values may be wrong";
-  std::fprintf(err_, "%s: warning: %s:%lld: %s: \"%s\"\n", BatchProgramName, CaretForm(drawingName_).c_str(),
-               static_cast<long long>(warning.LineNumber), what, CaretForm(warning.Text).c_str());
+  ++warnings_;
+  const char* what = "";
+  switch (warning.Kind) {
+    case ItemWarningKind::NotAtVerifiedLine: what = "text not at the verified line, its bill line may be wrong"; break;
+    case ItemWarningKind::CommaBetweenDigits:
+      what = "a comma between digits, its quantity or values may be wrong";
+      break;
+    case ItemWarningKind::LostText: what = "a TEXT not at the verified line gave no bill line"; break;
+    case ItemWarningKind::PassedText:
+      what = "a TEXT within the text line's offset of the one before gave no bill line";
+      break;
+    case ItemWarningKind::TextPastEnd: what = "the file ends before the text line of the last TEXT"; break;
+    case ItemWarningKind::VerifiedLineNotAString:
+      what =
+          "the text line of the first TEXT does not follow group code 1, so it is not a TEXT's string; "
+          "--by-code finds the strings wherever they lie";
+      break;
+    case ItemWarningKind::DamagedLine:
+      what = "not a group code, the drawing is damaged; reading goes on at the next entity";
+      break;
+    case ItemWarningKind::NotADrawingStart:
+      what = "the file does not begin as a DXF drawing does (a group code 0 line, then SECTION)";
+      break;
+    case ItemWarningKind::ReleaseNotPlain:
+      what = "a release that the reading by offset was not made for (AC1006, AC1009); --by-code reads it";
+      break;
+  }
+  std::string line = std::string(BatchProgramName) + ": warning: " + CaretForm(drawingName_) + ":" +
+                     std::to_string(warning.LineNumber) + ": " + what;
+  if (warning.Kind != ItemWarningKind::NotADrawingStart && warning.Kind != ItemWarningKind::TextPastEnd) {
+    line += ": \"" + CaretForm(warning.Text) + "\"";
+  }
+  std::fprintf(err_, "%s\n", line.c_str());
 }
 
 RunAnswer BatchUi::Ask(std::string_view prompt, RunButtons buttons) {

@@ -7,6 +7,7 @@
 
 #include "bill/dxf_group_code.h"
 #include "bill/dxf_scanner.h"
+#include "bill/text_width.h"
 #include "core/globals.h"
 #include "core/number_text.h"
 #include "core/time_of_day_text.h"
@@ -77,13 +78,25 @@ std::string RunWarningsText(const RunWarnings& warnings) {
 std::string CheckBillText(const RunWarnings& warnings) {
   std::string text = std::string("Warning ! the bill lines of some text items") + LineBreak +
                      "may be wrong - check them in the bill" + LineBreak;
-  if (warnings.MisplacedTextItems != 0) {
+  if (warnings.VerifiedLineNotAString) {
     text += LineBreak;
-    text += "Items not at the verified line :" + CountText(warnings.MisplacedTextItems);
+    text += "The verified line is not after group code 1";
   }
-  if (warnings.SplitNumberItems != 0) {
+  auto count = [&text](std::string_view label, std::int32_t n) {
+    if (n == 0) return;
     text += LineBreak;
-    text += "Items with a comma in a number :" + CountText(warnings.SplitNumberItems);
+    text += label;
+    text += CountText(n);
+  };
+  count("Items not at the verified line :", warnings.MisplacedTextItems);
+  count("Texts lost at another line     :", warnings.LostTextItems);
+  count("Damaged drawing lines          :", warnings.DamagedLines);
+  count("Items with a comma in a number :", warnings.SplitNumberItems);
+  if (!warnings.FirstLines.empty()) {
+    text += LineBreak;
+    text += LineBreak;
+    text += "First at lines  :";
+    for (const std::int64_t line : warnings.FirstLines) text += " " + std::to_string(line);
   }
   return text;
 }
@@ -162,16 +175,18 @@ ScanResult ChooseTextLine(DxfScanner& scanner, const TextLineRule& rule, BillRun
     case TextLineRule::Kind::Ask: return scanner.VerifyTextLine();
     case TextLineRule::Kind::Offset:
       if (rule.Offset > LargestPlainTextOffset) {
-        reporter.ShowBox({"Invalid Text", InvalidTextMessage(), RunButtons::OK});
+        reporter.ShowBox({"Invalid Text", InvalidTextMessage(), RunButtons::OK, rule.Offset});
       }
       return scanner.AcceptTextOffset(rule.Offset);
     case TextLineRule::Kind::AcceptText:
+      return scanner.VerifyTextLine(
+          [&rule](std::string_view candidate, std::optional<std::int32_t>) { return candidate == rule.Text; });
     case TextLineRule::Kind::AcceptFirst:
-      return scanner.VerifyTextLine([&rule](std::string_view candidate, std::optional<std::int32_t> codeBefore) {
-        // The first candidate of any kind is mostly a handle or a layer name.
-        if (rule.How == TextLineRule::Kind::AcceptFirst) return codeBefore == TextStringCode;
-        return candidate == rule.Text;
-      });
+      // The first line after a TEXT's string code, whatever it begins with
+      // (a text "1 PUMP" is no candidate of the question): there is no one
+      // to ask, and the first candidate of any kind is mostly a handle or a
+      // layer name.
+      return scanner.VerifyTextLine([](std::string_view, std::optional<std::int32_t>) { return true; }, true);
     case TextLineRule::Kind::ByCode: return ScanResult::NotFound;  // no text line to choose
   }
   return ScanResult::NotFound;
@@ -188,16 +203,73 @@ class RunningFlag {
   bool& running_;
 };
 
+// Why the scanner ended the run, in words for a script's user: the boxes
+// speak to the user of a window, who has verified a line.
+std::string ScannerEndReason(ScanResult step, bool markerFound, const TextLineRule& rule, const DxfScanner& scanner) {
+  if (!markerFound) {
+    if (!scanner.TextOnlyInBlocks()) return "no TEXT entity found";
+    return rule.How == TextLineRule::Kind::ByCode
+               ? "its TEXT entities are only in BLOCKS; give --blocks too"
+               : "its TEXT entities are only in BLOCKS, which the reading by offset does not reach; give --by-code "
+                 "--blocks";
+  }
+  switch (step) {
+    case ScanResult::Cancelled: return "the question was cancelled";
+    case ScanResult::Declined: return "the text line at a large offset was declined";
+    default: break;
+  }
+  switch (rule.How) {
+    case TextLineRule::Kind::AcceptText: return "no candidate line after a TEXT marker is \"" + rule.Text + "\"";
+    case TextLineRule::Kind::AcceptFirst: return "no line after a TEXT marker follows a group code 1 line";
+    default: return "no text line was accepted";
+  }
+}
+
+// Counts a finding of the kinds RunWarnings counts, keeps its line among
+// the first few, and reports it.
+void Doubt(const ItemWarning& warning, RunWarnings& warnings, BillRunReporter& reporter) {
+  switch (warning.Kind) {
+    case ItemWarningKind::NotAtVerifiedLine: ++warnings.MisplacedTextItems; break;
+    case ItemWarningKind::CommaBetweenDigits: ++warnings.SplitNumberItems; break;
+    case ItemWarningKind::LostText:
+    case ItemWarningKind::PassedText:
+    case ItemWarningKind::TextPastEnd: ++warnings.LostTextItems; break;
+    case ItemWarningKind::DamagedLine: ++warnings.DamagedLines; break;
+    case ItemWarningKind::VerifiedLineNotAString: warnings.VerifiedLineNotAString = true; break;
+    case ItemWarningKind::NotADrawingStart:
+    case ItemWarningKind::ReleaseNotPlain: break;
+  }
+  // The verified line is also the first item, named with it.
+  if (warning.Kind != ItemWarningKind::VerifiedLineNotAString &&
+      warnings.FirstLines.size() < RunWarnings::FirstLinesKept) {
+    warnings.FirstLines.push_back(warning.LineNumber);
+  }
+  reporter.WarnItem(warning);
+}
+
 // Items whose bill lines may be wrong are counted and reported; their bill
 // stays as it is.
 void NoteDoubts(const RawTextItem& item, RunWarnings& warnings, BillRunReporter& reporter) {
-  if (item.NotAtVerifiedLine) {
-    ++warnings.MisplacedTextItems;
-    reporter.WarnItem({ItemWarningKind::NotAtVerifiedLine, item.LineNumber, item.Text});
-  }
+  if (item.NotAtVerifiedLine)
+    Doubt({ItemWarningKind::NotAtVerifiedLine, item.LineNumber, item.Text}, warnings, reporter);
   if (HasCommaBetweenDigits(item.Text)) {
-    ++warnings.SplitNumberItems;
-    reporter.WarnItem({ItemWarningKind::CommaBetweenDigits, item.LineNumber, item.Text});
+    Doubt({ItemWarningKind::CommaBetweenDigits, item.LineNumber, item.Text}, warnings, reporter);
+  }
+}
+
+// What the scanner noted since it was last asked.
+void ReportScanNotes(DxfScanner& scanner, RunWarnings& warnings, BillRunReporter& reporter) {
+  for (const ScanNote& note : scanner.Notes()) Doubt({note.Kind, note.LineNumber, note.Text}, warnings, reporter);
+  scanner.ClearNotes();
+}
+
+// Of the drawing as a whole, before its items: a file that does not begin
+// as a drawing does, and a release the line-by-line reading was not made
+// for. Only a reporter that speaks of them shows them.
+void NoteDrawingDoubts(const DxfScanner& scanner, bool byCode, BillRunReporter& reporter) {
+  if (!scanner.BeginsAsDrawing) reporter.WarnItem({ItemWarningKind::NotADrawingStart, 1, {}});
+  if (!byCode && !scanner.ReleaseValue.empty() && scanner.VersionLabel == "AutoCAD - Unknown Version") {
+    reporter.WarnItem({ItemWarningKind::ReleaseNotPlain, scanner.ReleaseLineNumber, scanner.ReleaseValue});
   }
 }
 
@@ -277,26 +349,35 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
   BillRunEnd end = BillRunEnd::Finished;
   const bool byCode = request.TextLine.How == TextLineRule::Kind::ByCode;
   ScanResult step = ScanResult::NotFound;
+  bool markerFound = false;
   if (byCode) {
     step = scanner.FindFirstCodedText(progress, request.TextLine.WithBlocks);
-    if (step == ScanResult::Found) step = ScanResult::Accepted;
+    markerFound = step == ScanResult::Found;
+    if (markerFound) step = ScanResult::Accepted;
   } else {
     step = scanner.ScanHeader(progress);
+    if (step == ScanResult::Done) NoteDrawingDoubts(scanner, false, reporter);
     if (step == ScanResult::Done) step = scanner.FindFirstMarker(progress);
-    if (step == ScanResult::Found) step = ChooseTextLine(scanner, request.TextLine, reporter);
+    markerFound = step == ScanResult::Found;
+    if (markerFound) step = ChooseTextLine(scanner, request.TextLine, reporter);
   }
+  if (byCode && step != ScanResult::Stopped && step != ScanResult::FileFailure) {
+    NoteDrawingDoubts(scanner, true, reporter);
+  }
+  ReportScanNotes(scanner, state.Warnings, reporter);
   takeFigures();
   switch (step) {
-    case ScanResult::Accepted: break;
+    case ScanResult::Accepted: state.TextLineFound = !byCode; break;
     case ScanResult::Stopped: end = BillRunEnd::Stopped; break;
     case ScanResult::FileFailure: return readError();
     default:  // NotFound, Cancelled, Declined: the scanner has shown its box
       scanner.CloseDrawing();
-      return {BillRunEnd::ScannerEnded, false, "no text line"};
+      return {BillRunEnd::ScannerEnded, false, ScannerEndReason(step, markerFound, request.TextLine, scanner)};
   }
 
   if (end != BillRunEnd::Stopped) {
-    state.StartTime = TimeOfDayText();
+    state.StartedAt = std::chrono::system_clock::now();
+    state.StartTime = TimeOfDayText(state.StartedAt);
     if (NamesSameFile(request.InputPath, request.OutputPath)) {
       return makingError("the output " + request.OutputPath + " is the input drawing");
     }
@@ -327,6 +408,8 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
     const UnitsInUse units(settings.UnitsTable);
     for (;;) {
       const TextItemResult next = byCode ? scanner.NextCodedTextItem(progress) : scanner.NextTextItem(progress);
+      // Per item, not per line: what was noted on the way to it comes first.
+      if (!scanner.Notes().empty()) ReportScanNotes(scanner, state.Warnings, reporter);
       if (next.Result == ScanResult::FileFailure) return readError();
       if (next.Result != ScanResult::Item) {
         if (next.Result == ScanResult::Stopped) end = BillRunEnd::Stopped;
@@ -334,14 +417,17 @@ BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, Bi
       }
       if (next.Item.Cut) ++state.Warnings.CutTextItems;
       NoteDoubts(next.Item, state.Warnings, reporter);
-      InterpretTextItem(next.Item.Text, state.Switches, state.ItemWidth, units, settings.RemoveValuesAndUnits,
-                        state.Counters, records, state.ItemMeasure);
+      // The bound may have cut the text inside a character.
+      const std::string_view text = next.Item.Cut ? WithoutBrokenLastCharacter(next.Item.Text) : next.Item.Text;
+      InterpretTextItem(text, state.Switches, state.ItemWidth, units, settings.RemoveValuesAndUnits, state.Counters,
+                        records, state.ItemMeasure);
       // Written, it would read as the largest float: a failed conversion.
       if (records.NumberTooLarge) {
         return makingError("a number of text item" + CountText(state.Counters.ValidTextItems) +
                            " is too large for the bill");
       }
       reporter.RecordFound({records.Item.Description, true, state.Counters});
+      writer.TakeDescriptionsAsBytes(records.CutByBytes);
       if (!written(writer.WriteItemRecord(records.Item))) return writeError();
       for (const ContinuationRecord& piece : records.Continuations) {
         reporter.RecordFound({piece.Description, false, state.Counters});
@@ -406,6 +492,8 @@ BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillR
   state.Counters = {};
   state.Warnings = {};
   state.StartTime.clear();
+  state.StartedAt = {};
+  state.TextLineFound = false;
   reporter.ReadingStarted();
   return MakingStage(state, request, reporter, scanner);
 }

@@ -11,6 +11,7 @@
 // closed whenever a run ends.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -114,7 +115,10 @@ struct BillRunState {
   std::int32_t TextOffset = 0;
   ItemCounters Counters;  // ValidTextItems, RecordsWritten
   RunWarnings Warnings;
-  std::string StartTime;  // hh:mm:ss of the start of the bill pass; empty before it
+  std::string StartTime;                              // hh:mm:ss of the start of the bill pass; empty before it
+  std::chrono::system_clock::time_point StartedAt{};  // the same moment, with its date
+  // A text line was chosen (not read by code): TextOffset holds its offset.
+  bool TextLineFound = false;
   // Of a run that ended in a failure of the system on one file: that file
   // (InputPath or OutputPath) and the system's text alone, for a line
   // "FILE: text"; empty otherwise.

@@ -13,9 +13,9 @@ constexpr std::size_t NumberFieldWidth = 10;
 constexpr std::string_view HeaderDescription = "Kestrum";
 constexpr std::string_view LineEnd = "\r\n";
 
-// To width columns: a UTF-8 text takes fewer columns than bytes.
-void PadToColumns(std::string& text, std::size_t width) {
-  const std::size_t columns = TextWidth(text, TextMeasure::Columns);
+// To width columns, the text taking columns (fewer than its bytes when it
+// is UTF-8).
+void PadToColumns(std::string& text, std::size_t columns, std::size_t width) {
   if (columns < width) text.append(width - columns, ' ');
 }
 
@@ -82,10 +82,14 @@ BillWriteStatus BillWriter::WriteContinuationRecord(const ContinuationRecord& re
   return WriteRecord(record.Description, 0.0F, {}, 0.0F, 0.0F, 0.0F);
 }
 
+std::size_t BillWriter::DescriptionColumns(std::string_view description) const {
+  return descriptionsAsBytes_ ? description.size() : TextWidth(description, TextMeasure::Columns);
+}
+
 BillWriteStatus BillWriter::WriteRecord(std::string_view description, float quantity, std::string_view units,
                                         float value1, float value2, float value3) {
   if (form_.Sheet) {
-    BuildSheetRow(sheetColumns_, {description, quantity, units, value1, value2, value3}, line_);
+    BuildSheetRow(sheetColumns_, {description, quantity, units, value1, value2, value3, descriptionsAsBytes_}, line_);
     return WriteLine();
   }
   const bool ascii = settings_.OutputFileType == 1;
@@ -93,11 +97,12 @@ BillWriteStatus BillWriter::WriteRecord(std::string_view description, float quan
     // Fixed columns hold TextLength characters of description; a longer
     // one would shift every column after it.
     const auto text_length = static_cast<std::size_t>(std::max<std::int16_t>(settings_.TextLength, 0));
-    if (TextWidth(description, TextMeasure::Columns) > text_length) return BillWriteStatus::DescriptionTooLong;
+    const std::size_t columns = DescriptionColumns(description);
+    if (columns > text_length) return BillWriteStatus::DescriptionTooLong;
     description_.assign(description);
-    PadToColumns(description_, text_length);
+    PadToColumns(description_, columns, text_length);
     units_.assign(units);
-    PadToColumns(units_, UnitsWidth);
+    PadToColumns(units_, TextWidth(units_, TextMeasure::Columns), UnitsWidth);
     description = description_;
     units = units_;
   }
@@ -123,7 +128,7 @@ void BillWriter::BuildPravoCsvLine(std::string_view description, float quantity,
 }
 
 void BillWriter::BuildPravoAsciiLine(std::string_view description, float quantity, std::string_view units) {
-  const std::size_t d = TextWidth(description, TextMeasure::Columns);
+  const std::size_t d = DescriptionColumns(description);
   std::size_t line_start = 0;  // where the current output line begins in line_
   // The bytes of the line's description beyond the columns it takes.
   std::size_t wider = description.size() - d;

@@ -51,6 +51,10 @@ class BillWriter {
   [[nodiscard]] BillWriteStatus WriteHeaderRecord();
   [[nodiscard]] BillWriteStatus WriteItemRecord(const ItemRecord& record);
   [[nodiscard]] BillWriteStatus WriteContinuationRecord(const ContinuationRecord& record);
+  // For the records of the item about to be written: their descriptions
+  // are bytes (ItemRecords::CutByBytes), padded by bytes and, in a sheet,
+  // read as Windows-1252, whatever a piece looks like.
+  void TakeDescriptionsAsBytes(bool bytes) { descriptionsAsBytes_ = bytes; }
 
   // One line of the configured layout from already prepared parts
   // (description and units padded as the file type wants).
@@ -67,7 +71,10 @@ class BillWriter {
   void BuildPravoCsvLine(std::string_view description, float quantity, std::string_view units);
   void BuildPravoAsciiLine(std::string_view description, float quantity, std::string_view units);
   BillWriteStatus WriteLine();
+  // The columns a description takes in an ASCii line.
+  std::size_t DescriptionColumns(std::string_view description) const;
 
+  bool descriptionsAsBytes_ = false;
   UserSettingsRecord settings_;
   TextualFieldFlags textualField_;
   BillForm form_;

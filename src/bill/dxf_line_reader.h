@@ -107,6 +107,51 @@ inline std::int64_t PassPlainLines(TextLineReader& reader, const PlainScanPath& 
   return passed;
 }
 
+// Passes in bulk up to count of the lines after a marker, as PassPlainLines
+// does, but none that may be a text marker, and not the last line it could
+// pass either unless the line after it is known to be no marker: the line
+// before a marker among the lines (which the pass never reaches) is always
+// read, not passed, so its group code is known.
+inline std::int64_t PassLinesBeforeMarkers(TextLineReader& reader, const PlainScanPath& scan, std::int64_t count) {
+  const TextLineReader::PlainBytes plain = reader.PlainBytesAhead();
+  std::int64_t passed = 0;
+  std::size_t lastLineEnd = 0;
+  std::size_t lineEndBefore = 0;  // of the line before the one at lastLineEnd, when passed is 2 or more
+  bool nextIsNoMarker = false;    // the line after the last passed ends before the round's first place
+  for (std::size_t round = plain.from; round < plain.limit && passed < count; round += PlainScanRound) {
+    const RoundMasks masks = scan.classifyTextRound(plain.block + round, plain.lineEnd);
+    std::uint64_t ends = PassableLineEnds(masks, round, plain.limit);
+    const auto inRound = static_cast<std::int64_t>(CountLineEnds(ends));
+    if (inRound != 0 && inRound < count - passed) {
+      const auto last = static_cast<unsigned>(63 - __builtin_clzll(ends));
+      const std::uint64_t rest = ends & ~(std::uint64_t{1} << last);
+      lineEndBefore = rest != 0 ? round + 63U - static_cast<std::size_t>(__builtin_clzll(rest)) : lastLineEnd;
+      lastLineEnd = round + last;
+      passed += inRound;
+    } else {
+      for (; ends != 0 && passed < count; ends &= ends - 1U, ++passed) {
+        lineEndBefore = lastLineEnd;
+        lastLineEnd = round + static_cast<std::size_t>(__builtin_ctzll(ends));
+      }
+      nextIsNoMarker = ends != 0;
+      // The line after ends in the next round: there before its first place?
+      if (passed == count && ends == 0 && masks.places == 0 && round + PlainScanRound < plain.limit) {
+        const std::size_t next = round + PlainScanRound;
+        nextIsNoMarker =
+            PassableLineEnds(scan.classifyTextRound(plain.block + next, plain.lineEnd), next, plain.limit) != 0;
+      }
+    }
+    if (masks.places != 0) break;
+  }
+  if (nextIsNoMarker && passed != 0) {
+    reader.PassLinesThrough(lastLineEnd);
+    return passed;
+  }
+  if (passed < 2) return 0;
+  reader.PassLinesThrough(lineEndBefore);
+  return passed - 1;
+}
+
 namespace dxf_line_scan {
 
 // Passes the whole plain lines ahead that cannot be lines of Words through

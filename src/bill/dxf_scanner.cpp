@@ -14,6 +14,12 @@ bool HoldsLetter(std::string_view line) {
   return false;
 }
 
+std::string_view Trimmed(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return line.substr(first, line.find_last_not_of(" \t") - first + 1);
+}
+
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, ScanResult result) {
@@ -57,11 +63,35 @@ ScanResult DxfScanner::OpenDrawing(const std::string& fileName) {
   LinesProcessed = 0;
   TextOffset = 0;
   ResumePosition = 0;
-  VerifiedLineCode.reset();
-  VerifiedLineCodeKnown = false;
+  BeginsAsDrawing = false;
+  ReleaseValue.clear();
+  ReleaseLineNumber = 0;
   byCode_ = false;
+  headerAtEntities_ = false;
+  firstItemTaken_ = false;
+  textOnlyInBlocks_ = false;
+  notes_.clear();
   if (reader_.Open(fileName) != 0) return ScanResult::FileFailure;
+  BeginsAsDrawing = BeginsAsDrawingDoes();
+  if (!reader_.Failed()) reader_.Seek(0);
   return ScanResult::Opened;
+}
+
+bool DxfScanner::BeginsAsDrawingDoes() {
+  // A few lines at the start, once: the steps read from the first byte
+  // again. Writers may put comments (group code 999) first.
+  constexpr int CommentsLookedAt = 64;
+  constexpr std::int32_t CommentCode = 999;
+  constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";  // some editors put it before UTF-8 text
+  for (int comments = 0; comments <= CommentsLookedAt && !reader_.AtEnd(); ++comments) {
+    std::string_view line = reader_.ReadLine();
+    if (comments == 0 && line.starts_with(ByteOrderMark)) line.remove_prefix(ByteOrderMark.size());
+    const std::optional<std::int32_t> code = GroupCodeOf(line);
+    if (reader_.AtEnd()) return false;
+    const std::string_view value = reader_.ReadLine();
+    if (code != CommentCode) return code == 0 && Trimmed(value) == "SECTION";
+  }
+  return false;
 }
 
 void DxfScanner::ShowInvalidFile() {
@@ -72,10 +102,23 @@ void DxfScanner::ShowInvalidFile() {
 }
 
 ScanResult DxfScanner::EndMarkerSearch(bool markerRead) {
+  if (!markerRead && headerAtEntities_ && !reader_.Failed()) textOnlyInBlocks_ = MarkerBeforeEntities();
   return EndSearch(markerRead, reader_.LastLineStart(), LinesProcessed);
 }
 
+bool DxfScanner::MarkerBeforeEntities() {
+  // Only when the search has failed, so its cost is of no account.
+  reader_.Seek(0);
+  while (!reader_.AtEnd()) {
+    const std::string_view line = reader_.ReadLine();
+    if (line.find("ENTITIES") != std::string_view::npos) return false;
+    if (IsTextMarkerLine(line)) return true;
+  }
+  return false;
+}
+
 ScanResult DxfScanner::EndCodedSearch(bool textFound) {
+  if (!textFound) textOnlyInBlocks_ = pairs_.SkippedBlocksText();
   return EndSearch(textFound, pairs_.TextStart(), pairs_.TextStartLineNumber());
 }
 
@@ -96,7 +139,12 @@ DxfTextPairs::Step DxfScanner::ReadCodedLine() {
   ++codedLineNumber_;
   const DxfTextPairs::Step step =
       pairs_.TakeLine(line, reader_.LastLineStart(), codedLineNumber_, reader_.LastLineCut());
+  if (step.Damaged) Note(ItemWarningKind::DamagedLine, codedLineNumber_, line);
+  // The file's last line is never a text, as in the offset reading.
+  if (step.StringTaken && reader_.AtEnd()) pairs_.DropString();
   if (step.VersionRead) {
+    ReleaseValue.assign(pairs_.Value());
+    ReleaseLineNumber = codedLineNumber_;
     // As the header scan reads it; the second test wins when both match.
     const std::string_view value = pairs_.Value();
     VersionLabel = value.find("AC1009") != std::string_view::npos   ? "AutoCAD v11, v12"
@@ -106,13 +154,15 @@ DxfTextPairs::Step DxfScanner::ReadCodedLine() {
   return step;
 }
 
-bool DxfScanner::NotAtVerifiedLine(std::optional<std::int32_t> codeBefore) {
-  if (!VerifiedLineCodeKnown) {
-    VerifiedLineCode = codeBefore;
-    VerifiedLineCodeKnown = true;
-    return false;
-  }
-  return codeBefore != VerifiedLineCode;
+void DxfScanner::NoteFirstItem(bool misplaced) {
+  firstItemTaken_ = true;
+  if (misplaced) Note(ItemWarningKind::VerifiedLineNotAString, BillPassLineNumber(), item_);
+}
+
+void DxfScanner::NoteLostText() { Note(ItemWarningKind::LostText, BillPassLineNumber(), item_); }
+
+void DxfScanner::NotePassedMarker(std::string_view line) {
+  Note(ItemWarningKind::PassedText, BillPassLineNumber(), line);
 }
 
 std::int64_t DxfScanner::BillPassLineNumber() const {
@@ -121,23 +171,24 @@ std::int64_t DxfScanner::BillPassLineNumber() const {
   return markerLineNumber_ - 1 + read;
 }
 
-ScanResult DxfScanner::VerifyTextLine(const CandidateRule& chosen) {
+ScanResult DxfScanner::VerifyTextLine(const CandidateRule& chosen, bool afterString) {
   bool accepted = false;
   std::string candidate;
   // A marker line never holds a group code.
   std::optional<std::int32_t> codeBefore;
   while (!reader_.AtEnd()) {
     const std::string_view line = reader_.ReadLine();
-    const bool offered = LeadingNumberIsZero(line) && HoldsLetter(line);
+    const std::int32_t offset = TextOffset < std::numeric_limits<std::int32_t>::max() ? TextOffset + 1 : TextOffset;
+    // A marker is a value line, so the pairs' value lines lie at even offsets.
+    const bool offered =
+        afterString ? offset % 2 == 0 && codeBefore == TextStringCode : LeadingNumberIsZero(line) && HoldsLetter(line);
     if (offered) candidate.assign(line);  // before the end test moves the block
     const std::optional<std::int32_t> code = GroupCodeOf(line);
     if (reader_.AtEnd()) break;
-    if (TextOffset < std::numeric_limits<std::int32_t>::max()) ++TextOffset;
+    TextOffset = offset;
     const std::optional<std::int32_t> candidateCodeBefore = codeBefore;
     codeBefore = code;
     if (!offered) continue;
-    VerifiedLineCode = candidateCodeBefore;
-    VerifiedLineCodeKnown = true;
     const RunAnswer answer = chosen ? (chosen(candidate, candidateCodeBefore) ? RunAnswer::Yes : RunAnswer::No)
                                     : reporter_.ShowBox({"Verify Text",
                                                          "Found DXF text item -\r\r \"" + candidate +
@@ -162,8 +213,8 @@ ScanResult DxfScanner::VerifyTextLine(const CandidateRule& chosen) {
   if (TextOffset > LargestPlainTextOffset) {
     const std::string text = InvalidTextMessage();
     if (chosen) {
-      reporter_.ShowBox({"Invalid Text", text, RunButtons::OK});
-    } else if (reporter_.ShowBox({"Invalid Text", text, RunButtons::YesNo}) == RunAnswer::No) {
+      reporter_.ShowBox({"Invalid Text", text, RunButtons::OK, TextOffset});
+    } else if (reporter_.ShowBox({"Invalid Text", text, RunButtons::YesNo, TextOffset}) == RunAnswer::No) {
       CloseDrawing();
       return ScanResult::Declined;
     }

@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bill/dxf_group_code.h"
 #include "bill/dxf_line_reader.h"
@@ -92,8 +93,8 @@ struct RawTextItem {
   std::string_view Text;
   // The line was longer than the line bound: Text is its first part only.
   bool Cut = false;
-  // The line before it does not hold the group code that stood before the
-  // verified text line: the line taken is probably not this entity's text.
+  // The line before it is not group code 1 (a TEXT's string): the line
+  // taken is another group's value, not this entity's text.
   bool NotAtVerifiedLine = false;
   // Of the line taken, counted from 1 at the file's first line.
   std::int64_t LineNumber = 0;
@@ -112,6 +113,15 @@ std::ostream& operator<<(std::ostream& out, const TextItemResult& result);
 
 // LinesProcessed restarts at 1 when an increase would take it above this.
 inline constexpr std::int32_t LinesProcessedWrap = 2'147'483'640;
+
+// What the scanner met beside the items, for the run to report: a text
+// lost, the verified line not a string, a damaged line, the drawing's start
+// or release. Kept (with a copy of the line) until ClearNotes.
+struct ScanNote {
+  ItemWarningKind Kind = ItemWarningKind::LostText;
+  std::int64_t LineNumber = 0;
+  std::string Text;
+};
 
 // Offsets above this get the "Invalid Text" question.
 inline constexpr std::int32_t LargestPlainTextOffset = 22;
@@ -133,7 +143,8 @@ class DxfScanner {
   // reading and measures it; VersionLabel becomes "Unknown" and the
   // counters 0. Only regular files are opened: a directory fails with
   // EISDIR, a pipe or device with ENODEV (the scanner reads twice and must
-  // be able to go back). Gives Opened or FileFailure.
+  // be able to go back). Gives Opened or FileFailure. Looks at the first two
+  // lines for BeginsAsDrawing.
   ScanResult OpenDrawing(const std::string& fileName);
 
   // Reads up to and including the "ENTITIES" line, setting VersionLabel from
@@ -161,8 +172,11 @@ class DxfScanner {
   // answers each offer in place of the question, Yes when it gives true,
   // and "Invalid Text" is shown as a message (OK) after which the run goes on.
   // codeBefore is the group code on the line before the candidate, if any.
+  // With afterString the candidates are instead the value lines (at an even
+  // offset, a pair's second line) that follow a group code 1 line, whatever
+  // they begin with.
   using CandidateRule = std::function<bool(std::string_view candidate, std::optional<std::int32_t> codeBefore)>;
-  ScanResult VerifyTextLine(const CandidateRule& chosen = {});
+  ScanResult VerifyTextLine(const CandidateRule& chosen = {}, bool afterString = false);
 
   // For a caller that already knows where the text lies (the batch
   // command's --offset): sets TextOffset to offset (0 or more) without any
@@ -177,9 +191,10 @@ class DxfScanner {
   // Delivers the line TextOffset lines after the next marker line as an
   // item; a line that is exactly "0.0" is passed over. The file's last line
   // is never delivered. Gives Item, EndOfFile, Stopped or FileFailure.
-  // An item whose line before is not the group code that stood before the
-  // verified text line (after AcceptTextOffset: before the first item's
-  // line) is marked NotAtVerifiedLine; it is delivered all the same.
+  // An item whose line before is not group code 1 is marked
+  // NotAtVerifiedLine; it is delivered all the same. A "0.0" passed over so
+  // is noted (LostText), and so is the first marker's line (the verified
+  // one) when it does not follow group code 1.
   template <ScanProgress P>
   TextItemResult NextTextItem(P& progress);
 
@@ -194,9 +209,12 @@ class DxfScanner {
   ScanResult FindFirstCodedText(P& progress, bool withBlocks);
 
   // After FindFirstCodedText and StartBillPass: the string (group code 1)
-  // of the next TEXT entity of the sections read, exactly as read, every
-  // one (also "0.0"; a TEXT without a string gives nothing). Gives Item,
-  // EndOfFile, Stopped or FileFailure.
+  // of the next TEXT entity of the sections read, exactly as read, with the
+  // item rules of the offset reading: "0.0" and a string that is the file's
+  // last line are not delivered (a TEXT without a string gives nothing). A
+  // line that cannot be a group code where one must stand is noted
+  // (DamagedLine), and reading goes on at the next group code 0 line that
+  // names an entity. Gives Item, EndOfFile, Stopped or FileFailure.
   template <ScanProgress P>
   TextItemResult NextCodedTextItem(P& progress);
 
@@ -215,15 +233,25 @@ class DxfScanner {
   // The length of the file at opening, not limited to 32 bits.
   std::int64_t FileSizeInBytes() const { return reader_.FileSize(); }
 
+  // What was noted since the last ClearNotes, in file order.
+  const std::vector<ScanNote>& Notes() const { return notes_; }
+  void ClearNotes() { notes_.clear(); }
+  // After a search that found no TEXT (NotFound): there are TEXT entities,
+  // but only in BLOCKS (before the ENTITIES line, or in the BLOCKS section
+  // that the reading by code left out).
+  bool TextOnlyInBlocks() const { return textOnlyInBlocks_; }
+
   std::string VersionLabel = "Unknown";
   std::int32_t LinesProcessed = 0;
   std::int32_t TextOffset = 0;
   // Byte offset of the first text marker line.
   std::int64_t ResumePosition = 0;
-  // The group code on the line before the verified text line (nullopt when
-  // that line holds none), once VerifiedLineCodeKnown.
-  std::optional<std::int32_t> VerifiedLineCode;
-  bool VerifiedLineCodeKnown = false;
+  // The file begins as a drawing does: a group code 0 line, then SECTION.
+  bool BeginsAsDrawing = false;
+  // The value line after $ACADVER (AC1009) as ScanHeader or the reading by
+  // code met it, and its line number; empty when there was none.
+  std::string ReleaseValue;
+  std::int64_t ReleaseLineNumber = 0;
 
  private:
   static std::int32_t Raised(std::int32_t lines) { return lines >= LinesProcessedWrap ? 1 : lines + 1; }
@@ -275,7 +303,18 @@ class DxfScanner {
   // Found, with the first line to read again and its number, unless the
   // search found nothing or ended the file ("Invalid File").
   ScanResult EndSearch(bool found, std::int64_t start, std::int64_t lineNumber);
-  bool NotAtVerifiedLine(std::optional<std::int32_t> codeBefore);
+  // From the file's first byte: comments, then 0 and SECTION.
+  bool BeginsAsDrawingDoes();
+  // Whether a text marker line lies before the ENTITIES line.
+  bool MarkerBeforeEntities();
+  // Notes of the bill pass's items: the first marker's line (misplaced or
+  // not), and a "0.0" passed over.
+  void NoteFirstItem(bool misplaced);
+  void NoteLostText();
+  void NotePassedMarker(std::string_view line);
+  void Note(ItemWarningKind kind, std::int64_t lineNumber, std::string_view text) {
+    notes_.push_back({kind, lineNumber, std::string(text)});
+  }
   // The number of the line read last in the bill pass.
   std::int64_t BillPassLineNumber() const;
   // Reads the next line for the reading by code and takes it.
@@ -290,6 +329,10 @@ class DxfScanner {
   std::int64_t markerLineNumber_ = 0;    // of the first marker line
   std::int32_t billPassStartCount_ = 0;  // LinesProcessed when the bill pass began
   bool byCode_ = false;
+  bool headerAtEntities_ = false;  // the header scan ended at the ENTITIES line
+  bool firstItemTaken_ = false;    // the bill pass has passed the first marker
+  bool textOnlyInBlocks_ = false;
+  std::vector<ScanNote> notes_;
   DxfTextPairs pairs_;
   std::int64_t codedLineNumber_ = 0;  // of the line read last by code
 };
@@ -325,6 +368,10 @@ ScanResult DxfScanner::ScanHeader(P& progress) {
         currentHasEntities = contains(line, "ENTITIES");
         isV10 = contains(line, "AC1006");
         isV11 = contains(line, "AC1009");
+        if (extra == 1) {
+          ReleaseValue.assign(line);
+          ReleaseLineNumber = LinesProcessed;
+        }
         fileEnded = reader_.AtEnd();
       }
       if (fileEnded) break;
@@ -333,6 +380,7 @@ ScanResult DxfScanner::ScanHeader(P& progress) {
     if (currentHasEntities) break;
   }
   if (reader_.Failed()) return ScanResult::FileFailure;
+  headerAtEntities_ = currentHasEntities;
   if (!currentHasEntities) {
     reader_.Seek(0);
     LinesProcessed = 0;
@@ -360,12 +408,15 @@ TextItemResult DxfScanner::NextTextItem(P& progress) {
       }
       // A marker line never holds a group code.
       std::optional<std::int32_t> codeBefore;
+      bool zeroBefore = false;  // the line before the one read is group code 0
       bool ended = reader_.AtEnd();
       for (std::int32_t i = 0; i < TextOffset && !ended; ++i) {
         // The lines before the two looked at are passed in bulk where
-        // they lie whole in the block, else read as the others.
-        if (i + 2 < TextOffset) {
-          const std::int64_t passed = PassPlainLines(reader_, scan_, TextOffset - 2 - i);
+        // they lie whole in the block and none is a marker or the line
+        // before one, else read as the others (a pass of fewer than two
+        // lines passes none).
+        if (i + 3 < TextOffset) {
+          const std::int64_t passed = PassLinesBeforeMarkers(reader_, scan_, TextOffset - 2 - i);
           if (passed != 0) {
             RaiseLinesProcessed(passed);
             i += static_cast<std::int32_t>(passed) - 1;
@@ -375,6 +426,10 @@ TextItemResult DxfScanner::NextTextItem(P& progress) {
         }
         RaiseLinesProcessed();
         const std::string_view line = reader_.ReadLine();
+        // The next TEXT entity's start among this one's lines: read past,
+        // so that TEXT gives no item.
+        if (zeroBefore && IsTextMarkerLine(line)) NotePassedMarker(line);
+        zeroBefore = IsEntityCodeLine(line);
         if (i + 2 == TextOffset) codeBefore = GroupCodeOf(line);
         if (i + 1 == TextOffset) {
           item_.assign(line);
@@ -384,10 +439,16 @@ TextItemResult DxfScanner::NextTextItem(P& progress) {
       }
       if (!ended) {
         // The marker line itself (offset 0) has no line before it here.
-        const bool misplaced = TextOffset > 0 && NotAtVerifiedLine(codeBefore);
-        if (item_ == "0.0") continue;
+        const bool misplaced = TextOffset > 0 && codeBefore != TextStringCode;
+        if (!firstItemTaken_) NoteFirstItem(misplaced);
+        if (item_ == "0.0") {
+          if (misplaced) NoteLostText();
+          continue;
+        }
         return {ScanResult::Item, RawTextItem{item_, itemCut_, misplaced, BillPassLineNumber()}};
       }
+      // The file ended within the marker's lines: its text is not there.
+      if (!reader_.Failed()) Note(ItemWarningKind::TextPastEnd, BillPassLineNumber(), {});
     }
     return {reader_.Failed() ? ScanResult::FileFailure : ScanResult::EndOfFile, {}};
   }
@@ -409,14 +470,18 @@ ScanResult DxfScanner::FindFirstCodedText(P& progress, bool withBlocks) {
 template <ScanProgress P>
 TextItemResult DxfScanner::NextCodedTextItem(P& progress) {
   for (;;) {
+    bool ended = false;
     if (reader_.AtEnd()) {
       if (reader_.Failed()) return {ScanResult::FileFailure, {}};
-      if (pairs_.TakeEnd().TextEnded) break;
-      return {ScanResult::EndOfFile, {}};
+      if (!pairs_.TakeEnd().TextEnded) return {ScanResult::EndOfFile, {}};
+      ended = true;
+    } else {
+      if (progress.BeforeLine() == LineAnswer::Stop) return {ScanResult::Stopped, {}};
+      RaiseLinesProcessed();
+      ended = ReadCodedLine().TextEnded;
     }
-    if (progress.BeforeLine() == LineAnswer::Stop) return {ScanResult::Stopped, {}};
-    RaiseLinesProcessed();
-    if (ReadCodedLine().TextEnded) break;
+    // As the offset reading drops it.
+    if (ended && pairs_.Text() != "0.0") break;
   }
   return {ScanResult::Item, RawTextItem{pairs_.Text(), pairs_.TextCut(), false, pairs_.TextLineNumber()}};
 }

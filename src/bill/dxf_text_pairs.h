@@ -7,6 +7,11 @@
 //
 // The lines are handed in one at a time, in file order, from the start of
 // the file (or from the start of a TEXT entity, see ResumeAtText).
+//
+// A line that cannot be a group code where one must stand means a damaged
+// drawing: every later pair would be read shifted by a line. Reading then
+// goes on at the next group code 0 line whose value names an entity or a
+// section, the start the damage cannot have shifted.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +29,8 @@ class DxfTextPairs {
     bool TextEnded = false;    // a TEXT with a string ended: Text(), TextLineNumber()
     bool TextStarted = false;  // a TEXT of a section read started: TextStart()
     bool VersionRead = false;  // the value of $ACADVER: Value()
+    bool Damaged = false;      // the line cannot be the group code it stands for
+    bool StringTaken = false;  // the line is the string of the open TEXT
   };
 
   // Takes the next line: its first byte's position in the file, its line
@@ -48,12 +55,25 @@ class DxfTextPairs {
   // (the caller has moved there), as it was just before that line.
   void ResumeAtText();
 
+  // The open TEXT's string is not taken after all (it was the file's last
+  // line).
+  void DropString() { hasString_ = false; }
+  // A TEXT was met in a BLOCKS section that was not read.
+  bool SkippedBlocksText() const { return skippedBlocksText_; }
+
  private:
   enum class Section : std::uint8_t { Outside, Read, Skipped };
   // The open TEXT's string becomes Text().
   void EndText(Step& step);
 
+  // The line after a damage: true when reading can go on with it.
+  bool Resynchronised(std::string_view line, std::int64_t lineStart, std::int64_t lineNumber);
+
   bool withBlocks_;
+  bool resynchronising_ = false;  // after a damage: looking for 0 and a name
+  bool zeroBefore_ = false;       // while so: the line before was a group code 0
+  bool inBlocks_ = false;         // the section being read is BLOCKS
+  bool skippedBlocksText_ = false;
   bool codeNext_ = true;              // the next line is a group code line
   std::optional<std::int32_t> code_;  // of the pair being read
   std::int64_t codeStart_ = 0;        // the first byte of its code line

@@ -234,7 +234,9 @@ void CutPieces(const std::string& text, std::size_t width, TextMeasure measure, 
                ItemRecords& records) {
   std::size_t count = 0;
   const std::size_t length = text.size();
-  if (length > width && IsWideUtf8(text)) {
+  const bool wide = length > width && IsWideUtf8(text);
+  records.CutByBytes = length > width && !wide;
+  if (wide) {
     SplitCharacters(text, measure, records.Characters);
     CutCharacterPieces(text, width, counters, records, count);
   } else if (length <= width) {
@@ -335,6 +337,7 @@ void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, s
   const bool remove = removeValuesAndUnits == 1;
 
   Clean(rawText, text);
+  records.CutByBytes = false;
   bool& tooLarge = records.NumberTooLarge;
   tooLarge = false;
   if (switches.QuantityOn == 1 || switches.UnitsOn == 1) {

@@ -87,6 +87,10 @@ struct ItemRecords {
   std::vector<std::string> SparePieces;   // storage of pieces an earlier item needed
   std::vector<TextCharacter> Characters;  // of a UTF-8 text being cut
   std::vector<std::size_t> WordStarts;    // of the text being read
+  // The text is not UTF-8 as a whole and was cut by bytes: every piece is
+  // bytes too, even one that happens to be valid UTF-8 (the writer pads
+  // and converts it as the text).
+  bool CutByBytes = false;
 };
 
 // Interprets rawText into records (replacing what records held before):

@@ -9,13 +9,22 @@ std::ostream& operator<<(std::ostream& out, const BillRunProgress& progress) {
 
 std::ostream& operator<<(std::ostream& out, const RunWarnings& warnings) {
   return out << "RunWarnings{" << warnings.CutTextItems << " text items cut, " << warnings.MisplacedTextItems
-             << " not at the verified line, " << warnings.SplitNumberItems << " with split numbers}";
+             << " not at the verified line, " << warnings.SplitNumberItems << " with split numbers, "
+             << warnings.LostTextItems << " lost, " << warnings.DamagedLines << " damaged lines"
+             << (warnings.VerifiedLineNotAString ? ", verified line not a string" : "") << "}";
 }
 
 std::ostream& operator<<(std::ostream& out, ItemWarningKind kind) {
   switch (kind) {
     case ItemWarningKind::NotAtVerifiedLine: return out << "NotAtVerifiedLine";
     case ItemWarningKind::CommaBetweenDigits: return out << "CommaBetweenDigits";
+    case ItemWarningKind::LostText: return out << "LostText";
+    case ItemWarningKind::PassedText: return out << "PassedText";
+    case ItemWarningKind::TextPastEnd: return out << "TextPastEnd";
+    case ItemWarningKind::VerifiedLineNotAString: return out << "VerifiedLineNotAString";
+    case ItemWarningKind::DamagedLine: return out << "DamagedLine";
+    case ItemWarningKind::NotADrawingStart: return out << "NotADrawingStart";
+    case ItemWarningKind::ReleaseNotPlain: return out << "ReleaseNotPlain";
   }
   return out << "ItemWarningKind(" << static_cast<int>(kind) << ")";
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string_view>
+#include <vector>
 
 #include "bill/item_interpretation.h"
 
@@ -34,6 +35,9 @@ struct RunBox {
   std::string_view Title;
   std::string_view Text;
   RunButtons Buttons = RunButtons::OK;
+  // A figure the box speaks of, for a reporter that words it its own way:
+  // the offset of "Invalid Text".
+  std::int64_t Figure = 0;
 };
 
 // What a run noticed that its bill cannot show, counted over the run and
@@ -43,23 +47,52 @@ struct RunWarnings {
   // Text items longer than the line bound, of which only the first part
   // reached the bill (a quantity and unit at their end are lost).
   std::int32_t CutTextItems = 0;
-  // Text items whose line before the line taken is not the group code that
-  // stood before the verified text line: the line taken is probably another
-  // group's value (a colour, a height), not the entity's text.
+  // Text items whose line before the line taken is not group code 1 (a
+  // TEXT's string): the line taken is another group's value (a colour, a
+  // height, a coordinate), not the entity's text.
   std::int32_t MisplacedTextItems = 0;
   // Text items with a comma between two digits (12,5 or 1,200): the comma
   // became a blank, so the quantity or a value read from it may be wrong.
   std::int32_t SplitNumberItems = 0;
+  // TEXT entities whose line at the offset was "0.0", dropped as a text
+  // always is, while the line before it is not group code 1: a z
+  // coordinate, so the entity's text is lost. And TEXT entities whose
+  // marker lay within the offset of the one before (which has fewer
+  // groups than the verified one), read past, or too near the file's end.
+  std::int32_t LostTextItems = 0;
+  // Lines that cannot be a group code where one must stand (the reading by
+  // code): a damaged drawing, read on from the next entity.
+  std::int32_t DamagedLines = 0;
+  // The verified text line itself does not follow a group code 1 line.
+  bool VerifiedLineNotAString = false;
+  // The first few lines of the items above (and of the split numbers), in
+  // file order, for a box that cannot name them all.
+  std::vector<std::int64_t> FirstLines{};
+  static constexpr std::size_t FirstLinesKept = 5;
   // Items whose bill lines may be wrong, each named as it was met.
-  bool AnyDoubtful() const { return MisplacedTextItems != 0 || SplitNumberItems != 0; }
+  bool AnyDoubtful() const {
+    return MisplacedTextItems != 0 || SplitNumberItems != 0 || LostTextItems != 0 || DamagedLines != 0 ||
+           VerifiedLineNotAString;
+  }
   bool Any() const { return CutTextItems != 0 || AnyDoubtful(); }
   friend bool operator==(const RunWarnings&, const RunWarnings&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const RunWarnings& warnings);
 
-// One text item behind a count of RunWarnings, reported as the bill pass
-// meets it (before its records).
-enum class ItemWarningKind : std::uint8_t { NotAtVerifiedLine, CommaBetweenDigits };
+// One finding behind a count of RunWarnings, reported as the reading meets
+// it (an item's before its records). The last two are of the drawing as a
+// whole and counted nowhere: a window has nothing to say of them.
+enum class ItemWarningKind : std::uint8_t {
+  NotAtVerifiedLine,
+  CommaBetweenDigits,
+  LostText,                // Text is the "0.0" dropped
+  PassedText,              // Text is a marker line within the lines of the TEXT before
+  TextPastEnd,             // the file ended within a TEXT's lines; no Text
+  VerifiedLineNotAString,  // the first TEXT's line taken
+  DamagedLine,             // Text is the line that is no group code
+  NotADrawingStart,        // the file's first line; it does not begin 0, SECTION
+  ReleaseNotPlain,         // Text is the release (AC1015); no --by-code given
+};
 struct ItemWarning {
   ItemWarningKind Kind = ItemWarningKind::NotAtVerifiedLine;
   std::int64_t LineNumber = 0;  // of the line taken, from 1

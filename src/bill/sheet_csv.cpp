@@ -88,8 +88,7 @@ bool IsPlainNumber(std::string_view text) {
 // - or @, or a tab or CR, which some spreadsheets skip) would be run by a
 // spreadsheet that opens the sheet, so it gets a leading apostrophe, which
 // makes it text there.
-void AppendSheetTextCell(std::string& line, std::string_view drawingText) {
-  std::string text = SheetText(drawingText);
+void AppendSheetTextCell(std::string& line, std::string text) {
   if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
       !IsPlainNumber(text))
     text.insert(0, 1, '\'');
@@ -150,6 +149,10 @@ void AppendSheetField(std::string& line, std::string_view text) {
 
 std::string SheetText(std::string_view text) {
   if (IsValidUtf8(text)) return std::string(text);
+  return Windows1252Text(text);
+}
+
+std::string Windows1252Text(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 2);
   for (const char c : text) {
@@ -180,9 +183,12 @@ void BuildSheetRow(const std::vector<SheetColumn>& columns, const SheetRecord& r
     const SheetColumn& column = columns[i];
     if (column.Blank) continue;
     switch (column.Data) {
-      case SheetData::Description: AppendSheetTextCell(line, record.Description); break;
+      case SheetData::Description:
+        AppendSheetTextCell(
+            line, record.DescriptionAsBytes ? Windows1252Text(record.Description) : SheetText(record.Description));
+        break;
       case SheetData::Quantity: line += SheetNumber(record.Quantity); break;
-      case SheetData::Units: AppendSheetTextCell(line, record.Units); break;
+      case SheetData::Units: AppendSheetTextCell(line, SheetText(record.Units)); break;
       case SheetData::Value1: line += SheetNumber(record.Value1); break;
       case SheetData::Value2: line += SheetNumber(record.Value2); break;
       case SheetData::Value3: line += SheetNumber(record.Value3); break;

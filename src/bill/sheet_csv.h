@@ -34,6 +34,7 @@ struct SheetRecord {
   float Value1 = 0.0F;
   float Value2 = 0.0F;
   float Value3 = 0.0F;
+  bool DescriptionAsBytes = false;  // read as Windows-1252 even if it looks like UTF-8
 };
 
 // The header row and a record's row, without a line end, into line.
@@ -47,3 +48,5 @@ void AppendSheetField(std::string& line, std::string_view text);
 // Text of a drawing as UTF-8: valid UTF-8 as it is, any other text read as
 // Windows-1252, the code page of older drawings.
 std::string SheetText(std::string_view text);
+// Text of an old code page as UTF-8, whatever it looks like.
+std::string Windows1252Text(std::string_view text);

@@ -115,6 +115,23 @@ bool IsWideUtf8(std::string_view text) {
   return valid && beyondAscii;
 }
 
+std::string_view WithoutBrokenLastCharacter(std::string_view text) {
+  // The last byte that is no continuation byte, among the last three.
+  std::size_t lead = text.size();
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    if ((static_cast<unsigned char>(text[text.size() - back]) & 0xC0U) != 0x80U) {
+      lead = text.size() - back;
+      break;
+    }
+  }
+  if (lead == text.size()) return text;
+  const auto byte = static_cast<unsigned char>(text[lead]);
+  const std::size_t length = byte >= 0xF0U ? 4 : byte >= 0xE0U ? 3 : byte >= 0xC0U ? 2 : 1;
+  if (lead + length <= text.size()) return text;
+  const std::string_view whole = text.substr(0, lead);
+  return IsWideUtf8(whole) ? whole : text;
+}
+
 std::size_t TextWidth(std::string_view text, TextMeasure measure) {
   if (!IsWideUtf8(text)) return text.size();
   std::size_t width = 0;

@@ -25,6 +25,11 @@ struct TextCharacter {
 // then does a character differ from a byte.
 bool IsWideUtf8(std::string_view text);
 
+// A text cut at the line bound may end inside a character: then, when the
+// rest is IsWideUtf8, without the bytes of that character, so that the text
+// stays UTF-8 as a whole; otherwise text as it is.
+std::string_view WithoutBrokenLastCharacter(std::string_view text);
+
 // The width of text: its bytes, unless IsWideUtf8.
 std::size_t TextWidth(std::string_view text, TextMeasure measure);
 

@@ -104,7 +104,11 @@ TEST_F(BatchCommandTest, ExitStatusAndMessages) {
        "",
        0,
        {kStatisticsStart, "Items formatted to Text Length : 3\n"}},
-      {{"--accept-first", "plan.dxf", "plan.csv"}, false, "", 0, {kStatisticsStart}},
+      {{"--accept-first", "plan.dxf", "plan.csv"},
+       false,
+       "",
+       0,
+       {kStatisticsStart, "kestrum-bill: text line: offset 12; next time use --offset 12\n"}},
       {{"--accept", "WALLS", "plan.dxf", "plan.csv"},
        false,
        "",
@@ -115,13 +119,27 @@ TEST_F(BatchCommandTest, ExitStatusAndMessages) {
        false,
        "",
        0,
-       {"Invalid Text\n  Warning ! text verified by user may be invalid\n", kStatisticsStart}},
+       {"kestrum-bill: warning: plan.dxf: kept the text line at offset 23 from its marker, past the plain 22 lines: "
+        "it may not be the text\n",
+        kStatisticsStart}},
+      // The dialog's boxes and questions in the command's own words; their
+      // texts with --verbose.
+      {{"-v", "--offset", "23", "plan.dxf", "plan.csv"},
+       false,
+       "",
+       0,
+       {"kestrum-bill: warning: plan.dxf: kept the text line at offset 23", "Invalid Text\n  Warning ! text verified"}},
       {{"--accept", "NOWHERE", "plan.dxf", "plan.csv"},
        false,
        "",
        1,
+       {"kestrum-bill: plan.dxf: no candidate line after a TEXT marker is \"NOWHERE\"; no bill made\n"}},
+      {{"--verbose", "--accept", "NOWHERE", "plan.dxf", "plan.csv"},
+       false,
+       "",
+       1,
        {"Search Error\n  Error ! unable to find text string that\n  has been verified by the user\n",
-        "kestrum-bill: plan.dxf: no bill made\n"}},
+        "kestrum-bill: plan.dxf: no candidate line after a TEXT marker is \"NOWHERE\"; no bill made\n"}},
       {{"plan.dxf", "plan.csv"},
        false,
        "",
@@ -135,7 +153,11 @@ TEST_F(BatchCommandTest, ExitStatusAndMessages) {
        {"Verify Text\n  Found DXF text item -\n\n   \"PUMP SET 2 No.\"\n\n"
         "  Is this valid text that was used in the drawing ?\nYes, No or Cancel? [y/n/c] ",
         kStatisticsStart, "kestrum-bill: text line: offset 12; next time use --offset 12\n"}},
-      {{"plan.dxf", "plan.csv"}, true, "c\n", 1, {"Verify Text\n", "kestrum-bill: plan.dxf: no bill made\n"}},
+      {{"plan.dxf", "plan.csv"},
+       true,
+       "c\n",
+       1,
+       {"Verify Text\n", "kestrum-bill: plan.dxf: the question was cancelled; no bill made\n"}},
       {{"--text-length", "5", "plan.dxf", "plan.csv"},
        false,
        "",
@@ -286,7 +308,20 @@ TEST_F(BatchCommandTest, WarningLinesTheOffsetForNextTimeAndTheReadingByCode) {
 TEST_F(BatchCommandTest, HelpAndVersion) {
   Outcome help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: kestrum-bill [OPTION]... INPUT OUTPUT\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: kestrum-bill [OPTION]... INPUT [OUTPUT]\n")) << help.out;
+  // Every flag, and every value of --format and --stats, in the help text
+  // and the manual (where a dash is \-).
+  const std::vector<std::string_view> flags = BatchFlagNames();
+  std::vector<std::string> named(flags.begin(), flags.end());
+  for (const char* value : {"--format=sheet", "--format=bill", "--stats=json", "--stats=text"})
+    named.emplace_back(value);
+  const std::string manual = ReadFileBytes(std::string(KESTRUM_SOURCE_DIR) + "/man/kestrum-bill.1");
+  for (const std::string& flag : named) {
+    EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+    std::string roff;
+    for (const char c : flag) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(manual.find(roff), std::string::npos) << flag;
+  }
   EXPECT_EQ(help.err, "");
   Outcome version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -384,9 +419,8 @@ TEST_F(BatchCommandTest, WarningsThatDoNotStopTheCommand) {
   Outcome warned = Run({"--accept-first", "plan.dxf", "plan.csv"});
   EXPECT_EQ(warned.status, 0);
   EXPECT_TRUE(
-      warned.err.starts_with("Warning !\n  To extract Values from text the Remove Values after\n"
-                             "  Use option must be selected otherwise unexpected\n"
-                             "  results may occur - do you want to continue\n"
+      warned.err.starts_with("kestrum-bill: warning: plan.dxf: values are taken from the texts while they are "
+                             "not removed from them, so the results may be unexpected; went on\n"
                              "Statistics\n"))
       << warned.err;
   EXPECT_EQ(Run({"--strict", "--accept-first", "plan.dxf", "plan.csv"}).status, 4);
@@ -402,7 +436,7 @@ TEST_F(BatchCommandTest, WarningsThatDoNotStopTheCommand) {
   Outcome cut = Run({"--ini", "long.ini", "--offset", "12", "--quiet", "long.dxf", "long.csv"});
   EXPECT_EQ(cut.status, 0);
   EXPECT_EQ(cut.err,
-            "kestrum-bill: warning: 1 text items were longer than 1 MiB and were cut; a quantity "
+            "kestrum-bill: warning: 1 text item was longer than 1 MiB and was cut; a quantity "
             "or unit after the cut is missing from the bill\n");
   EXPECT_EQ(Run({"--ini", "long.ini", "--offset", "12", "--strict", "long.dxf", "long.csv"}).status, 4);
 

@@ -66,6 +66,35 @@ TEST(BatchOptions, UsableLines) {
          o.Choice = TextLineChoice::ByCode;
          o.Blocks = true;
        })},
+      // short flags run together, a flag given twice takes its last value,
+      // and no OUTPUT is standard output
+      {{"-qvh"},
+       [] {
+         BatchOptions o;
+         o.Quiet = o.Verbose = o.Help = true;
+         return o;
+       }()},
+      {{"--offset", "12", "--accept", "X", "--accept", "Y", "--ascii", "--csv", "PLAN.DXF"},
+       [] {
+         BatchOptions o;
+         o.Choice = TextLineChoice::AcceptText;
+         o.TextOffset = 12;
+         o.AcceptText = "Y";
+         o.OutputFileType = 0;
+         o.Input = "PLAN.DXF";
+         o.Output = "-";
+         return o;
+       }()},
+      {{"--by-code", "-qj2", "--output-dir", "out", "a.dxf"},
+       [] {
+         BatchOptions o;
+         o.Choice = TextLineChoice::ByCode;
+         o.Quiet = true;
+         o.Workers = 2;
+         o.OutputDir = "out";
+         o.Drawings = {"a.dxf"};
+         return o;
+       }()},
       // flags after the names, and names that look like flags after "--"
       {{"PLAN.DXF", "plan.csv", "-q"}, with([](BatchOptions& o) { o.Quiet = true; })},
       {{"--", "-in.dxf", "-out.csv"},
@@ -136,8 +165,11 @@ TEST(BatchOptions, UsableLines) {
 
 TEST(BatchOptions, UnusableLines) {
   const std::vector<std::pair<std::vector<std::string_view>, std::string>> rows = {
-      {{}, "no input drawing and output bill named"},
-      {{"PLAN.DXF"}, "no output bill named"},
+      {{}, "no input drawing named"},
+      {{"--crlf", "a", "b"}, "--crlf needs --format=sheet"},
+      {{"-j2", "--offset", "1", "a", "b"}, "-j needs --output-dir"},
+      {{"-qz", "a", "b"}, "unknown option -z in -qz"},
+      {{"-j", "a", "b"}, "-j must be a whole number from 1 to 256: a"},
       {{"a", "b", "c"}, "too many file names: c"},
       {{"--bogus", "a", "b"}, "unknown option --bogus"},
       {{"a", "b", "--ini"}, "--ini needs a value"},
@@ -149,14 +181,9 @@ TEST(BatchOptions, UnusableLines) {
       {{"--offset", "0", "a", "b"}, "--offset must be a whole number of 1 or more: 0"},
       {{"--offset", "-4", "a", "b"}, "--offset must be a whole number of 1 or more: -4"},
       {{"--offset", "2147483648", "a", "b"}, "--offset must be a whole number of 1 or more: 2147483648"},
-      {{"--offset", "12", "--accept-first", "a", "b"},
-       "--offset, --accept, --accept-first and --by-code exclude each other"},
-      {{"--accept", "X", "--accept", "Y", "a", "b"},
-       "--offset, --accept, --accept-first and --by-code exclude each other"},
-      {{"--by-code", "--offset", "12", "a", "b"},
-       "--offset, --accept, --accept-first and --by-code exclude each other"},
       {{"--blocks", "a", "b"}, "--blocks needs --by-code"},
       {{"--blocks", "--accept-first", "a", "b"}, "--blocks needs --by-code"},
+      {{"--blocks", "--by-code", "--offset", "2", "a", "b"}, "--blocks needs --by-code"},
       {{"", "b"}, "a file name is empty"},
       {{"-j", "0", "--offset", "1", "--output-dir", "o", "a"}, "-j must be a whole number from 1 to 256: 0"},
       {{"-j257", "--offset", "1", "--output-dir", "o", "a"}, "-j must be a whole number from 1 to 256: 257"},

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bill/test_drawing.h"
@@ -139,14 +141,42 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
        "for line in sys.stdin:\n"
        "    s = json.loads(line)\n"
        "    print(s[\"name\"], s[\"bill\"], s[\"status\"], s[\"version\"], s[\"lines\"], s[\"items\"], "
-       "s[\"records\"], s[\"offset\"], s[\"misplaced\"], s[\"split_numbers\"], s[\"size\"] > 0)'",
+       "s[\"records\"], s[\"offset\"], s[\"misplaced\"], s[\"split_numbers\"], s[\"size\"] > 0, s[\"error\"])'",
        0, "kestrum-bill: none.dxf: No such file or directory\n",
        [](BatchProgramTest&, const Outcome& o) {
          EXPECT_EQ(o.out,
-                   "plan.dxf out/plan.csv 0 AutoCAD v11, v12 109 3 3 12 0 0 True\n"
-                   "none.dxf out/none.csv 1 Unknown 0 0 0 0 0 0 False\n"
-                   "B.DXF out/B.CSV 0 AutoCAD v11, v12 79 2 2 12 0 0 True\n");
+                   "plan.dxf out/plan.csv 0 AutoCAD v11, v12 109 3 3 12 0 0 True None\n"
+                   "none.dxf None 1 Unknown 0 0 0 None 0 0 False none.dxf: No such file or directory\n"
+                   "B.DXF out/B.CSV 0 AutoCAD v11, v12 79 2 2 12 0 0 True None\n");
        }},
+      // A failure names no bill and says why; no offset where none was
+      // found; times with their date; a name that is not UTF-8 can be made
+      // again from its bytes.
+      {"the statistics of failures, times and names that are not UTF-8",
+       "cp plan.dxf \"$(printf 'na\\377me.dxf')\" && mkdir out && "
+       "{ $B -q --stats=json --offset 12 --output-dir out na*me.dxf plan.dxf two/plan.dxf; "
+       "$B -q --stats=json --accept NOWHERE plan.dxf n.csv; } 2>/dev/null | python3 -c '"
+       "import datetime, json, sys, os\n"
+       "for line in sys.stdin:\n"
+       "    s = json.loads(line)\n"
+       "    started = s[\"started\"] and datetime.datetime.fromisoformat(s[\"started\"]).year > 2000\n"
+       "    ended = datetime.datetime.fromisoformat(s[\"ended\"]).tzinfo is not None\n"
+       "    real = os.path.exists(bytes.fromhex(s.get(\"name_bytes\", s[\"name\"].encode().hex())))\n"
+       "    print(s[\"status\"], s[\"bill\"] is None, s[\"offset\"], s[\"error\"], started, ended, real)'",
+       0, "",
+       [](BatchProgramTest&, const Outcome& o) {
+         EXPECT_EQ(o.out,
+                   "0 False 12 None True True True\n"
+                   "0 False 12 None True True True\n"
+                   "1 True None two/plan.dxf: its bill out/plan.csv is also the bill of a drawing before it None True "
+                   "False\n"
+                   "1 True None plan.dxf: no candidate line after a TEXT marker is \"NOWHERE\"; no bill made None "
+                   "True True\n");
+       }},
+      {"statistics that cannot be written are an error",
+       "$B -q --stats=json --offset 12 plan.dxf closed.csv >&-; echo $?; cmp closed.csv ref.csv && echo same", 0,
+       "kestrum-bill: standard output: the statistics were not written: Bad file descriptor\n",
+       [](BatchProgramTest&, const Outcome& o) { EXPECT_EQ(o.out, "1\nsame\n"); }},
       {"a name that JSON must escape",
        "cp plan.dxf 'q\"\\\\.dxf' && $B -q --stats=json --offset 12 'q\"\\\\.dxf' - 2>&1 >/dev/null | "
        "python3 -c 'import json, sys; print(json.loads(sys.stdin.read())[\"name\"])'",
@@ -273,3 +303,96 @@ TEST_F(BatchProgramTest, CutShortAndWarnedBills) {
 }
 
 }  // namespace
+
+// The README's own example over the drawings of real writers: each whose
+// texts lie at another offset than 12 is warned of (status 4 with
+// --strict), those at 12 give a clean bill, and those whose TEXT is only in
+// BLOCKS give none.
+TEST_F(BatchProgramTest, OffsetTwelveOnRealDrawingsWarnsWhereTheTextIsElsewhere) {
+  const fs::path fixtures = KESTRUM_REAL_FIXTURES;
+  if (!fs::is_directory(fixtures)) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string_view(ci) == "true") FAIL() << fixtures << " missing on CI";
+    GTEST_SKIP() << fixtures << " not present";
+  }
+  const std::vector<std::pair<std::string, int>> rows = {
+      {"ac1006_libredwg_r10_entities.dxf", 0},
+      {"ac1009_libredwg_r11_entities-2d.dxf", 0},
+      {"ac1009_libdxf_qcad-example_R12.dxf", 0},
+      {"ac1009_ezdxf_Leica_Disto_S910.dxf", 4},
+      {"ac1009_ezdxf_gerber_JR-3099-V2-LTCSL-4X-S.dxf", 4},
+      {"ac1015_ezdxf_images.dxf", 4},
+      {"ac1018_libredwg_sample_2004.dxf", 4},
+      {"ac1021_librecad_Complete-Lib-V.dxf", 4},
+      {"ac1024_qcad_din_a4.dxf", 4},
+      {"ac1024_qcad_text018.dxf", 4},
+      {"ac1027_ezdxf_text_oblique_rotate.dxf", 4},
+      {"ac1032_ezdxf_text.dxf", 4},
+      {"ac1009_ezdxf_ASCII_R12.dxf", 1},
+      {"ac1014_ezdxf_ProE-R14.dxf", 1},
+      {"ac1015_ezdxf_issue_draw.dxf", 1},
+  };
+  for (const auto& [name, status] : rows) {
+    const Outcome o = Sh("$B -q --offset 12 --strict '" + (fixtures / name).string() + "' bill.csv");
+    EXPECT_EQ(o.status, status) << name << "\n" << o.err;
+    if (status == 0) {
+      EXPECT_EQ(o.err, "") << name;
+    } else if (status == 4) {
+      EXPECT_NE(o.err.find(": warning: "), std::string::npos) << name;
+    }
+  }
+}
+
+// A text file that holds the words ENTITIES and TEXT is no drawing: its
+// start says so (status 4 with --strict), and so does a release the
+// reading by offset was not made for, which --by-code reads without a word.
+TEST_F(BatchProgramTest, AFileThatIsNoDrawingAndALaterReleaseAreWarnedOf) {
+  WriteFileBytes(dir / "notes.txt", "# Notes\nThe ENTITIES section\nholds TEXT items\nsuch as\nPUMP 2 No.\nend\n");
+  Outcome notes = Sh("$B -q --strict --offset 2 notes.txt notes.csv");
+  EXPECT_EQ(notes.status, 4) << notes.err;
+  EXPECT_NE(notes.err.find("kestrum-bill: warning: notes.txt:1: the file does not begin as a DXF drawing does (a "
+                           "group code 0 line, then SECTION)\n"),
+            std::string::npos)
+      << notes.err;
+
+  // Comments and a byte order mark before the start are no sign.
+  WriteFileBytes(dir / "marked.dxf",
+                 "\xEF\xBB\xBF"
+                 "999\r\nwritten by hand\r\n" +
+                     File("plan.dxf"));
+  EXPECT_EQ(Sh("$B -q --strict --offset 12 marked.dxf marked.csv").status, 0);
+
+  std::string r2000 = R12Drawing({"PUMP SET 2 No."});
+  r2000.replace(r2000.find("AC1009"), 6, "AC1015");
+  WriteFileBytes(dir / "r2000.dxf", r2000);
+  Outcome offset = Sh("$B -q --strict --offset 12 r2000.dxf r2000.csv");
+  EXPECT_EQ(offset.status, 4) << offset.err;
+  EXPECT_NE(offset.err.find("r2000.dxf:8: a release that the reading by offset was not made for (AC1006, AC1009); "
+                            "--by-code reads it: \"AC1015\""),
+            std::string::npos)
+      << offset.err;
+  Outcome byCode = Sh("$B -q --strict --by-code r2000.dxf r2000.csv");
+  EXPECT_EQ(byCode.status, 0) << byCode.err;
+  EXPECT_EQ(byCode.err, "");
+}
+
+// A drawing whose TEXT is only in BLOCKS is no invalid file: the message
+// says where its texts are and how to reach them.
+TEST_F(BatchProgramTest, TextOnlyInBlocksIsNamedWithTheFlagsThatReachIt) {
+  std::string drawing = R12Drawing({});
+  const std::string blocks =
+      "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n  0\r\nBLOCK\r\n  2\r\nB1\r\n  0\r\nTEXT\r\n  1\r\n"
+      "IN A BLOCK\r\n  0\r\nENDBLK\r\n  0\r\nENDSEC\r\n";
+  drawing.insert(drawing.find("  0\r\nSECTION\r\n  2\r\nENTITIES"), blocks);
+  WriteFileBytes(dir / "blocks.dxf", drawing);
+  Outcome offset = Sh("$B -q --offset 2 blocks.dxf blocks.csv");
+  EXPECT_EQ(offset.status, 1);
+  EXPECT_EQ(offset.err,
+            "kestrum-bill: blocks.dxf: its TEXT entities are only in BLOCKS, which the reading by offset does not "
+            "reach; give --by-code --blocks; no bill made\n");
+  Outcome byCode = Sh("$B -q --by-code blocks.dxf blocks.csv");
+  EXPECT_EQ(byCode.status, 1);
+  EXPECT_EQ(byCode.err,
+            "kestrum-bill: blocks.dxf: its TEXT entities are only in BLOCKS; give --blocks too; no bill made\n");
+  EXPECT_EQ(Sh("$B -q --by-code --blocks blocks.dxf blocks.csv").status, 0);
+}

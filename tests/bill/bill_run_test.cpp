@@ -10,7 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <ostream>
+#include <random>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -412,6 +414,22 @@ TEST_F(BillRunTest, CutTextItemsAreWarnedOfAfterTheStatistics) {
   run.Answer(RunAnswer::Yes);
   EXPECT_EQ(Run().End, BillRunEnd::Finished);
   EXPECT_TRUE(run.warnings.empty());
+  // Cut inside a character, the text stays UTF-8: its pieces are cut
+  // between characters, none ends in a broken one.
+  settings.FieldActive[1] = 1;
+  settings.TextLength = 40;
+  std::string umlauts;
+  while (umlauts.size() < TextLineReader::MaxKeptLineBytes + 1) umlauts += "\xC3\x96";
+  WriteFileBytes(request.InputPath, R12Drawing({"X" + umlauts}));
+  run = ScriptedRun{};
+  request.TextLine = {TextLineRule::Kind::Offset, testing_support::R12TextOffset, ""};
+  EXPECT_EQ(Run().End, BillRunEnd::Finished);
+  ASSERT_GT(run.records.size(), 1U);
+  for (const std::string& record : run.records) {
+    const std::string piece = record.starts_with("+ ") ? record.substr(2) : record;
+    EXPECT_TRUE(IsWideUtf8(piece)) << testing::PrintToString(piece);
+  }
+  request.TextLine = {};
   EXPECT_EQ(RunWarningsText(RunWarnings{2}), Lines("Warning ! some text items were too long and|"
                                                    "have been cut - check their quantities and|"
                                                    "units in the bill||"
@@ -528,7 +546,7 @@ TEST_F(BillRunTest, TextNotAtTheVerifiedLineIsCountedWhileTheBillStaysAsTheOffse
     EXPECT_EQ(Bill(), expected) << rule;
     EXPECT_EQ(run.itemWarnings, std::vector<std::string>{"NotAtVerifiedLine " + std::to_string(heightLine) + " 200.0"})
         << rule;
-    EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{.MisplacedTextItems = 1}})) << rule;
+    EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{.MisplacedTextItems = 1, .FirstLines = {heightLine}}})) << rule;
     EXPECT_EQ(run.boxesBeforeWarnings, run.shown.size()) << rule;
     EXPECT_EQ(run.shown.back().title, "Statistics") << rule;
   }
@@ -539,6 +557,187 @@ TEST_F(BillRunTest, TextNotAtTheVerifiedLineIsCountedWhileTheBillStaysAsTheOffse
   EXPECT_EQ(Bill(), demoBill);
   EXPECT_TRUE(run.warnings.empty());
   EXPECT_EQ(Titles(), std::vector<std::string>{"Statistics"});
+}
+
+// The reference of the misplaced check is group code 1 in every reading.
+// A TEXT with two optional groups has its z coordinate "0.0" at the offset:
+// dropped as ever, but its text is lost, and that is said. At an offset
+// whose line is no string, the first TEXT's line says so once and every
+// item is named. The bills stay what the offset makes of them.
+TEST_F(BillRunTest, TheMisplacedCheckIsAgainstGroupCodeOneAndALostTextIsNamed) {
+  const std::string plain = R12Drawing({"PUMP SET 2 No.", "LOST ONE", "WALLS"});
+  const std::string twoGroups =
+      testing_support::WithColourGroup(testing_support::WithColourGroup(plain, "LOST ONE"), "LOST ONE");
+  const std::size_t marker = twoGroups.rfind("\r\nTEXT\r\n", twoGroups.find("LOST ONE")) + 2;
+  const std::int64_t zLine = testing_support::LineNumberAt(twoGroups, marker) + testing_support::R12TextOffset;
+  WriteFileBytes(request.InputPath, twoGroups);
+  for (const TextLineRule& rule : {TextLineRule{TextLineRule::Kind::Offset, testing_support::R12TextOffset, ""},
+                                   TextLineRule{TextLineRule::Kind::AcceptFirst, 0, ""},
+                                   TextLineRule{TextLineRule::Kind::AcceptText, 0, "PUMP SET 2 No."}}) {
+    run = {};
+    request.TextLine = rule;
+    ASSERT_EQ(Run().End, BillRunEnd::Finished) << rule;
+    EXPECT_EQ(run.records, (std::vector<std::string>{"PUMP SET 2 No.", "WALLS"})) << rule;
+    EXPECT_EQ(run.itemWarnings, std::vector<std::string>{"LostText " + std::to_string(zLine) + " 0.0"}) << rule;
+    EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{.LostTextItems = 1, .FirstLines = {zLine}}})) << rule;
+  }
+
+  // The height at offset 10, after group code 40: no item is a string.
+  WriteFileBytes(request.InputPath, plain);
+  run = {};
+  request.TextLine = {TextLineRule::Kind::Offset, 10, ""};
+  ASSERT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_EQ(run.records, (std::vector<std::string>{"2.5", "2.5", "2.5"}));
+  ASSERT_EQ(run.itemWarnings.size(), 4U);
+  EXPECT_TRUE(run.itemWarnings[0].starts_with("VerifiedLineNotAString ")) << run.itemWarnings[0];
+  EXPECT_EQ(run.itemWarnings[0].substr(run.itemWarnings[0].find(' ')),
+            run.itemWarnings[1].substr(run.itemWarnings[1].find(' ')));
+  ASSERT_EQ(run.warnings.size(), 1U);
+  EXPECT_EQ(run.warnings[0].MisplacedTextItems, 3);
+  EXPECT_TRUE(run.warnings[0].VerifiedLineNotAString);
+  EXPECT_EQ(run.warnings[0].FirstLines.size(), 3U);
+}
+
+// A verified TEXT with a colour group its neighbours lack: the offset of
+// the one after it reaches the marker of the third, which is read past.
+// That TEXT is lost from the bill, and named.
+TEST_F(BillRunTest, ATextWhoseMarkerLiesWithinTheOffsetOfTheOneBeforeIsNamed) {
+  std::string drawing;
+  const auto add = [&drawing](std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) testing_support::AddLine(drawing, line);
+  };
+  add({"  0", "SECTION", "  2", "ENTITIES"});
+  add({"  0", "TEXT", "  8", "0", " 62", "     1", " 10", "1.0", " 20", "2.0", " 30", "0.0", " 40", "2.5", "  1",
+       "FIRST"});
+  for (std::string_view text : {"SECOND", "THIRD"}) {
+    add({"  0", "TEXT", "  8", "0", " 10", "1.0", " 20", "2.0", " 30", "0.0", " 40", "2.5", "  1", text});
+  }
+  add({"  0", "ENDSEC", "  0", "EOF"});
+  WriteFileBytes(request.InputPath, drawing);
+  request.TextLine = {TextLineRule::Kind::AcceptText, 0, "FIRST"};
+  ASSERT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_EQ(state.TextOffset, 14);
+  EXPECT_EQ(run.records, (std::vector<std::string>{"FIRST", "TEXT"}));
+  // 4 lines, 16 of the first TEXT, 14 of the second, then the third's marker.
+  EXPECT_EQ(run.itemWarnings, (std::vector<std::string>{"PassedText 36 TEXT", "NotAtVerifiedLine 36 TEXT"}));
+  ASSERT_EQ(run.warnings.size(), 1U);
+  EXPECT_EQ(run.warnings[0].LostTextItems, 1);
+  EXPECT_EQ(run.warnings[0].MisplacedTextItems, 1);
+}
+
+// Drawings whose TEXT entities carry optional groups (line type, colour,
+// thickness before the string; rotation, alignment after it) in random
+// mixes, read at the first TEXT's offset: every TEXT gives its own string,
+// or an item or a loss that is warned of. None is lost without a word.
+// (Lines that are markers by the text rule but start no TEXT, a layer named
+// TEXT, give items of their own, each warned of; they are left out here.)
+TEST_F(BillRunTest, NoTextOfMixedOptionalGroupsIsLostWithoutAWord) {
+  std::mt19937 random(22);
+  const auto chance = [&random](int percent) { return static_cast<int>(random() % 100) < percent; };
+  for (int drawingNumber = 0; drawingNumber < 300; ++drawingNumber) {
+    std::string drawing;
+    const auto add = [&drawing](std::initializer_list<std::string_view> lines) {
+      for (std::string_view line : lines) testing_support::AddLine(drawing, line);
+    };
+    add({"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  0", "ENDSEC"});
+    add({"  0", "SECTION", "  2", "ENTITIES"});
+    std::set<std::string> strings;
+    const int texts = 1 + static_cast<int>(random() % 12);
+    for (int t = 0; t < texts; ++t) {
+      if (chance(40)) add({"  0", "LINE", "  8", "WALLS", " 10", "0.0", " 20", "0.0", " 30", "0.0"});
+      add({"  0", "TEXT", "  8", "NOTES"});
+      if (chance(30)) add({"  6", "DASHED"});
+      if (chance(30)) add({" 62", "     1"});
+      if (chance(20)) add({" 39", "0.5"});
+      add({" 10", "12.5", " 20", "7.25", " 30", "0.0", " 40", "2.5", "  1"});
+      const std::string text = "PART " + std::string(1, static_cast<char>('A' + t));
+      add({text});
+      strings.insert(text);
+      if (chance(30)) add({" 50", "45.0"});
+      if (chance(20)) add({" 72", "     1", " 11", "1.0", " 21", "2.0", " 31", "0.0"});
+    }
+    add({"  0", "ENDSEC", "  0", "EOF"});
+    WriteFileBytes(request.InputPath, drawing);
+    run = {};
+    request.TextLine = {TextLineRule::Kind::AcceptFirst, 0, ""};
+    ASSERT_EQ(Run().End, BillRunEnd::Finished) << drawing;
+    const RunWarnings warnings = run.warnings.empty() ? RunWarnings{} : run.warnings[0];
+    int ownStrings = 0;
+    for (const std::string& record : run.records) ownStrings += static_cast<int>(strings.count(record));
+    EXPECT_EQ(static_cast<int>(run.records.size()) + warnings.LostTextItems, texts) << drawing;
+    EXPECT_EQ(static_cast<int>(run.records.size()) - warnings.MisplacedTextItems, ownStrings) << drawing;
+  }
+}
+
+// Read by code, the item rules are those of the offset reading: "0.0" and a
+// string that is the file's last line give no item. A line that cannot be
+// a group code is a damaged drawing: named, and the pairs after it read
+// again from the next entity, so the TEXT after it is not lost.
+TEST_F(BillRunTest, ByCodeKeepsTheItemRulesAndReadsOnAfterADamagedLine) {
+  std::string drawing;
+  const auto add = [&drawing](std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) testing_support::AddLine(drawing, line);
+  };
+  add({"  0", "SECTION", "  2", "ENTITIES"});
+  add({"  0", "TEXT", "  8", "NOTES", "  1", "FIRST"});
+  add({"  0", "LINE", "  8", "WALLS", "STRAY", " 10", "0.0", " 20", "0"});  // line 15 is stray
+  add({"  0", "TEXT", "  8", "NOTES", "  1", "AFTER THE DAMAGE"});
+  add({"  0", "TEXT", "  1", "0.0"});
+  add({"  0", "TEXT", "  1", "THE LAST LINE"});
+  drawing.resize(drawing.size() - 2);  // no line end: it is still the last line
+  WriteFileBytes(request.InputPath, drawing);
+  request.TextLine = {TextLineRule::Kind::ByCode, 0, ""};
+  ASSERT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_EQ(run.records, (std::vector<std::string>{"FIRST", "AFTER THE DAMAGE"}));
+  EXPECT_EQ(run.itemWarnings, std::vector<std::string>{"DamagedLine 15 STRAY"});
+  EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{.DamagedLines = 1, .FirstLines = {15}}}));
+}
+
+// --accept-first takes the first value after a group code 1 line, also a
+// text that begins with a digit, which the question never offers; a value
+// "1" of another group (a colour) is no code line.
+TEST_F(BillRunTest, AcceptFirstTakesATextThatBeginsWithADigit) {
+  std::string drawing = R12Drawing({"1 (IMG_20160506_121212.jpg)", "2 PUMPS"});
+  drawing = testing_support::WithColourGroup(drawing, "1 (IMG_20160506_121212.jpg)");
+  WriteFileBytes(request.InputPath, drawing);
+  request.TextLine = {TextLineRule::Kind::AcceptFirst, 0, ""};
+  ASSERT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_EQ(state.TextOffset, testing_support::R12TextOffset + 2);
+  ASSERT_EQ(run.records.size(), 2U);
+  EXPECT_EQ(run.records[0], "1 (IMG_20160506_121212.jpg)");
+}
+
+// A text that is not UTF-8 is bytes as a whole: a piece of it that happens
+// to be valid UTF-8 is padded by bytes like the others, and a sheet reads
+// it as Windows-1252 like the others.
+TEST_F(BillRunTest, APieceOfATextThatIsNotUtf8IsBytesLikeTheRest) {
+  settings.UsePravoFormat = 0;
+  settings.OutputFileType = 1;
+  settings.TextLength = 9;
+  request.TextualField = SetTextualField(settings);
+  Drawing(
+      {"AAA\xD6"
+       "AAA \xC3\xA9\xC3\xA9\xC3\xA9"});
+  request.TextLine = {TextLineRule::Kind::Offset, testing_support::R12TextOffset, ""};
+  ASSERT_EQ(Run().End, BillRunEnd::Finished);
+  ASSERT_EQ(run.records, (std::vector<std::string>{"AAA\xD6"
+                                                   "AAA",
+                                                   "+ \xC3\xA9\xC3\xA9\xC3\xA9"}));
+  std::vector<std::string> lines;
+  const std::string bill = Bill();
+  for (std::size_t at = 0, end = 0; (end = bill.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(bill.substr(at, end - at));
+  }
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(lines[1].size(), lines[2].size()) << bill;
+
+  request.Form = BillForm{true, false};
+  ASSERT_EQ(Run().End, BillRunEnd::Finished);
+  EXPECT_NE(Bill().find("\nAAA\xC3\x96"
+                        "AAA,"),
+            std::string::npos)
+      << Bill();
+  EXPECT_NE(Bill().find("\n\xC3\x83\xC2\xA9\xC3\x83\xC2\xA9\xC3\x83\xC2\xA9,"), std::string::npos) << Bill();
 }
 
 // A comma between two digits splits the number when commas become blanks:
@@ -559,7 +758,7 @@ TEST_F(BillRunTest, CommaBetweenDigitsIsCountedAndTheItemReadAsEver) {
   // 14 header lines, then 30 lines an item with the string last.
   EXPECT_EQ(run.itemWarnings, (std::vector<std::string>{"CommaBetweenDigits 44 CONCRETE 12,5 m3",
                                                         "CommaBetweenDigits 74 KERB 1,200 m."}));
-  EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{.SplitNumberItems = 2}}));
+  EXPECT_EQ(run.warnings, (std::vector<RunWarnings>{{.SplitNumberItems = 2, .FirstLines = {44, 74}}}));
 }
 
 TEST(CheckBill, CountsWordForWordAndOnlyThoseAboveZero) {
@@ -568,6 +767,15 @@ TEST(CheckBill, CountsWordForWordAndOnlyThoseAboveZero) {
   EXPECT_EQ(CheckBillText({.SplitNumberItems = 2}), Lines(head + "|Items with a comma in a number : 2"));
   EXPECT_EQ(CheckBillText({.CutTextItems = 4, .MisplacedTextItems = 3, .SplitNumberItems = 12}),
             Lines(head + "|Items not at the verified line : 3|Items with a comma in a number : 12"));
+  EXPECT_EQ(CheckBillText({.MisplacedTextItems = 6,
+                           .LostTextItems = 1,
+                           .DamagedLines = 2,
+                           .VerifiedLineNotAString = true,
+                           .FirstLines = {25, 40, 41, 55, 70}}),
+            Lines(head + "|The verified line is not after group code 1|Items not at the verified line : 6|"
+                         "Texts lost at another line     : 1|Damaged drawing lines          : 2||"
+                         "First at lines  : 25 40 41 55 70"));
+  EXPECT_TRUE((RunWarnings{.VerifiedLineNotAString = true}).AnyDoubtful());
   EXPECT_FALSE((RunWarnings{.CutTextItems = 4}).AnyDoubtful());
   EXPECT_FALSE(RunWarnings{}.Any());
 }
@@ -591,7 +799,7 @@ TEST_F(BillRunTest, AcceptFirstTakesTheFirstCandidateAfterGroupCodeOne) {
 // Read by code, the string is found wherever the entity holds it, whatever
 // the alignment of the codes; MTEXT, ATTRIB and the TEXT of BLOCKS (unless
 // asked for) are not read, a TEXT without a string gives nothing, and
-// every string is an item, 0.0 and an empty one too.
+// every string is an item, an empty one too, but 0.0, as at an offset.
 TEST_F(BillRunTest, ByCodeTakesTheStringOfEveryTextEntity) {
   std::string drawing;
   const auto add = [&drawing](std::initializer_list<std::string_view> lines) {
@@ -611,13 +819,13 @@ TEST_F(BillRunTest, ByCodeTakesTheStringOfEveryTextEntity) {
   WriteFileBytes(request.InputPath, drawing);
   request.TextLine = {TextLineRule::Kind::ByCode, 0, ""};
   ASSERT_EQ(Run().End, BillRunEnd::Finished);
-  EXPECT_EQ(run.records, (std::vector<std::string>{"PUMP ROOM", "UNALIGNED 2 No.", "0.0", "", "LAST"}));
+  EXPECT_EQ(run.records, (std::vector<std::string>{"PUMP ROOM", "UNALIGNED 2 No.", "", "LAST"}));
   EXPECT_EQ(state.VersionLabel, "AutoCAD v10");
 
   run = {};
   request.TextLine.WithBlocks = true;
   ASSERT_EQ(Run().End, BillRunEnd::Finished);
-  EXPECT_EQ(run.records, (std::vector<std::string>{"IN A BLOCK", "PUMP ROOM", "UNALIGNED 2 No.", "0.0", "", "LAST"}));
+  EXPECT_EQ(run.records, (std::vector<std::string>{"IN A BLOCK", "PUMP ROOM", "UNALIGNED 2 No.", "", "LAST"}));
 
   // Without a TEXT in the sections read: "Invalid File", no bill.
   run = {};
@@ -724,10 +932,10 @@ TEST(RunStatistics, NineLinesWordForWord) {
 
 }  // namespace
 
-// Drawings written by real programs: every one ends in a bill or in a box of
-// the scanner, never in an error, and a bill holds one line per record. A
-// drawing whose texts all begin with a number offers no candidate after a
-// group code 1 ("Search Error").
+// Drawings written by real programs: every one ends in a bill, with every
+// text at the line taken (also where all texts begin with a digit), or, with
+// its TEXT only in BLOCKS, in "Invalid File"; never in an error, and a bill
+// holds one line per record.
 TEST(BillRunOnRealDrawings, EveryDrawingEndsInABillOrAScannerBox) {
   const std::filesystem::path fixtures = KESTRUM_REAL_FIXTURES;
   if (!std::filesystem::is_directory(fixtures)) GTEST_SKIP() << fixtures << " not present";
@@ -748,8 +956,11 @@ TEST(BillRunOnRealDrawings, EveryDrawingEndsInABillOrAScannerBox) {
     BillRunResult result = MakeBill(state, request, run);
     const std::string name = entry.path().filename().string();
     if (result.End == BillRunEnd::ScannerEnded) {
-      EXPECT_THAT(run.shown.back().title, testing::AnyOf("Invalid File", "Search Error")) << name;
+      EXPECT_EQ(run.shown.back().title, "Invalid File") << name;
       continue;
+    }
+    for (const RunWarnings& warnings : run.warnings) {
+      EXPECT_EQ(warnings.MisplacedTextItems + warnings.LostTextItems, 0) << name;
     }
     ASSERT_EQ(result.End, BillRunEnd::Finished) << name << " " << result.Reason;
     std::string bill = ReadFileBytes(dir / "bill.csv");

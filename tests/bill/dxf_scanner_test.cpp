@@ -620,19 +620,31 @@ TEST_P(ScannerPathTest, LinesPassedInBulkAreTheLinesReadOneByOne) {
     bool operator==(const LineRead&) const = default;
   };
   // Passes up to count lines after the first skip ones; gives how many
-  // went by and the lines read after them.
+  // went by and the lines read after them. The pass that keeps away from
+  // markers must leave every marker, and the line before it, to the reader.
+  enum class Bulk { None, Plain, BeforeMarkers };
   const auto pass = [&](const std::string& path, TextLineReader::Limits limits, int skip, std::int64_t count,
-                        bool inBulk) {
+                        Bulk inBulk) {
     TextLineReader reader(limits);
     EXPECT_EQ(reader.Open(path), 0);
     for (int i = 0; i < skip && !reader.AtEnd(); ++i) reader.ReadLine();
     std::int64_t passed = 0;
+    bool lastInBulk = false;
     while (passed < count && !reader.AtEnd()) {
-      const std::int64_t bulk = inBulk ? PassPlainLines(reader, *GetParam(), count - passed) : 0;
+      const std::int64_t bulk = inBulk == Bulk::Plain ? PassPlainLines(reader, *GetParam(), count - passed)
+                                : inBulk == Bulk::BeforeMarkers
+                                    ? PassLinesBeforeMarkers(reader, *GetParam(), count - passed)
+                                    : 0;
       EXPECT_LE(bulk, count - passed);
       if (bulk == 0) {
-        reader.ReadLine();
+        const std::string_view line = reader.ReadLine();
+        if (inBulk == Bulk::BeforeMarkers) {
+          EXPECT_FALSE(lastInBulk && IsTextMarkerLine(line)) << line;
+        }
+        lastInBulk = false;
         ++passed;
+      } else {
+        lastInBulk = true;
       }
       passed += bulk;
     }
@@ -650,7 +662,11 @@ TEST_P(ScannerPathTest, LinesPassedInBulkAreTheLinesReadOneByOne) {
         for (int skip = 0; skip < 3; ++skip) {
           for (std::int64_t count = 1; count < 42; ++count) {
             const TextLineReader::Limits limits{lineBound, blockBytes};
-            EXPECT_EQ(pass(path, limits, skip, count, true), pass(path, limits, skip, count, false))
+            const auto byLines = pass(path, limits, skip, count, Bulk::None);
+            EXPECT_EQ(pass(path, limits, skip, count, Bulk::Plain), byLines)
+                << testing::PrintToString(data) << " block " << blockBytes << " bound " << lineBound << " skip " << skip
+                << " count " << count;
+            EXPECT_EQ(pass(path, limits, skip, count, Bulk::BeforeMarkers), byLines)
                 << testing::PrintToString(data) << " block " << blockBytes << " bound " << lineBound << " skip " << skip
                 << " count " << count;
           }

@@ -293,6 +293,22 @@ TEST(InterpretTextItem, TextsThatAreNotUtf8AreCutByBytes) {
   }
 }
 
+// The line bound may cut a text inside its last character: the broken
+// bytes go when the rest is UTF-8, so the text is cut between characters
+// as a whole; a text of an old code page keeps its bytes.
+TEST(WithoutBrokenLastCharacter, DropsOnlyTheBytesOfACharacterCutOff) {
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"GR\xC3\x96SSE \xC3", "GR\xC3\x96SSE "},  // two-byte character, one byte kept
+      {"\xE6\x97\xA5\xE6\x9C", "\xE6\x97\xA5"},  // three-byte, two kept
+      {"\xC3\x96\xF0\x9F\x98", "\xC3\x96"},      // four-byte, three kept
+      {"GR\xC3\x96SSE", "GR\xC3\x96SSE"},        // whole
+      {"PLAIN \xC3", "PLAIN \xC3"},              // ASCII before it: may be a code page
+      {"GR\xD6SSE \xC3", "GR\xD6SSE \xC3"},      // not UTF-8 before it
+      {"", ""},
+  };
+  for (const auto& [text, kept] : rows) EXPECT_EQ(WithoutBrokenLastCharacter(text), kept) << text;
+}
+
 // Random UTF-8 texts: every piece is valid UTF-8 within the width, and the
 // pieces keep every character in order.
 TEST(InterpretTextItem, Utf8PiecesStayWholeAndWithinTheWidth) {

@@ -639,7 +639,10 @@ TEST_F(MakeBillDialogTest, CutTextItemsAreShownAfterTheStatistics) {
 // stay as they are, "Check Bill" counts the one item not at the verified
 // line.
 TEST_F(MakeBillDialogTest, ItemsNotAtTheVerifiedLineAreCountedAfterTheStatistics) {
-  WriteFile("colour.dxf", testing_support::WithColourGroup(testing_support::DemoPlan(), "PUMP ROOM"));
+  const std::string coloured = testing_support::WithColourGroup(testing_support::DemoPlan(), "PUMP ROOM");
+  WriteFile("colour.dxf", coloured);
+  const std::size_t marker = coloured.rfind("\r\nTEXT\r\n", coloured.find("PUMP ROOM")) + 2;
+  const std::int64_t heightLine = testing_support::LineNumberAt(coloured, marker) + testing_support::R12TextOffset;
   UseNames("colour.dxf", "colour.csv");
   ui_.answerBox = AcceptLine(DemoFirstText);
   ExitAfter("Check Bill");
@@ -649,7 +652,9 @@ TEST_F(MakeBillDialogTest, ItemsNotAtTheVerifiedLineAreCountedAfterTheStatistics
   EXPECT_EQ(ui_.shown[2].text.find("verified"), std::string::npos);
   EXPECT_EQ(ui_.shown[3].text, Lines("Warning ! the bill lines of some text items|"
                                      "may be wrong - check them in the bill||"
-                                     "Items not at the verified line : 1"));
+                                     "Items not at the verified line : 1||"
+                                     "First at lines  : " +
+                                     std::to_string(heightLine)));
   EXPECT_NE(ReadFile("colour.csv").find("\"200.0\""), std::string::npos);
 }
 
