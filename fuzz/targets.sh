@@ -1,11 +1,14 @@
 # The fuzz targets and how each is run; sourced by run_briefly.sh and run_long.sh.
-fuzz_targets="fuzz_bill fuzz_settings fuzz_keys fuzz_box_layout fuzz_text_length fuzz_help"
+fuzz_targets="fuzz_bill fuzz_scan_paths fuzz_settings fuzz_keys fuzz_box_layout fuzz_text_length fuzz_help"
 
 # Options of one target's runs.
 fuzz_options() {
   case "$1" in
     # Inputs up to 4 MiB reach past the block size and the kept part of a line.
     fuzz_bill) echo "-max_len=4194304 -timeout=20 -rss_limit_mb=2048" ;;
+    # Past the usual block, while the small blocks of the versions compared
+    # put their edges everywhere in less.
+    fuzz_scan_paths) echo "-max_len=300000 -timeout=20 -rss_limit_mb=2048" ;;
     # Past the 36 lines of a good file, and long items.
     fuzz_settings) echo "-max_len=65536 -timeout=10 -rss_limit_mb=2048" ;;
     # Several topics with long lines, tabs and links.
@@ -32,6 +35,8 @@ fuzz_workers() {
 fuzz_corpus() {
   corpus="$1/corpus-$2"
   mkdir -p "$corpus"
-  cp "$source_dir/fuzz/seeds/${2#fuzz_}/"* "$corpus/"
+  seeds=${2#fuzz_}
+  [ "$seeds" != scan_paths ] || seeds=bill  # the same drawings, read another way
+  cp "$source_dir/fuzz/seeds/$seeds/"* "$corpus/"
   echo "$corpus"
 }
