@@ -1,5 +1,6 @@
 # The fuzz targets and how each is run; sourced by run_briefly.sh and run_long.sh.
-fuzz_targets="fuzz_bill fuzz_scan_paths fuzz_settings fuzz_keys fuzz_box_layout fuzz_text_length fuzz_help"
+fuzz_targets="fuzz_bill fuzz_scan_paths fuzz_settings fuzz_keys fuzz_box_layout fuzz_text_length fuzz_help fuzz_caret_form fuzz_sheet
+  fuzz_stats_json fuzz_options"
 
 # Options of one target's runs.
 fuzz_options() {
@@ -15,6 +16,8 @@ fuzz_options() {
     fuzz_help) echo "-max_len=65536 -timeout=10 -rss_limit_mb=2048" ;;
     # A long line past many screens of wrapping.
     fuzz_box_layout) echo "-max_len=262144 -timeout=10 -rss_limit_mb=2048" ;;
+    # With the flags and values in a dictionary.
+    fuzz_options) echo "-max_len=4096 -timeout=10 -rss_limit_mb=2048 -dict=$source_dir/fuzz/dicts/options.dict" ;;
     *) echo "-max_len=4096 -timeout=10 -rss_limit_mb=2048" ;;
   esac
 }
