@@ -1,0 +1,84 @@
+// Feeds any folder and drawing names (the input split at NULs, the folder
+// first) to the naming of bills under --output-dir, in a folder of its own
+// that holds drawings, bills and links among them. It checks that every bill
+// not refused is a name directly in the folder, that it is not the drawing
+// (also through a link), and that no two drawings get the same bill.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bill/batch_command.h"
+#include "bill/batch_options.h"
+
+namespace {
+
+// A folder with drawings and bills, made once and entered: drawings beside
+// the bill folder and in it, a bill that is a link to a drawing, and a link
+// to the bill folder.
+// (Removed at exit.)
+std::filesystem::path gFolder;
+
+bool MakeFolders() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_bill_names.XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) return false;
+  gFolder = pattern;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(gFolder, ignored);
+  });
+  bool made = ::mkdir("bills", 0700) == 0 && ::mkdir("bills/sub", 0700) == 0;
+  for (const char* name : {"plan.dxf", "PLAN.DXF", "x.csv", "bills/a.csv", "bills/B.CSV", "bills/sub/c.csv"}) {
+    std::FILE* file = std::fopen(name, "w");
+    made = made && file != nullptr;
+    if (file != nullptr) std::fclose(file);
+  }
+  return made && ::symlink("../x.csv", "bills/x.csv") == 0 && ::symlink("bills", "link") == 0;
+}
+const bool kFoldersMade = MakeFolders();
+
+bool SameFile(const std::string& first, const std::string& second) {
+  struct stat a {};
+  struct stat b {};
+  return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  if (!kFoldersMade) std::abort();
+  std::vector<std::string> names;
+  const std::string_view data(reinterpret_cast<const char*>(bytes), size);
+  for (std::size_t from = 0;;) {
+    const std::size_t end = std::min(data.find('\0', from), data.size());
+    names.emplace_back(data.substr(from, end - from));
+    if (end == data.size()) break;
+    from = end + 1;
+  }
+  BatchOptions options;
+  options.OutputDir = names.front().empty() ? "bills" : names.front();
+  options.Drawings.assign(names.begin() + 1, names.end());
+  const std::vector<BatchJob> jobs = FolderJobs(options);
+  if (jobs.size() != options.Drawings.size()) std::abort();
+  const std::string folder = options.OutputDir.ends_with('/') ? options.OutputDir : options.OutputDir + "/";
+  std::set<std::string> bills;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const BatchJob& job = jobs[i];
+    if (job.Drawing != options.Drawings[i]) std::abort();
+    if (!job.Refusal.empty()) continue;
+    if (!job.Bill.starts_with(folder)) std::abort();
+    const std::string_view name = std::string_view(job.Bill).substr(folder.size());
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) std::abort();
+    if (job.Bill == job.Drawing || SameFile(job.Bill, job.Drawing)) std::abort();
+    if (!bills.insert(std::string(name)).second) std::abort();
+  }
+  return 0;
+}
