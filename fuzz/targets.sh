@@ -1,6 +1,6 @@
 # The fuzz targets and how each is run; sourced by run_briefly.sh and run_long.sh.
 fuzz_targets="fuzz_bill fuzz_scan_paths fuzz_settings fuzz_keys fuzz_box_layout fuzz_text_length fuzz_help fuzz_caret_form fuzz_sheet
-  fuzz_stats_json fuzz_options fuzz_bill_names fuzz_text_pairs"
+  fuzz_stats_json fuzz_options fuzz_bill_names fuzz_text_pairs fuzz_print"
 
 # Options of one target's runs.
 fuzz_options() {
@@ -14,6 +14,8 @@ fuzz_options() {
     fuzz_settings) echo "-max_len=65536 -timeout=10 -rss_limit_mb=2048" ;;
     # Many pairs, and values past the length handed in as cut.
     fuzz_text_pairs) echo "-max_len=65536 -timeout=10 -rss_limit_mb=2048" ;;
+    # Many pages.
+    fuzz_print) echo "-max_len=65536 -timeout=10 -rss_limit_mb=2048" ;;
     # Several topics with long lines, tabs and links.
     fuzz_help) echo "-max_len=65536 -timeout=10 -rss_limit_mb=2048" ;;
     # A long line past many screens of wrapping.
