@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,32 +16,21 @@
 
 #include "bill/batch_command.h"
 #include "bill/batch_options.h"
+#include "own_folder.h"
 
 namespace {
 
-// A folder with drawings and bills, made once and entered: drawings beside
-// the bill folder and in it, a bill that is a link to a drawing, and a link
-// to the bill folder.
-// (Removed at exit.)
-std::filesystem::path gFolder;
-
-bool MakeFolders() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_bill_names.XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) return false;
-  gFolder = pattern;
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(gFolder, ignored);
-  });
+// Drawings beside the bill folder and in it, a bill that is a link to a
+// drawing, and a link to the bill folder.
+void MakeFolders() {
   bool made = ::mkdir("bills", 0700) == 0 && ::mkdir("bills/sub", 0700) == 0;
   for (const char* name : {"plan.dxf", "PLAN.DXF", "x.csv", "bills/a.csv", "bills/B.CSV", "bills/sub/c.csv"}) {
     std::FILE* file = std::fopen(name, "w");
     made = made && file != nullptr;
     if (file != nullptr) std::fclose(file);
   }
-  return made && ::symlink("../x.csv", "bills/x.csv") == 0 && ::symlink("bills", "link") == 0;
+  if (!made || ::symlink("../x.csv", "bills/x.csv") != 0 || ::symlink("bills", "link") != 0) std::abort();
 }
-const bool kFoldersMade = MakeFolders();
 
 bool SameFile(const std::string& first, const std::string& second) {
   struct stat a {};
@@ -54,7 +42,7 @@ bool SameFile(const std::string& first, const std::string& second) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  if (!kFoldersMade) std::abort();
+  const OwnFolder inside(OwnFolder::Path("fuzz_bill_names", MakeFolders));
   std::vector<std::string> names;
   const std::string_view data(reinterpret_cast<const char*>(bytes), size);
   for (std::size_t from = 0;;) {

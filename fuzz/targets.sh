@@ -1,6 +1,7 @@
 # The fuzz targets and how each is run; sourced by run_briefly.sh and run_long.sh.
 fuzz_targets="fuzz_bill fuzz_scan_paths fuzz_settings fuzz_keys fuzz_box_layout fuzz_text_length fuzz_help fuzz_caret_form fuzz_sheet
-  fuzz_stats_json fuzz_options fuzz_bill_names fuzz_text_pairs fuzz_print"
+  fuzz_stats_json fuzz_options fuzz_bill_names fuzz_text_pairs fuzz_print
+  fuzz_help_window"
 
 # Options of one target's runs.
 fuzz_options() {
@@ -17,7 +18,7 @@ fuzz_options() {
     # Many pages.
     fuzz_print) echo "-max_len=65536 -timeout=10 -rss_limit_mb=2048" ;;
     # Several topics with long lines, tabs and links.
-    fuzz_help) echo "-max_len=65536 -timeout=10 -rss_limit_mb=2048" ;;
+    fuzz_help | fuzz_help_window) echo "-max_len=65536 -timeout=10 -rss_limit_mb=2048" ;;
     # A long line past many screens of wrapping.
     fuzz_box_layout) echo "-max_len=262144 -timeout=10 -rss_limit_mb=2048" ;;
     # With the flags and values in a dictionary.
