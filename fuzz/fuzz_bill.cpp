@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the whole road of a bill: the scanner as a run
 // drives it (by the text line and by group code), the interpretation of
 // every item and both bill layouts. The first input byte picks the answers
-// and options; the rest is the drawing, with the top bit put behind a first
-// line that takes it across the first block's end. Besides crashes, hangs
+// and options; the rest is the drawing, with the top two bits put behind a
+// first line that takes it across the first block's end. Besides crashes, hangs
 // and sanitizer reports, it checks what the scanner promises: bounded
 // items, a resume position inside the file, a line number for every item.
 // (fuzz_scan_paths compares the versions of the bulk line scan and the
@@ -41,13 +41,27 @@ void WriteBill(const std::vector<std::string>& items, std::uint8_t options) {
   }
 }
 
+// The drawing of an input: the bytes after the first, behind a first line
+// that takes them across the first block's end when the first byte's top
+// two bits are set (held in storage then). Not more often: the scan of that
+// line, byte by byte under the fuzzer's comparison hooks, costs some twenty
+// times a small input's run. Its letters rule out a group code at once.
+std::string_view DrawingOf(const std::uint8_t* bytes, std::size_t size, std::string& storage) {
+  const std::string_view data(reinterpret_cast<const char*>(bytes + 1), size - 1);
+  if ((bytes[0] & 0xC0U) != 0xC0U) return data;
+  storage.assign(TextLineReader::BlockBytes - 40 + size % 61, 'x');
+  storage += "\r\n";
+  storage += data;
+  return storage;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t control = bytes[0];
   std::string storage;
-  const std::string_view data = fuzz::DrawingOf(bytes, size, storage);
+  const std::string_view data = DrawingOf(bytes, size, storage);
   const fuzz::RunChoices choices = fuzz::ChoicesOf(control);
   WriteBill(fuzz::RunScanner(data, choices.noAnswers, choices.stopAfter, choices.askUser).items, control);
   WriteBill(fuzz::RunCodedScanner(data, choices.stopAfter, choices.askUser).items, control);

@@ -64,18 +64,6 @@ inline RunChoices ChoicesOf(std::uint8_t control) {
           .stopAfter = (control & 16U) != 0 ? 1 + static_cast<std::int64_t>((control >> 5U) & 3U) * 7 : -1};
 }
 
-// The drawing of an input: the bytes after the first, behind a first line
-// that takes them across the first block's end when the first byte's top
-// bit is set (held in storage then).
-inline std::string_view DrawingOf(const std::uint8_t* bytes, std::size_t size, std::string& storage) {
-  const std::string_view data(reinterpret_cast<const char*>(bytes + 1), size - 1);
-  if ((bytes[0] & 0x80U) == 0) return data;
-  storage.assign(TextLineReader::BlockBytes - 40 + size % 61, ' ');
-  storage += "\r\n";
-  storage += data;
-  return storage;
-}
-
 // Blocks of an odd, small size put block edges everywhere in small inputs
 // (and cost less to set up than the usual ones).
 inline constexpr TextLineReader::Limits SmallBlocks{.blockBytes = 509};
