@@ -16,6 +16,7 @@
 
 #include "bill/batch_command.h"
 #include "bill/batch_options.h"
+#include "nul_separated.h"
 #include "own_folder.h"
 
 namespace {
@@ -43,14 +44,7 @@ bool SameFile(const std::string& first, const std::string& second) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const OwnFolder inside(OwnFolder::Path("fuzz_bill_names", MakeFolders));
-  std::vector<std::string> names;
-  const std::string_view data(reinterpret_cast<const char*>(bytes), size);
-  for (std::size_t from = 0;;) {
-    const std::size_t end = std::min(data.find('\0', from), data.size());
-    names.emplace_back(data.substr(from, end - from));
-    if (end == data.size()) break;
-    from = end + 1;
-  }
+  const std::vector<std::string> names = NulSeparated(bytes, size);
   BatchOptions options;
   options.OutputDir = names.front().empty() ? "bills" : names.front();
   options.Drawings.assign(names.begin() + 1, names.end());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bill/batch_options.h"
+#include "nul_separated.h"
 
 namespace {
 
@@ -65,16 +66,7 @@ BatchParse Parse(const std::vector<std::string>& args) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  std::vector<std::string> args;
-  if (size > 0) {
-    const std::string_view data(reinterpret_cast<const char*>(bytes), size);
-    for (std::size_t from = 0;;) {
-      const std::size_t end = std::min(data.find('\0', from), data.size());
-      args.emplace_back(data.substr(from, end - from));
-      if (end == data.size()) break;
-      from = end + 1;
-    }
-  }
+  const std::vector<std::string> args = size == 0 ? std::vector<std::string>{} : NulSeparated(bytes, size);
   const BatchParse parse = Parse(args);
   if (!parse.Error.empty()) return 0;
   const BatchParse again = Parse(ArgumentsOf(parse.Options));

@@ -17,6 +17,7 @@
 #include "bill/batch_stats_json.h"
 #include "bill/bill_run.h"
 #include "bill/sheet_csv.h"
+#include "nul_separated.h"
 
 namespace {
 
@@ -129,22 +130,16 @@ void CheckName(const std::map<std::string, std::string>& object, const std::stri
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t control = bytes[0];
-  std::vector<std::string_view> texts;
-  std::string_view rest(reinterpret_cast<const char*>(bytes + 1), size - 1);
-  for (int i = 0; i < 3; ++i) {
-    const std::size_t end = std::min(rest.find('\0'), rest.size());
-    texts.push_back(rest.substr(0, end));
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-  }
-  texts.push_back(rest);
-
+  const std::vector<std::string> texts = NulSeparated(bytes + 1, size - 1, 4);
+  const std::string_view none;
+  const auto text = [&](std::size_t i) { return i < texts.size() ? std::string_view(texts[i]) : none; };
   BillRunState state;
-  state.VersionLabel = texts[2];
-  state.StartTime = texts[3];
+  state.VersionLabel = text(2);
+  state.StartTime = text(3);
   state.DxfFileSize = (control & 1U) != 0 ? INT64_MAX : static_cast<std::int64_t>(size);
   state.LinesProcessed = (control & 2U) != 0 ? INT32_MIN : static_cast<std::int32_t>(size);
   state.TextOffset = (control & 4U) != 0 ? INT32_MAX : -1;
-  const BatchStatsFacts facts{.Drawing = texts[0], .Bill = texts[1], .Status = control >> 4U, .EndTime = texts[3]};
+  const BatchStatsFacts facts{.Drawing = text(0), .Bill = text(1), .Status = control >> 4U, .EndTime = text(3)};
   const std::string line = RunStatsJson(state, facts);
   if (line.find('\n') != std::string::npos) std::abort();
   const auto object = JsonLine(line).Object();
