@@ -28,8 +28,8 @@ fuzz_options() {
 }
 
 # Worker processes of a target in the long run: the bill target, the
-# slowest by far (every input is scanned four times, in lines of up to 4 MiB),
-# runs in libFuzzer's fork mode on three of them, the help index on two.
+# widest, runs in libFuzzer's fork mode on three of them, the help index on
+# two.
 fuzz_workers() {
   case "$1" in
     fuzz_bill) echo 3 ;;
