@@ -2,16 +2,17 @@
 // reads the header and the row back as RFC 4180. It checks that they parse
 // (quotes only around whole fields, doubled inside), that every column comes
 // back: a text as its UTF-8 form, a number as a number, a blank field empty;
-// and, where the writer guards cells against formulas, that no text cell
-// starts one. The first byte picks the layout; then come four numbers and
+// and that no cell starts a formula (a text that would is written after an
+// apostrophe). The first byte picks the layout and whether the description
+// is read as Windows-1252 whatever it looks like; then come four numbers and
 // the description and units, split at the first NUL.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,30 +57,23 @@ std::optional<std::vector<std::string>> ParseRecord(std::string_view line) {
   }
 }
 
-bool StartsFormula(std::string_view cell) { return !cell.empty() && std::strchr("=+-@", cell.front()) != nullptr; }
-
-// Whether this writer guards text cells against formulas: then a text that
-// would start one is written after an apostrophe.
-bool GuardsFormulas() {
-  std::string line;
-  BuildSheetRow({{"Description", SheetData::Description, false}}, SheetRecord{.Description = "=1"}, line);
-  return line != "=1";
+// A number as a spreadsheet reads one: nothing in it runs.
+bool IsNumber(const std::string& cell) {
+  static const std::regex Number("[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?");
+  return std::regex_match(cell, Number);
 }
 
-const bool kGuarded = [] {
-  if (!GuardsFormulas()) std::fputs("fuzz_sheet: this writer has no formula guard; not checked\n", stderr);
-  return GuardsFormulas();
-}();
+// A cell that a spreadsheet would run: one that begins as a formula does
+// (some skip a tab or CR before it) and is not a number.
+bool StartsFormula(const std::string& cell) {
+  return !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos && !IsNumber(cell);
+}
 
-void CheckText(const std::string& cell, std::string_view text) {
-  const std::string expected = SheetText(text);
-  if (cell == expected && !(kGuarded && StartsFormula(cell))) return;
-  if (kGuarded && cell.size() == expected.size() + 1 && cell.front() == '\'' &&
-      cell.compare(1, cell.npos, expected) == 0 && !expected.empty() &&
-      std::strchr("=+-@\t\r", expected.front()) != nullptr) {
-    return;
-  }
-  std::abort();
+// A text cell holds the text, or the text after an apostrophe where the
+// text itself would start a formula.
+void CheckText(const std::string& cell, const std::string& text) {
+  if (StartsFormula(cell)) std::abort();
+  if (cell != text && !(StartsFormula(text) && cell == "'" + text)) std::abort();
 }
 
 void CheckNumber(const std::string& cell) {
@@ -114,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                            .Units = texts.substr(std::min(split + 1, texts.size())),
                            .Value1 = NumberAt(bytes + 5),
                            .Value2 = NumberAt(bytes + 9),
-                           .Value3 = NumberAt(bytes + 13)};
+                           .Value3 = NumberAt(bytes + 13),
+                           .DescriptionAsBytes = (control & 8U) != 0};
 
   const std::vector<SheetColumn> columns = SheetColumns(settings);
   std::string line;
@@ -137,8 +132,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       continue;
     }
     switch (columns[i].Data) {
-      case SheetData::Description: CheckText(cell, record.Description); break;
-      case SheetData::Units: CheckText(cell, record.Units); break;
+      case SheetData::Description:
+        CheckText(cell,
+                  record.DescriptionAsBytes ? Windows1252Text(record.Description) : SheetText(record.Description));
+        break;
+      case SheetData::Units: CheckText(cell, SheetText(record.Units)); break;
       case SheetData::Nothing:
         if (cell != "0") std::abort();
         break;

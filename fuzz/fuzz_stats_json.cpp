@@ -1,11 +1,13 @@
 // Feeds arbitrary names and texts to the JSON statistics of --stats=json and
 // parses the line back (RFC 8259, strictly: one object, nothing after it,
 // no key twice, every string valid UTF-8 with its controls escaped). It
-// checks that the object gives back the drawing's and the bill's names: as
-// they are when they are UTF-8, else from "name_bytes" when the line has it.
-// The input is the drawing, bill, version and start texts, split at NULs;
-// the first byte picks the figures.
+// checks that the object gives back the drawing's and the bill's names (as
+// they are when they are UTF-8, else in hex in "name_bytes" and
+// "bill_bytes"), null for no bill, the error text, and its times in ISO
+// 8601. The input is the drawing, bill, version and error texts, split at
+// NULs; the first byte picks the figures.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -122,7 +124,18 @@ void CheckName(const std::map<std::string, std::string>& object, const std::stri
     return;
   }
   const auto bytes = object.find(key + "_bytes");
-  if (bytes != object.end() && bytes->second != Hex(name)) std::abort();
+  if (bytes == object.end() || bytes->second != Hex(name)) std::abort();
+}
+
+// An ISO 8601 time with the date and the offset: 2027-01-04T11:18:54+01:00.
+bool IsIsoTime(std::string_view text) {
+  constexpr std::string_view Form = "dddd-dd-ddTdd:dd:dd+dd:dd";
+  if (text.size() != Form.size()) return false;
+  for (std::size_t i = 0; i < Form.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (Form[i] == 'd' ? !digit : Form[i] == '+' ? text[i] != '+' && text[i] != '-' : text[i] != Form[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -133,18 +146,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::vector<std::string> texts = NulSeparated(bytes + 1, size - 1, 4);
   const std::string_view none;
   const auto text = [&](std::size_t i) { return i < texts.size() ? std::string_view(texts[i]) : none; };
+  // Moments within some 68 years of 1970, as a clock may give them.
+  const auto moment = [&](std::size_t seed) {
+    return std::chrono::system_clock::time_point(std::chrono::seconds(static_cast<std::int32_t>(seed * 2654435761U)));
+  };
   BillRunState state;
   state.VersionLabel = text(2);
-  state.StartTime = text(3);
+  state.StartTime = (control & 8U) != 0 ? "12:00:00" : "";
+  state.StartedAt = moment(size);
   state.DxfFileSize = (control & 1U) != 0 ? INT64_MAX : static_cast<std::int64_t>(size);
   state.LinesProcessed = (control & 2U) != 0 ? INT32_MIN : static_cast<std::int32_t>(size);
   state.TextOffset = (control & 4U) != 0 ? INT32_MAX : -1;
-  const BatchStatsFacts facts{.Drawing = text(0), .Bill = text(1), .Status = control >> 4U, .EndTime = text(3)};
+  state.TextLineFound = (control & 16U) != 0;
+  BatchStatsFacts facts{.Drawing = text(0), .Bill = text(1), .Status = control >> 5U, .Error = text(3)};
+  if ((control & 32U) != 0) facts.Bill.reset();
+  facts.Ended = moment(size + control);
   const std::string line = RunStatsJson(state, facts);
   if (line.find('\n') != std::string::npos) std::abort();
   const auto object = JsonLine(line).Object();
   if (!object) std::abort();
   CheckName(*object, "name", facts.Drawing);
-  if (object->at("bill") != "null") CheckName(*object, "bill", facts.Bill);
+  if (facts.Bill) {
+    CheckName(*object, "bill", *facts.Bill);
+  } else if (object->at("bill") != "null") {
+    std::abort();
+  }
+  if (object->at("error") != (facts.Error.empty() ? "null" : SheetText(facts.Error))) std::abort();
+  if (!IsIsoTime(object->at("ended"))) std::abort();
+  if (object->at("started") != "null" && !IsIsoTime(object->at("started"))) std::abort();
   return 0;
 }
