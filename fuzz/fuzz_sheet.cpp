@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,10 +56,33 @@ std::optional<std::vector<std::string>> ParseRecord(std::string_view line) {
   }
 }
 
-// A number as a spreadsheet reads one: nothing in it runs.
-bool IsNumber(const std::string& cell) {
-  static const std::regex Number("[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?");
-  return std::regex_match(cell, Number);
+// A number as a spreadsheet reads one: [+-]digits[.digits][e[+-]digits],
+// or with only the digits after the point. Nothing in it runs. (Not a
+// std::regex: under the fuzzer's hooks it costs more than the writer, and
+// its own branches would pass for coverage.)
+bool IsNumber(std::string_view cell) {
+  std::size_t at = 0;
+  const auto skip = [&](std::string_view set) {
+    if (at < cell.size() && set.find(cell[at]) != std::string_view::npos) ++at;
+  };
+  const auto digits = [&] {
+    const std::size_t from = at;
+    while (at < cell.size() && cell[at] >= '0' && cell[at] <= '9') ++at;
+    return at - from;
+  };
+  skip("+-");
+  std::size_t mantissa = digits();
+  if (at < cell.size() && cell[at] == '.') {
+    ++at;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (at < cell.size() && (cell[at] == 'e' || cell[at] == 'E')) {
+    ++at;
+    skip("+-");
+    if (digits() == 0) return false;
+  }
+  return at == cell.size();
 }
 
 // A cell that a spreadsheet would run: one that begins as a formula does
