@@ -6,10 +6,13 @@
 # UndefinedBehaviorSanitizer only (KESTRUM_FUZZ_SANITIZE to change it), so
 # that the executions come fast; the brief CI run keeps AddressSanitizer.
 # Logs and a summary line per target (executions, seconds, coverage) go to
-# the build directory. Usage: fuzz/run_long.sh [RUNS]
+# the build directory. Usage: fuzz/run_long.sh [RUNS]; MAX_SECONDS, when
+# set, ends each target after that many seconds if its runs are not done.
 set -euo pipefail
 runs=${1:-10000000}
 jobs=${JOBS:-4}
+time_bound=()
+if [ -n "${MAX_SECONDS:-}" ]; then time_bound=(-max_total_time="$MAX_SECONDS"); fi
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${KESTRUM_FUZZ_BUILD_DIR:-$source_dir/build-fuzz-long}
 . "$source_dir/fuzz/targets.sh"
@@ -27,11 +30,13 @@ run_one() {
   if [ "$workers" -gt 1 ]; then fork=(-fork="$workers"); fi
   start=$(date +%s)
   status=0
-  (cd "$build_dir" && "./fuzz/$target" "${fork[@]}" -runs="$runs" $(fuzz_options "$target") -print_final_stats=1 \
+  (cd "$build_dir" && "./fuzz/$target" "${fork[@]}" -runs="$runs" "${time_bound[@]}" $(fuzz_options "$target") -print_final_stats=1 \
     "corpus-$target") >"$log" 2>&1 || status=$?
   seconds=$(($(date +%s) - start))
-  # One process reports its stats; fork mode counts the runs of all workers.
-  executions=$(sed -n -e 's/^stat::number_of_executed_units: //p' -e 's/^INFO: fuzzed for \([0-9]*\) iterations.*/\1/p' "$log")
+  # One process reports its stats; fork mode counts the runs of all workers
+  # in its status lines ("#N: cov: ..."), the last of which is the total.
+  executions=$(sed -n 's/^stat::number_of_executed_units: //p' "$log")
+  [ -n "$executions" ] || executions=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -n 1)
   # Coverage of the corpus left behind, read alike in both modes.
   coverage=$(cd "$build_dir" && "./fuzz/$target" -runs=0 $(fuzz_options "$target") "corpus-$target" 2>&1 |
     grep -o 'INITED cov: [0-9]*' | grep -o 'cov: [0-9]*')

@@ -171,9 +171,8 @@ int RunSingleBill(const BatchOptions& options, const BatchRunSetup& setup, const
   return PutStatsLine(outcome, options.Output == StandardStreamName ? streams.Err : streams.Out, streams.Err);
 }
 
-// The jobs of the folder form: each drawing's bill in the folder by the
-// main window's name for it; a bill name that two drawings share, or that
-// names the drawing itself, is refused for the later one.
+}  // namespace
+
 std::vector<BatchJob> FolderJobs(const BatchOptions& options) {
   std::vector<BatchJob> jobs;
   std::set<std::string> billNames;
@@ -195,6 +194,8 @@ std::vector<BatchJob> FolderJobs(const BatchOptions& options) {
   }
   return jobs;
 }
+
+namespace {
 
 // What a worker gives back for one drawing: its messages and outcome.
 struct FinishedJob {

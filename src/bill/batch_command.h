@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "bill/batch_job.h"
 
@@ -22,3 +23,9 @@ struct BatchStreams {
 // UserSettings (to the settings of the run), never writes a settings file.
 // Returns the exit status (batch_job.h).
 int RunBatchCommand(std::span<const std::string_view> args, const BatchStreams& streams);
+
+// The jobs of the folder form: each drawing's bill in options.OutputDir by
+// the main window's name for it; a drawing without an extension, a bill
+// that names the drawing itself, or one that a drawing before it has, is
+// refused.
+std::vector<BatchJob> FolderJobs(const BatchOptions& options);
