@@ -68,18 +68,6 @@ char32_t Upper(int ascii) {
   return static_cast<char32_t>(ascii);
 }
 
-// Takes the selected bytes of the box out of text (its Text); at becomes
-// the start of the selection. False when nothing is selected.
-bool CutSelection(const TextBox& box, std::string& text, std::size_t& at) {
-  const int size = static_cast<int>(text.size());
-  const int from = std::clamp(box.SelStart, 0, size);
-  const int to = std::clamp(box.SelStart + box.SelLength, from, size);
-  if (to == from) return false;
-  text.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-  at = static_cast<std::size_t>(from);
-  return true;
-}
-
 // The button that Enter (its usable Default button) or Escape (its usable
 // Cancel button) presses on the form; nullptr for another key or none.
 Control* EnterOrEscapeButton(const Form& form, int ascii) {
@@ -475,50 +463,12 @@ void Application::HandleKey(const InputEvent& event) {
 
 bool Application::NavigationKey(Control& control, int keyCode, int shift) {
   (void)shift;
+  if (control.React({ControlInput::Kind::Key, keyCode}) != Reaction::Ignored) return true;
   if (IsList(control)) {
     ListMove(static_cast<ListBox&>(control), keyCode);
     return true;
   }
   switch (control.Type()) {
-    case ControlType::TextBox: {
-      auto& box = static_cast<TextBox&>(control);
-      if (keyCode == key::Delete) {
-        std::string text = box.Text();
-        std::size_t from = 0;
-        if (CutSelection(box, text, from)) {
-          box.SetText(std::move(text));
-          box.SelStart = static_cast<int>(from);
-          return true;
-        }
-      }
-      if (box.SelLength != 0 &&
-          (keyCode == key::Left || keyCode == key::Right || keyCode == key::Home || keyCode == key::End)) {
-        box.SelStart = std::clamp(box.SelStart + box.SelLength, 0, static_cast<int>(box.Text().size()));
-        box.SelLength = 0;  // a move starts from the cursor, at the selection's end
-      }
-      const auto units = DisplayUnits(box.Text());
-      std::size_t at = 0;
-      while (at < units.size() && units[at].offset < static_cast<std::size_t>(std::max(0, box.SelStart))) ++at;
-      auto offsetOf = [&](std::size_t unit) {
-        return unit < units.size() ? static_cast<int>(units[unit].offset) : static_cast<int>(box.Text().size());
-      };
-      switch (keyCode) {
-        case key::Left: box.SelStart = offsetOf(at > 0 ? at - 1 : 0); return true;
-        case key::Right: box.SelStart = offsetOf(std::min(units.size(), at + 1)); return true;
-        case key::Home: box.SelStart = 0; return true;
-        case key::End: box.SelStart = static_cast<int>(box.Text().size()); return true;
-        case key::Delete:
-          if (at < units.size()) {
-            std::string text = box.Text();
-            text.erase(units[at].offset, units[at].length);
-            const int keep = offsetOf(at);
-            box.SetText(std::move(text));
-            box.SelStart = keep;
-          }
-          return true;
-        default: return false;
-      }
-    }
     case ControlType::OptionButton: {
       int direction = 0;
       if (keyCode == key::Up || keyCode == key::Left) direction = -1;
@@ -577,39 +527,13 @@ void Application::ListMove(ListBox& list, int keyCode) {
 
 void Application::CharacterKey(Form& form, Control& control, int ascii) {
   const ControlType type = control.Type();
+  if (control.React({ControlInput::Kind::Character, ascii}) == Reaction::Used) return;
   if (ascii == key::Enter && type == ControlType::CommandButton) {
     PressButton(control);
     return;
   }
   if (ascii == key::Enter || ascii == key::Escape) {
     if (Control* button = EnterOrEscapeButton(form, ascii)) PressButton(*button);
-    return;
-  }
-  if (type == ControlType::TextBox) {
-    auto& box = static_cast<TextBox&>(control);
-    std::string text = box.Text();
-    auto at = static_cast<std::size_t>(std::clamp(box.SelStart, 0, static_cast<int>(text.size())));
-    const bool editing = ascii == key::Backspace || (ascii >= key::Space && ascii != 127);
-    if (editing && CutSelection(box, text, at) && ascii == key::Backspace) {
-      box.SetText(std::move(text));
-      box.SelStart = static_cast<int>(at);
-      return;
-    }
-    if (ascii == key::Backspace) {
-      if (at == 0) return;
-      const auto units = DisplayUnits(std::string_view(text).substr(0, at));
-      const std::size_t from = units.empty() ? at - 1 : units.back().offset;
-      text.erase(from, at - from);
-      box.SetText(std::move(text));
-      box.SelStart = static_cast<int>(from);
-      return;
-    }
-    if (ascii < key::Space || ascii == 127) return;
-    const std::string typed = Utf8(static_cast<char32_t>(ascii));
-    if (box.MaxLength > 0 && static_cast<int>(text.size() + typed.size()) > box.MaxLength) return;
-    text.insert(at, typed);
-    box.SetText(std::move(text));
-    box.SelStart = static_cast<int>(at + typed.size());
     return;
   }
   if (ascii == key::Space) {
@@ -650,7 +574,7 @@ void Application::PressButton(Control& control) {
       if (!option.Value()) option.SetValue(true);
       break;
     }
-    default: Raise(control.OnClick); break;
+    default: control.React({ControlInput::Kind::Press}); break;
   }
 }
 
@@ -940,20 +864,8 @@ void Application::ControlPress(Control& control, const InputEvent& event, bool d
     else thumbPressed_ = true;  // the release says where it was dragged to
     return;
   }
-  if (control.Type() == ControlType::TextBox) {
-    auto& box = static_cast<TextBox&>(control);
-    const Rect content = ContentRect(control);
-    // The character under the cell pressed (the one it is part of, if wide).
-    const auto units = DisplayUnits(box.Text());
-    auto unit = static_cast<std::size_t>(std::max(0, box.scroll_));
-    for (int cell = content.x; unit < units.size(); ++unit) {
-      cell += CellWidth(units[unit].ch);
-      if (cell > x) break;
-    }
-    box.SelStart = unit < units.size() ? static_cast<int>(units[unit].offset) : static_cast<int>(box.Text().size());
-    box.SelLength = 0;
-  }
-  if (doubleClick) Raise(control.OnDblClick);
+  ControlInput press{ControlInput::Kind::MouseDown, 0, x, y, doubleClick};
+  control.React(press);
 }
 
 void Application::ControlRelease(Control& control, const InputEvent& event) {

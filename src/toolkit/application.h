@@ -15,11 +15,6 @@
 
 namespace tk {
 
-// Raises an event: calls its handler when one is attached.
-inline void Raise(const std::function<void()>& handler) {
-  if (handler) handler();
-}
-
 // The menu being used, if any: a form's menu bar with one entry selected
 // and, when that entry has items, its drop-down open.
 struct MenuState {
@@ -59,6 +54,7 @@ class Application {
   void ShowAll();
 
   int Colour(int entry) const;
+  const std::array<int, 18>& ColourTable() const { return colours_; }
   void SetColour(int entry, int colour);
   // Forms in drawing order, bottom to top (modal forms above the rest).
   std::vector<Form*> DrawingOrder() const;
@@ -141,8 +137,6 @@ class Renderer {
   // The picture box's cells, sized to its interior now (contents kept).
   static void FitCells(PictureBox& box);
   static void DrawPicture(const PictureBox& box, Painter& painter, Rect content);
-  // The first character a text box shows (it scrolls to keep the cursor in view).
-  static int& Scroll(const TextBox& box) { return box.scroll_; }
 };
 
 // Visible entries of a menu (bar entries when parent is nullptr).

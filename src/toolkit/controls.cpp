@@ -34,15 +34,21 @@ void Control::Move(int left, int top, int width, int height) {
   if (height >= 0) Height = height;
 }
 
+Reaction Control::React(const ControlInput& input) {
+  switch (input.kind) {
+    case ControlInput::Kind::Press:
+    case ControlInput::Kind::Click: Raise(OnClick); return Reaction::Used;
+    case ControlInput::Kind::MouseDown:
+      if (input.doubleClick) Raise(OnDblClick);
+      return Reaction::Used;
+    default: return Reaction::Ignored;
+  }
+}
+
+void Control::Draw(ControlPainter&) const {}
+
 int Control::ScreenTop() const { return ControlRect(*this).y; }
 int Control::ScreenLeft() const { return ControlRect(*this).x; }
-
-void TextBox::SetText(std::string text) {
-  text_ = std::move(text);
-  SelStart = std::clamp(SelStart, 0, static_cast<int>(text_.size()));
-  SelLength = 0;
-  Raise(OnChange);
-}
 
 void CheckBox::SetValue(int value) {
   value = value != 0 ? 1 : 0;

@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/control.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/text_box.h"
 
 namespace tk {
 
@@ -30,125 +32,11 @@ class DriveListBox;
 class DirListBox;
 class FileListBox;
 
-enum class BorderStyle { None = 0, FixedSingle = 1, Sizable = 2 };
-enum class Alignment { Left = 0, Right = 1, Center = 2 };
-
-enum class ControlType {
-  Label,
-  TextBox,
-  CommandButton,
-  CheckBox,
-  OptionButton,
-  Frame,
-  PictureBox,
-  ListBox,
-  DriveListBox,
-  DirListBox,
-  FileListBox,
-  HScrollBar,
-  VScrollBar,
-};
-
-// What every control has. Top/Left count from the inside of its container
-// (the form's interior, or a frame's or picture box's interior).
-class Control {
- public:
-  Control(Form& form, ControlType type, std::string name, int index, Control* container);
-  virtual ~Control();
-  Control(const Control&) = delete;
-  Control& operator=(const Control&) = delete;
-
-  ControlType Type() const { return type_; }
-  const std::string& Name() const { return name_; }
-  int Index() const { return index_; }  // -1 when not part of a control array
-  Form& Parent() const { return form_; }
-  Control* Container() const { return container_; }
-
-  std::string Caption;  // labels, buttons, check and option buttons, frames
-  std::string Tag;
-  int Top = 0;
-  int Left = 0;
-  int Height = 1;
-  int Width = 1;
-  int BackColor = 7;
-  int ForeColor = 0;
-  bool Visible = true;
-  bool Enabled = true;
-  int TabIndex = 0;
-  bool TabStop = true;
-
-  std::function<void()> OnClick;
-  std::function<void()> OnDblClick;
-  std::function<void()> OnChange;
-  // One key reaches the control with the focus as KeyDown, then KeyPress
-  // (when it has a character), then KeyUp. Tab and Shift+Tab move the focus
-  // instead, unless no other control can take it. KeyDown's handler may set
-  // keyCode to 0 to swallow the key (no KeyPress, no default action), and
-  // KeyPress's handler keyAscii to 0 (no typing, no Enter/Esc/Space action).
-  std::function<void(int& keyCode, int shift)> OnKeyDown;
-  std::function<void(int& keyCode, int shift)> OnKeyUp;
-  std::function<void(int& keyAscii)> OnKeyPress;
-  // x, y in cells from the control's top-left corner (inside its border).
-  std::function<void(int button, int shift, double x, double y)> OnMouseUp;
-
-  void SetFocus();
-  bool HasFocus() const;
-  // Draws the control now (and flushes), as a long handler may want to.
-  void Refresh();
-  // Places the control inside its container; a width or height below 0
-  // keeps the one it has. The order is that of Form::Move.
-  void Move(int left, int top, int width = -1, int height = -1);
-
-  // Absolute position on the screen of the control's top-left cell.
-  int ScreenTop() const;
-  int ScreenLeft() const;
-
- private:
-  Form& form_;
-  ControlType type_;
-  std::string name_;
-  int index_;
-  Control* container_;
-};
-
 class Label : public Control {
  public:
   using Control::Control;
   Alignment Align = Alignment::Left;
   BorderStyle Border = BorderStyle::None;
-};
-
-// One line of text with the usual editing keys (Left, Right, Home, End,
-// Backspace, Delete, typing inserts); it scrolls sideways to keep the cursor
-// in view. Change is raised on every edit and whenever the program sets Text.
-// SelStart counts bytes. The border needs a box of at least 3 rows: a box of
-// one row (the usual) shows none and is told apart by its colours.
-class TextBox : public Control {
- public:
-  using Control::Control;
-  const std::string& Text() const { return text_; }
-  void SetText(std::string text);
-  BorderStyle Border = BorderStyle::FixedSingle;
-  int SelStart = 0;  // cursor position
-  // Bytes selected from SelStart (shown inverted while focused): a typed
-  // character or Backspace replaces them, Delete removes them, any cursor
-  // move or setting Text drops the selection.
-  int SelLength = 0;
-  int MaxLength = 0;  // 0: unlimited
-  // For a box that holds a path set by the program (a file picked from a
-  // list, a name derived from it): while the box does not have the focus, a
-  // text longer than the box shows its end, so the file name is what is
-  // seen. With the focus the cursor decides what shows, as in every box:
-  // the box scrolls as little as keeps the cursor in view.
-  bool ShowEnd = false;
-
- private:
-  friend class Renderer;
-  friend class Application;
-  std::string text_;
-  // First character shown: a view state that drawing moves to keep the
-  // cursor in view, so it may change on a const box.
-  mutable int scroll_ = 0;
 };
 
 // Caption "&Help" makes H the access key (Alt+H presses it). Default: Enter

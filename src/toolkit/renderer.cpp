@@ -2,16 +2,12 @@
 #include <string>
 
 #include "toolkit/application.h"
+#include "toolkit/control_painter.h"
 #include "toolkit/display_text.h"
 #include "toolkit/layout.h"
 
 namespace tk {
 namespace {
-
-struct Colours {
-  int fore;
-  int back;
-};
 
 class FormPainter {
  public:
@@ -30,7 +26,6 @@ class FormPainter {
   void DrawControl(const Control& c, Painter p);
   void Caption(Painter& p, int x, int y, const AccessCaption& caption, Colours colours, bool usable);
   void Label(const tk::Label& c, Painter& p, Rect r);
-  void TextBox(const tk::TextBox& c, Painter& p, Rect r);
   void Button(const CommandButton& c, Painter& p, Rect r);
   void Mark(const Control& c, Painter& p, Rect r, char32_t open, char32_t mark, char32_t close);
   void Frame(const Control& c, Painter& p, Rect r);
@@ -41,39 +36,6 @@ class FormPainter {
   const Form& form_;
   bool front_;
 };
-
-// A text with a blank on either side (captions on border lines).
-std::u32string Padded(std::u32string_view text) {
-  std::u32string out(text.size() + 2, U' ');
-  std::copy(text.begin(), text.end(), out.begin() + 1);
-  return out;
-}
-
-std::vector<std::u32string> WrapWords(const std::u32string& text, int width, int rows) {
-  std::vector<std::u32string> lines;
-  if (rows <= 1 || width <= 0) {
-    lines.push_back(text);
-    return lines;
-  }
-  std::size_t i = 0;
-  while (i < text.size() && static_cast<int>(lines.size()) < rows) {
-    // w: the characters from i that fill the width.
-    std::size_t w = 0;
-    for (int cells = 0; i + w < text.size() && cells + CellWidth(text[i + w]) <= width; ++w)
-      cells += CellWidth(text[i + w]);
-    if (text.size() - i <= w) {
-      lines.push_back(text.substr(i));
-      break;
-    }
-    if (w == 0) w = 1;
-    std::size_t cut = text.rfind(U' ', i + w);
-    if (cut == std::u32string::npos || cut <= i) cut = i + w;
-    lines.push_back(text.substr(i, cut - i));
-    i = cut;
-    while (i < text.size() && text[i] == U' ') ++i;
-  }
-  return lines;
-}
 
 void FormPainter::Caption(Painter& p, int x, int y, const AccessCaption& caption, Colours colours, bool usable) {
   for (int i = 0; i < static_cast<int>(caption.text.size()); ++i) {
@@ -153,7 +115,6 @@ void FormPainter::DrawControl(const Control& c, Painter p) {
   const Rect r = ControlRect(c);
   switch (c.Type()) {
     case ControlType::Label: Label(static_cast<const tk::Label&>(c), p, r); break;
-    case ControlType::TextBox: TextBox(static_cast<const tk::TextBox&>(c), p, r); break;
     case ControlType::CommandButton: Button(static_cast<const CommandButton&>(c), p, r); break;
     case ControlType::CheckBox:
       Mark(c, p, r, U'[', static_cast<const CheckBox&>(c).Value() != 0 ? U'X' : U' ', U']');
@@ -181,6 +142,10 @@ void FormPainter::DrawControl(const Control& c, Painter p) {
     case ControlType::FileListBox: List(static_cast<const ListBox&>(c), p, r); break;
     case ControlType::HScrollBar:
     case ControlType::VScrollBar: Bar(static_cast<const ScrollBar&>(c), p, r); break;
+    default: {
+      ControlPainter painter(p, app_.Buffer(), app_.ColourTable(), front_ && app_.Menu().form == nullptr, Focused(c));
+      c.Draw(painter);
+    }
   }
 }
 
@@ -206,49 +171,6 @@ void FormPainter::Label(const tk::Label& c, Painter& form, Rect r) {
     }
     offset += len;
   }
-}
-
-void FormPainter::TextBox(const tk::TextBox& c, Painter& p, Rect r) {
-  const Colours colours = Own(c);
-  p.Fill(r, U' ', colours.fore, colours.back);
-  Rect line{r.x, r.y, r.w, 1};
-  if (c.Border != BorderStyle::None && r.h >= 3 && r.w >= 3) {
-    p.Box(r, false, colours.fore, colours.back);
-    line = {r.x + 1, r.y + r.h / 2, r.w - 2, 1};
-  }
-  const auto units = DisplayUnits(c.Text());
-  // The cursor stands at the end of the selection (at SelStart without one).
-  const auto selFrom = static_cast<std::size_t>(std::max(0, c.SelStart));
-  const auto selTo = static_cast<std::size_t>(std::max(c.SelStart, c.SelStart + c.SelLength));
-  int cursor = 0;
-  while (cursor < static_cast<int>(units.size()) && units[static_cast<std::size_t>(cursor)].offset < selTo) ++cursor;
-  const bool focused = Focused(c);
-  const int count = static_cast<int>(units.size());
-  auto cellsOf = [&](int from, int to) {
-    int cells = 0;
-    for (int i = from; i < to; ++i) cells += CellWidth(units[static_cast<std::size_t>(i)].ch);
-    return cells;
-  };
-  // The scroll position (first character shown) lives with the box.
-  int& scroll = Renderer::Scroll(c);
-  if (focused || !c.ShowEnd) {
-    // Keep the cursor in view, with a cell for it.
-    if (cursor < scroll) scroll = cursor;
-    while (scroll < cursor && cellsOf(scroll, cursor) + 1 > line.w) ++scroll;
-  } else {
-    // The end of a long text, so that a path shows its file name.
-    scroll = 0;
-    while (scroll < count && cellsOf(scroll, count) > line.w) ++scroll;
-  }
-  scroll = std::clamp(scroll, 0, count);
-  Painter inner = p.Clipped(line);
-  int x = line.x;
-  for (int i = scroll; i < count && x < line.x + line.w; ++i) {
-    const auto& unit = units[static_cast<std::size_t>(i)];
-    const bool selected = focused && unit.offset >= selFrom && unit.offset < selTo;
-    x = inner.Put(x, line.y, unit.ch, selected ? colours.back : colours.fore, selected ? colours.fore : colours.back);
-  }
-  if (focused) app_.Buffer().SetCursor(line.x + cellsOf(scroll, cursor), line.y, true);
 }
 
 bool FormPainter::EnterPresses(const CommandButton& c) const {
