@@ -63,11 +63,6 @@ bool TabCandidate(const Control& c) {
   return !group.empty() && group.front() == &c;
 }
 
-char32_t Upper(int ascii) {
-  if (ascii >= 'a' && ascii <= 'z') return static_cast<char32_t>(ascii - 'a' + 'A');
-  return static_cast<char32_t>(ascii);
-}
-
 // The button that Enter (its usable Default button) or Escape (its usable
 // Cancel button) presses on the form; nullptr for another key or none.
 Control* EnterOrEscapeButton(const Form& form, int ascii) {
@@ -446,8 +441,7 @@ void Application::HandleKey(const InputEvent& event) {
     if (Control* button = EnterOrEscapeButton(*form, event.ascii)) PressButton(*button);
     return;
   }
-  if (code == key::Enter && IsList(*control) && static_cast<ListBox&>(*control).ListIndex() >= 0)
-    static_cast<ListBox&>(*control).Activated();
+  if (code == key::Enter) control->React({ControlInput::Kind::EnterArrives});
   int down = code;
   if (control->OnKeyDown) control->OnKeyDown(down, shift);
   bool handled = down == 0;
@@ -464,10 +458,6 @@ void Application::HandleKey(const InputEvent& event) {
 bool Application::NavigationKey(Control& control, int keyCode, int shift) {
   (void)shift;
   if (control.React({ControlInput::Kind::Key, keyCode}) != Reaction::Ignored) return true;
-  if (IsList(control)) {
-    ListMove(static_cast<ListBox&>(control), keyCode);
-    return true;
-  }
   switch (control.Type()) {
     case ControlType::OptionButton: {
       int direction = 0;
@@ -503,28 +493,6 @@ bool Application::NavigationKey(Control& control, int keyCode, int shift) {
   }
 }
 
-void Application::ListMove(ListBox& list, int keyCode) {
-  const int count = list.ListCount();
-  if (count == 0) return;
-  const int page = std::max(1, list.Height - 1);
-  const int at = list.ListIndex();
-  int to = at;
-  switch (keyCode) {
-    case key::Up:
-    case key::Left: to = at - 1; break;
-    case key::Down:
-    case key::Right: to = at + 1; break;
-    case key::PageUp: to = at - page; break;
-    case key::PageDown: to = at + page; break;
-    case key::Home: to = 0; break;
-    case key::End: to = count - 1; break;
-    default: return;
-  }
-  if (at < 0) to = keyCode == key::End ? count - 1 : 0;
-  to = std::clamp(to, 0, count - 1);
-  if (to != at) list.SetListIndex(to);
-}
-
 void Application::CharacterKey(Form& form, Control& control, int ascii) {
   const ControlType type = control.Type();
   if (control.React({ControlInput::Kind::Character, ascii}) == Reaction::Used) return;
@@ -543,21 +511,8 @@ void Application::CharacterKey(Form& form, Control& control, int ascii) {
   }
   if (ascii <= key::Space) return;
   if (type == ControlType::CommandButton || type == ControlType::CheckBox || type == ControlType::OptionButton) {
-    AccessKey(form, Upper(ascii), false);
+    AccessKey(form, AsciiUpper(ascii), false);
     return;
-  }
-  if (IsList(control) && control.Type() != ControlType::DriveListBox) {
-    // A letter moves to the next item that starts with it.
-    auto& list = static_cast<ListBox&>(control);
-    const int n = list.ListCount();
-    for (int step = 1; step <= n; ++step) {
-      const int i = (std::max(list.ListIndex(), -1) + step + n) % n;
-      const std::string& item = list.List(i);
-      if (!item.empty() && Upper(static_cast<unsigned char>(item[0])) == Upper(ascii)) {
-        list.SetListIndex(i);
-        return;
-      }
-    }
   }
 }
 
@@ -716,7 +671,7 @@ void Application::MenuKey(const InputEvent& event) {
     return;
   }
   char32_t letter = KeyLetter(code);
-  if (letter == 0 && event.ascii > key::Space) letter = Upper(event.ascii);
+  if (letter == 0 && event.ascii > key::Space) letter = AsciiUpper(event.ascii);
   if (letter == 0) return;
   if ((event.shift & AltMask) == 0)
     for (tk::Menu* item : items)
@@ -828,29 +783,6 @@ void Application::ControlPress(Control& control, const InputEvent& event, bool d
   const Rect r = ControlRect(control);
   const int x = event.x;
   const int y = event.y;
-  if (IsList(control)) {
-    auto& list = static_cast<ListBox&>(control);
-    if (list.Height <= 1) {  // a one-row list works as a drop-down: each click steps on
-      if (list.ListCount() > 0) list.SetListIndex((list.ListIndex() + 1) % list.ListCount());
-      return;
-    }
-    const bool bar = list.ListCount() > list.Height && r.w >= 2 && x == r.x + r.w - 1;
-    if (bar) {
-      const int last = std::max(0, list.ListCount() - list.Height);
-      if (y == r.y) list.TopIndex = std::max(0, list.TopIndex - 1);
-      else if (y == r.y + r.h - 1) list.TopIndex = std::min(last, list.TopIndex + 1);
-      else list.TopIndex = std::clamp(list.TopIndex + (y - r.y < r.h / 2 ? -list.Height : list.Height), 0, last);
-      return;
-    }
-    const int index = list.TopIndex + (y - r.y);
-    if (index < 0 || index >= list.ListCount()) return;
-    if (index != list.ListIndex()) list.SetListIndex(index);
-    if (doubleClick) {
-      list.Activated();
-      Raise(list.OnDblClick);
-    }
-    return;
-  }
   if (IsScrollBar(control)) {
     auto& bar = static_cast<ScrollBar&>(control);
     const bool vertical = control.Type() == ControlType::VScrollBar;

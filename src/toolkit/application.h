@@ -102,7 +102,6 @@ class Application {
   Control* NextInTabOrder(Form& form, Control* from, int direction);
   Control* ControlAt(Form& form, int x, int y);
   Form* FormAt(int x, int y);
-  void ListMove(ListBox& list, int keyCode);
 
   std::vector<Form*> forms_;  // every form that exists
   std::vector<Form*> stack_;  // forms on the screen, bottom to top

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <iterator>
 
 #include "toolkit/application.h"
 #include "toolkit/display_text.h"
@@ -7,14 +6,6 @@
 #include "toolkit/layout.h"
 
 namespace tk {
-namespace {
-bool CaseBlindLess(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return static_cast<unsigned char>(lower(x)) < static_cast<unsigned char>(lower(y));
-  });
-}
-}  // namespace
 
 Control::Control(Form& form, ControlType type, std::string name, int index, Control* container)
     : form_(form), type_(type), name_(std::move(name)), index_(index), container_(container) {}
@@ -124,68 +115,6 @@ Cell PictureBox::CellAt(int x, int y) const {
   if (cell.ch == U'\0')
     cell = Cell{U' ', static_cast<std::uint8_t>(ForeColor & 15), static_cast<std::uint8_t>(BackColor & 15)};
   return cell;
-}
-
-void ListBox::AddItem(std::string item, int index) {
-  int at = static_cast<int>(items_.size());
-  if (Sorted) {
-    at = static_cast<int>(std::upper_bound(items_.begin(), items_.end(), item, CaseBlindLess) - items_.begin());
-  } else if (index >= 0 && index < at) {
-    at = index;
-  }
-  items_.insert(items_.begin() + at, std::move(item));
-  if (listIndex_ >= at) ++listIndex_;
-}
-
-void ListBox::AddItems(std::vector<std::string> items) {
-  const auto old = static_cast<std::ptrdiff_t>(items_.size());
-  items_.insert(items_.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
-  if (!Sorted) return;
-  const auto mid = items_.begin() + old;
-  std::stable_sort(mid, items_.end(), CaseBlindLess);
-  // Items added one by one go after equal ones: so do these.
-  if (listIndex_ >= 0) {
-    const std::string& selected = items_[static_cast<std::size_t>(listIndex_)];
-    listIndex_ += static_cast<int>(std::lower_bound(mid, items_.end(), selected, CaseBlindLess) - mid);
-  }
-  std::inplace_merge(items_.begin(), mid, items_.end(), CaseBlindLess);
-}
-
-void ListBox::RemoveItem(int index) {
-  if (index < 0 || index >= ListCount()) return;
-  items_.erase(items_.begin() + index);
-  if (listIndex_ == index) listIndex_ = -1;
-  else if (listIndex_ > index) --listIndex_;
-  TopIndex = std::clamp(TopIndex, 0, std::max(0, ListCount() - 1));
-}
-
-void ListBox::Clear() {
-  items_.clear();
-  listIndex_ = -1;
-  TopIndex = 0;
-}
-
-const std::string& ListBox::List(int index) const {
-  static const std::string empty;
-  if (index < 0 || index >= ListCount()) return empty;
-  return items_[static_cast<std::size_t>(index)];
-}
-
-void ListBox::SetList(int index, std::string item) {
-  if (index < 0 || index >= ListCount()) return;
-  items_[static_cast<std::size_t>(index)] = std::move(item);
-}
-
-void ListBox::SetListIndex(int index) {
-  if (index < -1 || index >= ListCount()) index = -1;
-  if (index >= 0 && Height > 1) {
-    if (index < TopIndex) TopIndex = index;
-    if (index >= TopIndex + Height) TopIndex = index - Height + 1;
-  }
-  if (index == listIndex_) return;
-  listIndex_ = index;
-  SelectionChanged();
-  Raise(OnClick);
 }
 
 void ScrollBar::SetValue(int value) {

@@ -130,4 +130,9 @@ char32_t KeyLetter(int keyCode) {
   return 0;
 }
 
+char32_t AsciiUpper(int ascii) {
+  if (ascii >= 'a' && ascii <= 'z') return static_cast<char32_t>(ascii - 'a' + 'A');
+  return static_cast<char32_t>(ascii);
+}
+
 }  // namespace tk

@@ -43,5 +43,7 @@ struct AccessCaption {
 AccessCaption ParseAccess(std::string_view caption);
 // The upper-case letter of a key event's code when it is a letter or digit.
 char32_t KeyLetter(int keyCode);
+// A character code with a-z made upper-case.
+char32_t AsciiUpper(int ascii);
 
 }  // namespace tk

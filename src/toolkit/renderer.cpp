@@ -29,7 +29,6 @@ class FormPainter {
   void Button(const CommandButton& c, Painter& p, Rect r);
   void Mark(const Control& c, Painter& p, Rect r, char32_t open, char32_t mark, char32_t close);
   void Frame(const Control& c, Painter& p, Rect r);
-  void List(const ListBox& c, Painter& p, Rect r);
   void Bar(const ScrollBar& c, Painter& p, Rect r);
 
   Application& app_;
@@ -136,10 +135,6 @@ void FormPainter::DrawControl(const Control& c, Painter p) {
                                 content.y + std::clamp(box.CurrentY, 0, content.h - 1), true);
       break;
     }
-    case ControlType::ListBox:
-    case ControlType::DriveListBox:
-    case ControlType::DirListBox:
-    case ControlType::FileListBox: List(static_cast<const ListBox&>(c), p, r); break;
     case ControlType::HScrollBar:
     case ControlType::VScrollBar: Bar(static_cast<const ScrollBar&>(c), p, r); break;
     default: {
@@ -219,49 +214,6 @@ void FormPainter::Frame(const Control& c, Painter& p, Rect r) {
     if (caption.keyPos >= 0) ++caption.keyPos;
     Painter top = p.Clipped({r.x + 1, r.y, r.w - 2, 1});
     Caption(top, r.x + 1, r.y, caption, colours, Usable(c));
-  }
-}
-
-void FormPainter::List(const ListBox& c, Painter& p, Rect r) {
-  const Colours colours = Own(c);
-  const bool focused = Focused(c);
-  const Colours bar = focused ? Colours{C(12), C(11)} : Colours{colours.fore, C(14)};
-  p.Fill(r, U' ', colours.fore, colours.back);
-  if (r.h <= 1) {  // one row: the selected item, as a drop-down shows it
-    const Colours shown = focused ? bar : colours;
-    p.Fill(r, U' ', shown.fore, shown.back);
-    p.Clipped({r.x, r.y, r.w - 1, 1}).Text(r.x, r.y, DisplayText(c.List(c.ListIndex())), shown.fore, shown.back);
-    p.Put(r.x + r.w - 1, r.y, U'↓', colours.fore, colours.back);
-    if (focused) app_.Buffer().SetCursor(r.x, r.y, true);
-    return;
-  }
-  const int count = c.ListCount();
-  const bool scroll = count > r.h && r.w >= 2;
-  const int textWidth = r.w - (scroll ? 1 : 0);
-  for (int row = 0; row < r.h; ++row) {
-    const int index = c.TopIndex + row;
-    if (index >= count) break;
-    const Colours line = index == c.ListIndex() ? bar : colours;
-    const Rect cells{r.x, r.y + row, textWidth, 1};
-    p.Fill(cells, U' ', line.fore, line.back);
-    p.Clipped(cells).Text(r.x, r.y + row, DisplayText(c.List(index)), line.fore, line.back);
-  }
-  // The cursor shows where the focus is, also when no line is selected yet.
-  if (focused) {
-    const int caret = c.ListIndex() >= c.TopIndex && c.ListIndex() < c.TopIndex + r.h ? c.ListIndex() - c.TopIndex : 0;
-    app_.Buffer().SetCursor(r.x, r.y + caret, true);
-  }
-  if (scroll) {
-    const int x = r.x + r.w - 1;
-    for (int row = 1; row < r.h - 1; ++row) p.Put(x, r.y + row, U'░', colours.fore, colours.back);
-    p.Put(x, r.y, U'▲', colours.fore, colours.back);
-    p.Put(x, r.y + r.h - 1, U'▼', colours.fore, colours.back);
-    const int track = r.h - 2;
-    const int last = count - r.h;
-    if (track > 0) {
-      const int thumb = last <= 0 ? 0 : std::clamp(c.TopIndex, 0, last) * (track - 1) / last;
-      p.Put(x, r.y + 1 + thumb, U'█', colours.fore, colours.back);
-    }
   }
 }
 
