@@ -19,59 +19,15 @@ std::int64_t CoarseMonotonicMs() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-bool IsList(const Control& c) {
-  switch (c.Type()) {
-    case ControlType::ListBox:
-    case ControlType::DriveListBox:
-    case ControlType::DirListBox:
-    case ControlType::FileListBox: return true;
-    default: return false;
-  }
-}
-
 bool IsScrollBar(const Control& c) {
   return c.Type() == ControlType::HScrollBar || c.Type() == ControlType::VScrollBar;
 }
 
-// Controls of the form by TabIndex (creation order among equals).
-std::vector<Control*> ByTabIndex(const Form& form) {
-  std::vector<Control*> all;
-  for (const auto& c : form.Controls()) all.push_back(c.get());
-  std::stable_sort(all.begin(), all.end(),
-                   [](const Control* a, const Control* b) { return a->TabIndex < b->TabIndex; });
-  return all;
-}
-
-// The option buttons of c's group in tab order.
-std::vector<OptionButton*> OptionGroup(const Control& c) {
-  std::vector<OptionButton*> group;
-  for (Control* other : ByTabIndex(c.Parent()))
-    if (other->Type() == ControlType::OptionButton && other->Container() == c.Container() && Usable(*other))
-      group.push_back(static_cast<OptionButton*>(other));
-  return group;
-}
-
-// A group of option buttons is one tab stop, whatever its buttons' TabStop
-// (a group the keyboard could not reach would leave choices to the mouse):
-// Tab lands on the selected button, or on the first when none is selected.
+// Controls take the Tab key in TabIndex order; an option group takes it once.
 bool TabCandidate(const Control& c) {
   if (!CanTakeFocus(c)) return false;
   if (c.Type() != ControlType::OptionButton) return c.TabStop;
-  const auto group = OptionGroup(c);
-  for (const OptionButton* option : group)
-    if (option->Value()) return option == &c;
-  return !group.empty() && group.front() == &c;
-}
-
-// The button that Enter (its usable Default button) or Escape (its usable
-// Cancel button) presses on the form; nullptr for another key or none.
-Control* EnterOrEscapeButton(const Form& form, int ascii) {
-  for (const auto& c : form.Controls()) {
-    if (c->Type() != ControlType::CommandButton || !Usable(*c)) continue;
-    const auto& b = static_cast<const CommandButton&>(*c);
-    if ((ascii == key::Enter && b.Default) || (ascii == key::Escape && b.Cancel)) return c.get();
-  }
-  return nullptr;
+  return OptionGroupStop(static_cast<const OptionButton&>(c));
 }
 
 }  // namespace
@@ -438,7 +394,7 @@ void Application::HandleKey(const InputEvent& event) {
   if (control == nullptr) {
     // A form without any control that takes the focus still has its
     // Default and Cancel buttons.
-    if (Control* button = EnterOrEscapeButton(*form, event.ascii)) PressButton(*button);
+    if (Control* button = EnterOrEscapeButton(*form, event.ascii)) button->React({ControlInput::Kind::Press});
     return;
   }
   if (code == key::Enter) control->React({ControlInput::Kind::EnterArrives});
@@ -459,21 +415,6 @@ bool Application::NavigationKey(Control& control, int keyCode, int shift) {
   (void)shift;
   if (control.React({ControlInput::Kind::Key, keyCode}) != Reaction::Ignored) return true;
   switch (control.Type()) {
-    case ControlType::OptionButton: {
-      int direction = 0;
-      if (keyCode == key::Up || keyCode == key::Left) direction = -1;
-      if (keyCode == key::Down || keyCode == key::Right) direction = 1;
-      if (direction == 0) return false;
-      const auto group = OptionGroup(control);
-      const auto it = std::find(group.begin(), group.end(), &control);
-      if (group.size() < 2 || it == group.end()) return true;
-      const int n = static_cast<int>(group.size());
-      const int i = ((static_cast<int>(it - group.begin()) + direction) % n + n) % n;
-      OptionButton* next = group[static_cast<std::size_t>(i)];
-      FocusControl(*next);
-      next->SetValue(true);
-      return true;
-    }
     case ControlType::HScrollBar:
     case ControlType::VScrollBar: {
       auto& bar = static_cast<ScrollBar&>(control);
@@ -494,43 +435,13 @@ bool Application::NavigationKey(Control& control, int keyCode, int shift) {
 }
 
 void Application::CharacterKey(Form& form, Control& control, int ascii) {
-  const ControlType type = control.Type();
-  if (control.React({ControlInput::Kind::Character, ascii}) == Reaction::Used) return;
-  if (ascii == key::Enter && type == ControlType::CommandButton) {
-    PressButton(control);
-    return;
-  }
+  const Reaction reaction = control.React({ControlInput::Kind::Character, ascii});
+  if (reaction == Reaction::Used) return;
   if (ascii == key::Enter || ascii == key::Escape) {
-    if (Control* button = EnterOrEscapeButton(form, ascii)) PressButton(*button);
+    if (Control* button = EnterOrEscapeButton(form, ascii)) button->React({ControlInput::Kind::Press});
     return;
   }
-  if (ascii == key::Space) {
-    if (type == ControlType::CommandButton || type == ControlType::CheckBox || type == ControlType::OptionButton)
-      PressButton(control);
-    return;
-  }
-  if (ascii <= key::Space) return;
-  if (type == ControlType::CommandButton || type == ControlType::CheckBox || type == ControlType::OptionButton) {
-    AccessKey(form, AsciiUpper(ascii), false);
-    return;
-  }
-}
-
-void Application::PressButton(Control& control) {
-  switch (control.Type()) {
-    case ControlType::CommandButton: Raise(control.OnClick); break;
-    case ControlType::CheckBox: {
-      auto& box = static_cast<CheckBox&>(control);
-      box.SetValue(box.Value() != 0 ? 0 : 1);
-      break;
-    }
-    case ControlType::OptionButton: {
-      auto& option = static_cast<OptionButton&>(control);
-      if (!option.Value()) option.SetValue(true);
-      break;
-    }
-    default: control.React({ControlInput::Kind::Press}); break;
-  }
+  if (reaction == Reaction::AccessKey) AccessKey(form, AsciiUpper(ascii), false);
 }
 
 bool Application::AccessKey(Form& form, char32_t letter, bool menus) {
@@ -548,7 +459,7 @@ bool Application::AccessKey(Form& form, char32_t letter, bool menus) {
       case ControlType::CheckBox:
       case ControlType::OptionButton:
         FocusControl(c);
-        PressButton(c);
+        c.React({ControlInput::Kind::Press});
         return true;
       case ControlType::Label:
       case ControlType::Frame:
@@ -814,8 +725,8 @@ void Application::ControlRelease(Control& control, const InputEvent& event) {
     control.OnMouseUp(event.button, event.shift, static_cast<double>(event.x - content.x),
                       static_cast<double>(event.y - content.y));
   if (!Usable(control) || !ControlRect(control).Contains(event.x, event.y)) return;
-  if (IsList(control) || IsScrollBar(control)) return;
-  PressButton(control);
+  if (IsScrollBar(control)) return;
+  control.React({ControlInput::Kind::Click, 0, event.x, event.y});
 }
 
 // ---------------------------------------------------------------- clock

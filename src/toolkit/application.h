@@ -93,7 +93,6 @@ class Application {
   void CharacterKey(Form& form, Control& control, int ascii);
   // Alt+letter reaches the menu bar first; a plain letter only controls.
   bool AccessKey(Form& form, char32_t letter, bool menus);
-  void PressButton(Control& control);
   void MenuKey(const InputEvent& event);
   void MenuPress(int x, int y);
   void OpenMenu(Form& form, int top);

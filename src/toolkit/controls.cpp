@@ -41,23 +41,6 @@ void Control::Draw(ControlPainter&) const {}
 int Control::ScreenTop() const { return ControlRect(*this).y; }
 int Control::ScreenLeft() const { return ControlRect(*this).x; }
 
-void CheckBox::SetValue(int value) {
-  value = value != 0 ? 1 : 0;
-  if (value == value_) return;
-  value_ = value;
-  Raise(OnClick);
-}
-
-void OptionButton::SetValue(bool value) {
-  if (value == value_) return;
-  value_ = value;
-  if (!value) return;
-  for (const auto& c : Parent().Controls())
-    if (c.get() != this && c->Type() == ControlType::OptionButton && c->Container() == Container())
-      static_cast<OptionButton&>(*c).value_ = false;
-  Raise(OnClick);
-}
-
 PictureBox::PictureBox(Form& form, ControlType type, std::string name, int index, Control* container)
     : Control(form, type, std::move(name), index, container) {}
 

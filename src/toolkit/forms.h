@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/buttons.h"
 #include "toolkit/control.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/list_box.h"
@@ -38,45 +39,6 @@ class Label : public Control {
   using Control::Control;
   Alignment Align = Alignment::Left;
   BorderStyle Border = BorderStyle::None;
-};
-
-// Caption "&Help" makes H the access key (Alt+H presses it). Default: Enter
-// presses it where the focused control does not use Enter itself. Cancel: Esc
-// presses it.
-class CommandButton : public Control {
- public:
-  using Control::Control;
-  bool Default = false;
-  bool Cancel = false;
-};
-
-// Value 0 or 1; setting a different Value raises Click (as a user's Space or
-// click does).
-class CheckBox : public Control {
- public:
-  using Control::Control;
-  int Value() const { return value_; }
-  void SetValue(int value);
-
- private:
-  int value_ = 0;
-};
-
-// Grouped by container: selecting one clears the others of the same
-// container. Selecting raises Click. From the keyboard a group is one stop
-// in the tab order, whatever its buttons' TabStop: Tab (and Shift+Tab) lands
-// on the selected button, or on the first one in TabIndex order when none is
-// selected, without choosing it; the arrow keys then move the choice to the
-// next or previous usable button of the group (wrapping round), raising its
-// Click, and Space chooses the focused button.
-class OptionButton : public Control {
- public:
-  using Control::Control;
-  bool Value() const { return value_; }
-  void SetValue(bool value);
-
- private:
-  bool value_ = false;
 };
 
 class Frame : public Control {

@@ -107,6 +107,14 @@ std::vector<Control*> DrawOrder(const Form& form) {
   return out;
 }
 
+std::vector<Control*> ByTabIndex(const Form& form) {
+  std::vector<Control*> all;
+  for (const auto& c : form.Controls()) all.push_back(c.get());
+  std::stable_sort(all.begin(), all.end(),
+                   [](const Control* a, const Control* b) { return a->TabIndex < b->TabIndex; });
+  return all;
+}
+
 AccessCaption ParseAccess(std::string_view caption) {
   AccessCaption result;
   const auto units = DisplayUnits(caption);

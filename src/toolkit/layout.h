@@ -33,6 +33,8 @@ int ThumbCell(const ScrollBar& bar, int length);
 int ValueAtCell(const ScrollBar& bar, int length, int pos);
 // Controls in the order they are drawn (containers before their contents).
 std::vector<Control*> DrawOrder(const Form& form);
+// Controls of the form by TabIndex (creation order among equals).
+std::vector<Control*> ByTabIndex(const Form& form);
 
 // Caption with its access key: "&File" shows "File" with F marked.
 struct AccessCaption {

@@ -17,17 +17,12 @@ class FormPainter {
  private:
   int C(int entry) const { return app_.Colour(entry); }
   bool Focused(const Control& c) const { return front_ && form_.ActiveControl() == &c && app_.Menu().form == nullptr; }
-  // The button that Enter presses wears the focus look: the focused button,
-  // else the form's Default button while no other button has the focus.
-  bool EnterPresses(const CommandButton& c) const;
   Colours Own(const Control& c) const { return {Usable(c) ? c.ForeColor : C(8), c.BackColor}; }
   void TitleRow(Painter& p, Rect r);
   void MenuBar(Painter& p);
   void DrawControl(const Control& c, Painter p);
   void Caption(Painter& p, int x, int y, const AccessCaption& caption, Colours colours, bool usable);
   void Label(const tk::Label& c, Painter& p, Rect r);
-  void Button(const CommandButton& c, Painter& p, Rect r);
-  void Mark(const Control& c, Painter& p, Rect r, char32_t open, char32_t mark, char32_t close);
   void Frame(const Control& c, Painter& p, Rect r);
   void Bar(const ScrollBar& c, Painter& p, Rect r);
 
@@ -114,13 +109,6 @@ void FormPainter::DrawControl(const Control& c, Painter p) {
   const Rect r = ControlRect(c);
   switch (c.Type()) {
     case ControlType::Label: Label(static_cast<const tk::Label&>(c), p, r); break;
-    case ControlType::CommandButton: Button(static_cast<const CommandButton&>(c), p, r); break;
-    case ControlType::CheckBox:
-      Mark(c, p, r, U'[', static_cast<const CheckBox&>(c).Value() != 0 ? U'X' : U' ', U']');
-      break;
-    case ControlType::OptionButton:
-      Mark(c, p, r, U'(', static_cast<const OptionButton&>(c).Value() ? U'•' : U' ', U')');
-      break;
     case ControlType::Frame: Frame(c, p, r); break;
     case ControlType::PictureBox: {
       const auto& box = static_cast<const PictureBox&>(c);
@@ -166,42 +154,6 @@ void FormPainter::Label(const tk::Label& c, Painter& form, Rect r) {
     }
     offset += len;
   }
-}
-
-bool FormPainter::EnterPresses(const CommandButton& c) const {
-  if (Focused(c)) return true;
-  if (!c.Default || !front_ || app_.Menu().form != nullptr || !Usable(c)) return false;
-  const Control* active = form_.ActiveControl();
-  return active == nullptr || active->Type() != ControlType::CommandButton;
-}
-
-void FormPainter::Button(const CommandButton& c, Painter& p, Rect r) {
-  const Colours colours = Own(c);
-  const bool focused = EnterPresses(c);
-  p.Fill(r, U' ', colours.fore, colours.back);
-  const AccessCaption caption = ParseAccess(c.Caption);
-  const int len = CellCount(caption.text);
-  if (r.h >= 3) {
-    p.Box(r, focused, colours.fore, colours.back);
-    Caption(p, r.x + std::max(1, (r.w - len) / 2), r.y + r.h / 2, caption, colours, Usable(c));
-  } else {
-    const int x = r.x + std::max(0, (r.w - len) / 2);
-    Caption(p, x, r.y, caption, colours, Usable(c));
-    if (focused) {
-      p.Put(r.x, r.y, U'►', colours.fore, colours.back);
-      p.Put(r.x + r.w - 1, r.y, U'◄', colours.fore, colours.back);
-    }
-  }
-}
-
-void FormPainter::Mark(const Control& c, Painter& p, Rect r, char32_t open, char32_t mark, char32_t close) {
-  const Colours colours = Own(c);
-  p.Fill(r, U' ', colours.fore, colours.back);
-  const Colours markColours = Focused(c) ? Colours{C(12), C(11)} : colours;
-  p.Put(r.x, r.y, open, markColours.fore, markColours.back);
-  p.Put(r.x + 1, r.y, mark, markColours.fore, markColours.back);
-  p.Put(r.x + 2, r.y, close, markColours.fore, markColours.back);
-  Caption(p, r.x + 4, r.y, ParseAccess(c.Caption), colours, Usable(c));
 }
 
 void FormPainter::Frame(const Control& c, Painter& p, Rect r) {
