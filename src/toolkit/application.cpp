@@ -19,10 +19,6 @@ std::int64_t CoarseMonotonicMs() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-bool IsScrollBar(const Control& c) {
-  return c.Type() == ControlType::HScrollBar || c.Type() == ControlType::VScrollBar;
-}
-
 // Controls take the Tab key in TabIndex order; an option group takes it once.
 bool TabCandidate(const Control& c) {
   if (!CanTakeFocus(c)) return false;
@@ -73,7 +69,6 @@ void Application::Reset() {
   exitStatus_ = 0;
   suspendDepth_ = 0;
   pressed_ = nullptr;
-  thumbPressed_ = false;
   lastPressControl_ = nullptr;
   lastPressTime_ = -1000000;
   // The next clock may start behind the last one (a new test's clock), so
@@ -401,7 +396,7 @@ void Application::HandleKey(const InputEvent& event) {
   int down = code;
   if (control->OnKeyDown) control->OnKeyDown(down, shift);
   bool handled = down == 0;
-  if (!handled && event.ascii == 0) handled = NavigationKey(*control, down, shift);
+  if (!handled && event.ascii == 0) handled = control->React({ControlInput::Kind::Key, down}) != Reaction::Ignored;
   if (!handled && event.ascii != 0 && code != key::Tab) {
     int ascii = event.ascii;
     if (control->OnKeyPress) control->OnKeyPress(ascii);
@@ -409,29 +404,6 @@ void Application::HandleKey(const InputEvent& event) {
   }
   int up = code;
   if (control->OnKeyUp) control->OnKeyUp(up, shift);
-}
-
-bool Application::NavigationKey(Control& control, int keyCode, int shift) {
-  (void)shift;
-  if (control.React({ControlInput::Kind::Key, keyCode}) != Reaction::Ignored) return true;
-  switch (control.Type()) {
-    case ControlType::HScrollBar:
-    case ControlType::VScrollBar: {
-      auto& bar = static_cast<ScrollBar&>(control);
-      switch (keyCode) {
-        case key::Up:
-        case key::Left: bar.SetValue(bar.Value() - bar.SmallChange); return true;
-        case key::Down:
-        case key::Right: bar.SetValue(bar.Value() + bar.SmallChange); return true;
-        case key::PageUp: bar.SetValue(bar.Value() - bar.LargeChange); return true;
-        case key::PageDown: bar.SetValue(bar.Value() + bar.LargeChange); return true;
-        case key::Home: bar.SetValue(bar.Min); return true;
-        case key::End: bar.SetValue(bar.Max); return true;
-        default: return false;
-      }
-    }
-    default: return false;
-  }
 }
 
 void Application::CharacterKey(Form& form, Control& control, int ascii) {
@@ -686,46 +658,16 @@ void Application::HandleMouse(const InputEvent& event) {
   lastPressControl_ = control;
   if (CanTakeFocus(*control)) FocusControl(*control);
   pressed_ = control;
-  thumbPressed_ = false;
-  ControlPress(*control, event, doubleClick);
-}
-
-void Application::ControlPress(Control& control, const InputEvent& event, bool doubleClick) {
-  const Rect r = ControlRect(control);
-  const int x = event.x;
-  const int y = event.y;
-  if (IsScrollBar(control)) {
-    auto& bar = static_cast<ScrollBar&>(control);
-    const bool vertical = control.Type() == ControlType::VScrollBar;
-    const int pos = vertical ? y - r.y : x - r.x;
-    const int length = vertical ? r.h : r.w;
-    const int thumb = ThumbCell(bar, length);
-    if (pos == 0) bar.SetValue(bar.Value() - bar.SmallChange);
-    else if (pos == length - 1) bar.SetValue(bar.Value() + bar.SmallChange);
-    else if (pos < thumb) bar.SetValue(bar.Value() - bar.LargeChange);
-    else if (pos > thumb) bar.SetValue(bar.Value() + bar.LargeChange);
-    else thumbPressed_ = true;  // the release says where it was dragged to
-    return;
-  }
-  ControlInput press{ControlInput::Kind::MouseDown, 0, x, y, doubleClick};
-  control.React(press);
+  control->React({ControlInput::Kind::MouseDown, 0, x, y, doubleClick});
 }
 
 void Application::ControlRelease(Control& control, const InputEvent& event) {
   const Rect content = ContentRect(control);
-  if (std::exchange(thumbPressed_, false) && IsScrollBar(control)) {
-    auto& bar = static_cast<ScrollBar&>(control);
-    const Rect r = ControlRect(control);
-    const bool vertical = control.Type() == ControlType::VScrollBar;
-    const int length = vertical ? r.h : r.w;
-    const int pos = vertical ? event.y - r.y : event.x - r.x;
-    if (pos != ThumbCell(bar, length)) bar.SetValue(ValueAtCell(bar, length, pos));
-  }
+  control.React({ControlInput::Kind::MouseUp, 0, event.x, event.y});
   if (control.OnMouseUp)
     control.OnMouseUp(event.button, event.shift, static_cast<double>(event.x - content.x),
                       static_cast<double>(event.y - content.y));
   if (!Usable(control) || !ControlRect(control).Contains(event.x, event.y)) return;
-  if (IsScrollBar(control)) return;
   control.React({ControlInput::Kind::Click, 0, event.x, event.y});
 }
 

@@ -87,9 +87,7 @@ class Application {
   void Maximize(Form& form);
   void Restore(Form& form);
   void FitMaximized();  // after the terminal's size changed
-  void ControlPress(Control& control, const InputEvent& event, bool doubleClick);
   void ControlRelease(Control& control, const InputEvent& event);
-  bool NavigationKey(Control& control, int keyCode, int shift);
   void CharacterKey(Form& form, Control& control, int ascii);
   // Alt+letter reaches the menu bar first; a plain letter only controls.
   bool AccessKey(Form& form, char32_t letter, bool menus);
@@ -122,7 +120,6 @@ class Application {
   // Mouse: the control pressed (it gets the release) and the last press,
   // for double clicks.
   Control* pressed_ = nullptr;
-  bool thumbPressed_ = false;  // the press was on a scroll bar's thumb
   std::int64_t lastPressTime_ = -1000000;
   int lastPressX_ = -1, lastPressY_ = -1, lastPressButton_ = 0;
   Control* lastPressControl_ = nullptr;

@@ -100,11 +100,4 @@ Cell PictureBox::CellAt(int x, int y) const {
   return cell;
 }
 
-void ScrollBar::SetValue(int value) {
-  value = std::clamp(value, std::min(Min, Max), std::max(Min, Max));
-  if (value == value_) return;
-  value_ = value;
-  Raise(OnChange);
-}
-
 }  // namespace tk

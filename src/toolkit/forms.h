@@ -24,6 +24,7 @@
 #include "toolkit/control.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/list_box.h"
+#include "toolkit/scroll_bar.h"
 #include "toolkit/text_box.h"
 
 namespace tk {
@@ -70,38 +71,6 @@ class PictureBox : public Control {
   int cellsWidth_ = 0;
   int cellsHeight_ = 0;
   friend class Renderer;
-};
-
-// Value between Min and Max. With the mouse: a click on an arrow moves it by
-// SmallChange, a click in the track beside the thumb by LargeChange, and the
-// thumb pressed and released elsewhere sets the Value for the cell where it
-// is released (clamped to the ends); each change raises Change. With the
-// focus, the arrows, PgUp/PgDn and Home/End do the same. Min and Max are
-// plain fields: a Value outside a new range stays until the next SetValue
-// (and is drawn at the nearer end). Attached keeps a vertical bar on the
-// form's right interior edge and a horizontal one on its bottom edge at any
-// size.
-class ScrollBar : public Control {
- public:
-  using Control::Control;
-  int Min = 0;
-  int Max = 32767;
-  int SmallChange = 1;
-  int LargeChange = 1;
-  bool Attached = false;
-  int Value() const { return value_; }
-  void SetValue(int value);  // clamped to Min..Max; a change raises Change
-
- private:
-  int value_ = 0;
-};
-class HScrollBar : public ScrollBar {
- public:
-  using ScrollBar::ScrollBar;
-};
-class VScrollBar : public ScrollBar {
- public:
-  using ScrollBar::ScrollBar;
 };
 
 // A top-level entry of the menu bar, or an item of its drop-down menu.

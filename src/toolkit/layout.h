@@ -26,11 +26,6 @@ Rect ContentRect(const Control& control);
 bool ShownOnScreen(const Control& control);  // it and its containers are visible
 bool Usable(const Control& control);         // shown and enabled, with its containers
 bool CanTakeFocus(const Control& control);   // usable and of a kind that takes the focus
-// A scroll bar of length cells (arrows at both ends, the track between):
-// the cell of its thumb counted from the first arrow, and the value whose
-// thumb lies at cell pos (clamped to the track).
-int ThumbCell(const ScrollBar& bar, int length);
-int ValueAtCell(const ScrollBar& bar, int length, int pos);
 // Controls in the order they are drawn (containers before their contents).
 std::vector<Control*> DrawOrder(const Form& form);
 // Controls of the form by TabIndex (creation order among equals).

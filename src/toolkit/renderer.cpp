@@ -24,7 +24,6 @@ class FormPainter {
   void Caption(Painter& p, int x, int y, const AccessCaption& caption, Colours colours, bool usable);
   void Label(const tk::Label& c, Painter& p, Rect r);
   void Frame(const Control& c, Painter& p, Rect r);
-  void Bar(const ScrollBar& c, Painter& p, Rect r);
 
   Application& app_;
   const Form& form_;
@@ -123,8 +122,6 @@ void FormPainter::DrawControl(const Control& c, Painter p) {
                                 content.y + std::clamp(box.CurrentY, 0, content.h - 1), true);
       break;
     }
-    case ControlType::HScrollBar:
-    case ControlType::VScrollBar: Bar(static_cast<const ScrollBar&>(c), p, r); break;
     default: {
       ControlPainter painter(p, app_.Buffer(), app_.ColourTable(), front_ && app_.Menu().form == nullptr, Focused(c));
       c.Draw(painter);
@@ -167,21 +164,6 @@ void FormPainter::Frame(const Control& c, Painter& p, Rect r) {
     Painter top = p.Clipped({r.x + 1, r.y, r.w - 2, 1});
     Caption(top, r.x + 1, r.y, caption, colours, Usable(c));
   }
-}
-
-void FormPainter::Bar(const ScrollBar& c, Painter& p, Rect r) {
-  const Colours colours = Own(c);
-  const bool vertical = c.Type() == ControlType::VScrollBar;
-  const int length = vertical ? r.h : r.w;
-  p.Fill(r, U'░', colours.fore, colours.back);
-  if (length < 2) return;
-  auto put = [&](int pos, char32_t ch, Colours k) {
-    if (vertical) p.Fill({r.x, r.y + pos, r.w, 1}, ch, k.fore, k.back);
-    else p.Fill({r.x + pos, r.y, 1, r.h}, ch, k.fore, k.back);
-  };
-  put(0, vertical ? U'▲' : U'◄', colours);
-  put(length - 1, vertical ? U'▼' : U'►', colours);
-  if (length > 2) put(ThumbCell(c, length), U'█', Focused(c) ? Colours{C(12), C(11)} : colours);
 }
 
 void DrawDropDown(Application& app, const Form& form) {
