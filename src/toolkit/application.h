@@ -129,9 +129,6 @@ class Application {
 class Renderer {
  public:
   static void DrawScreen(Application& app);
-  // The picture box's cells, sized to its interior now (contents kept).
-  static void FitCells(PictureBox& box);
-  static void DrawPicture(const PictureBox& box, Painter& painter, Rect content);
 };
 
 // Visible entries of a menu (bar entries when parent is nullptr).

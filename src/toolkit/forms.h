@@ -24,6 +24,7 @@
 #include "toolkit/control.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/list_box.h"
+#include "toolkit/picture_box.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/text_box.h"
 
@@ -45,32 +46,6 @@ class Label : public Control {
 class Frame : public Control {
  public:
   using Control::Control;
-};
-
-// A drawing surface with its own contents; Print writes text at CurrentX,
-// CurrentY in ForeColor, clipped at the edges, then moves to the start of the
-// next row (unless newline is false: then CurrentX moves past the text).
-// The contents are always kept (as AutoRedraw keeps them), through hiding and
-// covering; cells never printed since Cls show BackColor.
-class PictureBox : public Control {
- public:
-  PictureBox(Form& form, ControlType type, std::string name, int index, Control* container);
-  BorderStyle Border = BorderStyle::FixedSingle;
-  bool AutoRedraw = false;
-  int CurrentX = 0;
-  int CurrentY = 0;
-  void Cls();  // clears to BackColor, CurrentX = CurrentY = 0
-  void Print(std::string_view text, bool newline = true);
-  int ScaleWidth() const;  // interior size in cells
-  int ScaleHeight() const;
-  // The cell at interior position (x, y), as printed.
-  Cell CellAt(int x, int y) const;
-
- private:
-  std::vector<Cell> cells_;
-  int cellsWidth_ = 0;
-  int cellsHeight_ = 0;
-  friend class Renderer;
 };
 
 // A top-level entry of the menu bar, or an item of its drop-down menu.

@@ -109,19 +109,6 @@ void FormPainter::DrawControl(const Control& c, Painter p) {
   switch (c.Type()) {
     case ControlType::Label: Label(static_cast<const tk::Label&>(c), p, r); break;
     case ControlType::Frame: Frame(c, p, r); break;
-    case ControlType::PictureBox: {
-      const auto& box = static_cast<const PictureBox&>(c);
-      p.Fill(r, U' ', c.ForeColor, c.BackColor);
-      const Rect content = ContentRect(c);
-      if (content.w != r.w) p.Box(r, false, c.ForeColor, c.BackColor);
-      Painter inner = p.Clipped(content);
-      Renderer::DrawPicture(box, inner, content);
-      // A picture box that takes keys shows the cursor where it prints next.
-      if (Focused(c) && !content.Empty())
-        app_.Buffer().SetCursor(content.x + std::clamp(box.CurrentX, 0, content.w - 1),
-                                content.y + std::clamp(box.CurrentY, 0, content.h - 1), true);
-      break;
-    }
     default: {
       ControlPainter painter(p, app_.Buffer(), app_.ColourTable(), front_ && app_.Menu().form == nullptr, Focused(c));
       c.Draw(painter);
@@ -232,32 +219,6 @@ void Renderer::DrawScreen(Application& app) {
   const Form* front = app.FrontForm();
   for (const Form* form : app.DrawingOrder()) FormPainter(app, *form, form == front).Draw();
   if (app.Menu().form != nullptr) DrawDropDown(app, *app.Menu().form);
-}
-
-void Renderer::FitCells(PictureBox& box) {
-  const int w = std::max(0, box.ScaleWidth());
-  const int h = std::max(0, box.ScaleHeight());
-  if (w == box.cellsWidth_ && h == box.cellsHeight_) return;
-  std::vector<Cell> cells(static_cast<std::size_t>(w * h), Cell{U'\0', 0, 0});
-  for (int y = 0; y < std::min(h, box.cellsHeight_); ++y)
-    for (int x = 0; x < std::min(w, box.cellsWidth_); ++x)
-      cells[static_cast<std::size_t>(y * w + x)] = box.cells_[static_cast<std::size_t>(y * box.cellsWidth_ + x)];
-  box.cells_ = std::move(cells);
-  box.cellsWidth_ = w;
-  box.cellsHeight_ = h;
-}
-
-void Renderer::DrawPicture(const PictureBox& box, Painter& painter, Rect content) {
-  const int w = std::min(content.w, box.cellsWidth_);
-  const int h = std::min(content.h, box.cellsHeight_);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const Cell& cell = box.cells_[static_cast<std::size_t>(y * box.cellsWidth_ + x)];
-      // Never printed since the last Cls: background; a wide character's
-      // right half: drawn with it.
-      if (cell.ch == U'\0' || cell.ch == kRightHalf) continue;
-      painter.Put(content.x + x, content.y + y, cell.ch, cell.fore, cell.back);
-    }
 }
 
 }  // namespace tk
