@@ -119,7 +119,7 @@ class Control {
   // The hooks: the family's behaviour, called by the toolkit only. By
   // default a press or a click raises Click and a double click DblClick.
   virtual Reaction React(const ControlInput& input);
-  virtual void Draw(ControlPainter& painter) const;
+  virtual void Draw(ControlPainter& painter) const = 0;
 
  private:
   Form& form_;

@@ -36,8 +36,6 @@ Reaction Control::React(const ControlInput& input) {
   }
 }
 
-void Control::Draw(ControlPainter&) const {}
-
 int Control::ScreenTop() const { return ControlRect(*this).y; }
 int Control::ScreenLeft() const { return ControlRect(*this).x; }
 

@@ -23,6 +23,7 @@
 #include "toolkit/buttons.h"
 #include "toolkit/control.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/frame_label.h"
 #include "toolkit/list_box.h"
 #include "toolkit/picture_box.h"
 #include "toolkit/scroll_bar.h"
@@ -35,18 +36,6 @@ class Menu;
 class DriveListBox;
 class DirListBox;
 class FileListBox;
-
-class Label : public Control {
- public:
-  using Control::Control;
-  Alignment Align = Alignment::Left;
-  BorderStyle Border = BorderStyle::None;
-};
-
-class Frame : public Control {
- public:
-  using Control::Control;
-};
 
 // A top-level entry of the menu bar, or an item of its drop-down menu.
 class Menu {

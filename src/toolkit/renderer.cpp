@@ -17,25 +17,14 @@ class FormPainter {
  private:
   int C(int entry) const { return app_.Colour(entry); }
   bool Focused(const Control& c) const { return front_ && form_.ActiveControl() == &c && app_.Menu().form == nullptr; }
-  Colours Own(const Control& c) const { return {Usable(c) ? c.ForeColor : C(8), c.BackColor}; }
   void TitleRow(Painter& p, Rect r);
   void MenuBar(Painter& p);
   void DrawControl(const Control& c, Painter p);
-  void Caption(Painter& p, int x, int y, const AccessCaption& caption, Colours colours, bool usable);
-  void Label(const tk::Label& c, Painter& p, Rect r);
-  void Frame(const Control& c, Painter& p, Rect r);
 
   Application& app_;
   const Form& form_;
   bool front_;
 };
-
-void FormPainter::Caption(Painter& p, int x, int y, const AccessCaption& caption, Colours colours, bool usable) {
-  for (int i = 0; i < static_cast<int>(caption.text.size()); ++i) {
-    const bool key = i == caption.keyPos && usable;
-    x = p.Put(x, y, caption.text[static_cast<std::size_t>(i)], key ? C(13) : colours.fore, colours.back);
-  }
-}
 
 void FormPainter::Draw() {
   const Rect r = FormRect(form_);
@@ -105,52 +94,8 @@ void FormPainter::MenuBar(Painter& p) {
 }
 
 void FormPainter::DrawControl(const Control& c, Painter p) {
-  const Rect r = ControlRect(c);
-  switch (c.Type()) {
-    case ControlType::Label: Label(static_cast<const tk::Label&>(c), p, r); break;
-    case ControlType::Frame: Frame(c, p, r); break;
-    default: {
-      ControlPainter painter(p, app_.Buffer(), app_.ColourTable(), front_ && app_.Menu().form == nullptr, Focused(c));
-      c.Draw(painter);
-    }
-  }
-}
-
-void FormPainter::Label(const tk::Label& c, Painter& form, Rect r) {
-  const Colours colours = Own(c);
-  Painter p = form.Clipped(r);  // a long caption ends at the label's edge
-  p.Fill(r, U' ', colours.fore, colours.back);
-  const AccessCaption caption = ParseAccess(c.Caption);
-  const auto lines = WrapWords(caption.text, r.w, r.h);
-  int offset = 0;  // position of the line's first character in caption.text
-  for (int row = 0; row < static_cast<int>(lines.size()) && row < r.h; ++row) {
-    const auto& line = lines[static_cast<std::size_t>(row)];
-    offset = static_cast<int>(caption.text.find(line, static_cast<std::size_t>(offset)));
-    const int len = static_cast<int>(line.size());
-    const int cells = CellCount(line);
-    int x = r.x;
-    if (c.Align == Alignment::Right) x = r.x + r.w - cells;
-    if (c.Align == Alignment::Center) x = r.x + (r.w - cells) / 2;
-    x = std::max(x, r.x);
-    for (int k = 0; k < len; ++k) {
-      const bool key = offset + k == caption.keyPos && Usable(c);
-      x = p.Put(x, r.y + row, line[static_cast<std::size_t>(k)], key ? C(13) : colours.fore, colours.back);
-    }
-    offset += len;
-  }
-}
-
-void FormPainter::Frame(const Control& c, Painter& p, Rect r) {
-  const Colours colours = Own(c);
-  p.Fill(r, U' ', colours.fore, colours.back);
-  p.Box(r, false, colours.fore, colours.back);
-  if (!c.Caption.empty()) {
-    AccessCaption caption = ParseAccess(c.Caption);
-    caption.text = Padded(caption.text);
-    if (caption.keyPos >= 0) ++caption.keyPos;
-    Painter top = p.Clipped({r.x + 1, r.y, r.w - 2, 1});
-    Caption(top, r.x + 1, r.y, caption, colours, Usable(c));
-  }
+  ControlPainter painter(p, app_.Buffer(), app_.ColourTable(), front_ && app_.Menu().form == nullptr, Focused(c));
+  c.Draw(painter);
 }
 
 void DrawDropDown(Application& app, const Form& form) {
