@@ -11,6 +11,7 @@
 
 #include "toolkit/event_pacing.h"
 #include "toolkit/forms.h"
+#include "toolkit/menus.h"
 #include "toolkit/screen_buffer.h"
 
 namespace tk {
@@ -130,11 +131,5 @@ class Renderer {
  public:
   static void DrawScreen(Application& app);
 };
-
-// Visible entries of a menu (bar entries when parent is nullptr).
-std::vector<Menu*> VisibleMenus(const Form& form, const Menu* parent);
-// Where menu bar entry i of the form lies (x, width) on the bar row.
-Rect MenuBarEntryRect(const Form& form, int index);
-Rect DropDownRect(const Form& form, int top);
 
 }  // namespace tk

@@ -5,6 +5,7 @@
 #include "toolkit/control_painter.h"
 #include "toolkit/display_text.h"
 #include "toolkit/layout.h"
+#include "toolkit/menus.h"
 
 namespace tk {
 namespace {
@@ -18,7 +19,6 @@ class FormPainter {
   int C(int entry) const { return app_.Colour(entry); }
   bool Focused(const Control& c) const { return front_ && form_.ActiveControl() == &c && app_.Menu().form == nullptr; }
   void TitleRow(Painter& p, Rect r);
-  void MenuBar(Painter& p);
   void DrawControl(const Control& c, Painter p);
 
   Application& app_;
@@ -38,7 +38,7 @@ void FormPainter::Draw() {
     p.Box(r, form_.Border == BorderStyle::Sizable, form_.ForeColor, form_.BackColor);
     TitleRow(p, r);
   }
-  if (HasMenuBar(form_)) MenuBar(p);
+  if (HasMenuBar(form_)) DrawMenuBar(app_, form_, p);
   const int b = BorderSize(form_);
   const Rect inside{r.x + b, r.y + b + (HasMenuBar(form_) ? 1 : 0), r.w - 2 * b,
                     r.h - 2 * b - (HasMenuBar(form_) ? 1 : 0)};
@@ -73,62 +73,9 @@ void FormPainter::TitleRow(Painter& p, Rect r) {
   }
 }
 
-void FormPainter::MenuBar(Painter& p) {
-  const int b = BorderSize(form_);
-  const int y = form_.Top + b;
-  p.Fill({form_.Left + b, y, form_.Width - 2 * b, 1}, U' ', C(4), C(3));
-  const auto entries = VisibleMenus(form_, nullptr);
-  const MenuState& state = app_.Menu();
-  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-    const Menu& m = *entries[static_cast<std::size_t>(i)];
-    const Rect e = MenuBarEntryRect(form_, i);
-    const bool selected = state.form == &form_ && state.top == i;
-    const Colours colours = selected ? Colours{C(7), C(6)} : Colours{m.Enabled ? C(4) : C(8), C(3)};
-    p.Fill(e, U' ', colours.fore, colours.back);
-    const AccessCaption caption = ParseAccess(m.Caption);
-    for (int k = 0; k < static_cast<int>(caption.text.size()); ++k) {
-      const bool key = k == caption.keyPos && m.Enabled && !selected;
-      p.Put(e.x + 1 + k, y, caption.text[static_cast<std::size_t>(k)], key ? C(5) : colours.fore, colours.back);
-    }
-  }
-}
-
 void FormPainter::DrawControl(const Control& c, Painter p) {
   ControlPainter painter(p, app_.Buffer(), app_.ColourTable(), front_ && app_.Menu().form == nullptr, Focused(c));
   c.Draw(painter);
-}
-
-void DrawDropDown(Application& app, const Form& form) {
-  const MenuState& state = app.Menu();
-  const Rect r = DropDownRect(form, state.top);
-  if (r.Empty()) return;
-  const auto entries = VisibleMenus(form, nullptr);
-  const auto items = VisibleMenus(form, entries[static_cast<std::size_t>(state.top)]);
-  Painter p(app.Buffer(), {0, 0, app.Buffer().Width(), app.Buffer().Height()});
-  const int fore = app.Colour(4);
-  const int back = app.Colour(3);
-  p.Fill(r, U' ', fore, back);
-  p.Box(r, false, fore, back);
-  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-    const Menu& m = *items[static_cast<std::size_t>(i)];
-    const int y = r.y + 1 + i;
-    if (m.Caption == "-") {
-      p.Fill({r.x + 1, y, r.w - 2, 1}, U'─', fore, back);
-      p.Put(r.x, y, U'├', fore, back);
-      p.Put(r.x + r.w - 1, y, U'┤', fore, back);
-      continue;
-    }
-    const bool selected = i == state.item;
-    const int f = selected ? app.Colour(7) : (m.Enabled ? fore : app.Colour(8));
-    const int b = selected ? app.Colour(6) : back;
-    p.Fill({r.x + 1, y, r.w - 2, 1}, U' ', f, b);
-    if (m.Checked) p.Put(r.x + 1, y, U'√', f, b);
-    const AccessCaption caption = ParseAccess(m.Caption);
-    for (int k = 0; k < static_cast<int>(caption.text.size()); ++k) {
-      const bool key = k == caption.keyPos && m.Enabled && !selected;
-      p.Put(r.x + 3 + k, y, caption.text[static_cast<std::size_t>(k)], key ? app.Colour(5) : f, b);
-    }
-  }
 }
 
 void DrawTooSmall(Application& app) {
