@@ -5,7 +5,8 @@ set -euo pipefail
 
 # Nothing is taken for granted beyond what debootstrap lays: man-db and
 # groff-base check the man pages; python3 reads the batch command's JSON and
-# sheet output in its tests; dpkg-dev finds the package's library
+# sheet output in its tests and checks that the help file is the one its
+# source makes; dpkg-dev finds the package's library
 # dependencies, file lets CPack tell the binaries it packs, lintian checks
 # the package.
 packages=(g++ cmake ninja-build libncurses-dev libgtest-dev libgmock-dev
