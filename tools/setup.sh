@@ -12,11 +12,11 @@ set -euo pipefail
 packages=(g++ cmake ninja-build libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev tmux less man-db groff-base python3 dpkg-dev file lintian)
 # --fuzz: clang and its runtime for the fuzz targets; --ci: those, clang-format
-# 14, whose output the format check compares with, git for that check, and
-# debootstrap for the fresh root.
+# 14, whose output the format check compares with, git for that check,
+# clang-tidy for the naming check, and debootstrap for the fresh root.
 case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-  --ci) packages+=(clang libclang-rt-14-dev clang-format git debootstrap) ;;
+  --ci) packages+=(clang libclang-rt-14-dev clang-format git clang-tidy debootstrap) ;;
 esac
 
 missing=()

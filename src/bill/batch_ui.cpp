@@ -13,16 +13,16 @@ namespace {
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::size_t kStopSignalCount = sizeof kStopSignals / sizeof kStopSignals[0];
 
-volatile std::sig_atomic_t interruptRequested = 0;
-struct sigaction previousActions[kStopSignalCount];
+volatile std::sig_atomic_t InterruptRequested = 0;
+struct sigaction PreviousActions[kStopSignalCount];
 
 extern "C" void OnInterrupt(int signal) {
-  if (interruptRequested != 0) {
+  if (InterruptRequested != 0) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);
     return;
   }
-  interruptRequested = 1;
+  InterruptRequested = 1;
 }
 
 // Without SA_RESTART, so that a write waiting for a reader returns and the
@@ -35,7 +35,7 @@ void CatchStopSignals() {
 }
 
 void RestoreStopSignals() {
-  for (std::size_t i = 0; i < kStopSignalCount; ++i) sigaction(kStopSignals[i], &previousActions[i], nullptr);
+  for (std::size_t i = 0; i < kStopSignalCount; ++i) sigaction(kStopSignals[i], &PreviousActions[i], nullptr);
 }
 
 std::string ReadAnswerLine(std::FILE* in) {
@@ -71,8 +71,8 @@ BatchUi::~BatchUi() {
 
 void BatchUi::CatchInterrupt() {
   if (catching_) return;
-  interruptRequested = 0;
-  for (std::size_t i = 0; i < kStopSignalCount; ++i) sigaction(kStopSignals[i], nullptr, &previousActions[i]);
+  InterruptRequested = 0;
+  for (std::size_t i = 0; i < kStopSignalCount; ++i) sigaction(kStopSignals[i], nullptr, &PreviousActions[i]);
   CatchStopSignals();
   catching_ = true;
 }
@@ -174,7 +174,8 @@ RunAnswer BatchUi::Ask(std::string_view prompt, RunButtons buttons) {
   // Ctrl-C at a question ends the command, as at any prompt (and so do a
   // hang-up and a terminate request): nothing has been written yet, and a
   // stop request could not be seen while waiting.
-  struct DefaultInterrupt {
+  class DefaultInterrupt {
+   public:
     explicit DefaultInterrupt(bool catching) : catching_(catching) {
       if (catching_) RestoreStopSignals();
     }
@@ -183,6 +184,8 @@ RunAnswer BatchUi::Ask(std::string_view prompt, RunButtons buttons) {
     }
     DefaultInterrupt(const DefaultInterrupt&) = delete;
     DefaultInterrupt& operator=(const DefaultInterrupt&) = delete;
+
+   private:
     bool catching_;
   } whileAsking(catching_);
   while (true) {
@@ -201,7 +204,7 @@ RunAnswer BatchUi::Ask(std::string_view prompt, RunButtons buttons) {
   return buttons == RunButtons::YesNo ? RunAnswer::No : RunAnswer::Cancel;
 }
 
-bool BatchUi::StopRequested() { return interruptRequested != 0; }
+bool BatchUi::StopRequested() { return InterruptRequested != 0; }
 
 void BatchUi::ShowProgress(std::int64_t bytesRead, std::int64_t fileSize, std::int32_t lines, std::int32_t items) {
   if (!progressEnabled_) return;

@@ -96,11 +96,11 @@ BillWriteStatus BillWriter::WriteRecord(std::string_view description, float quan
   if (ascii) {
     // Fixed columns hold TextLength characters of description; a longer
     // one would shift every column after it.
-    const auto text_length = static_cast<std::size_t>(std::max<std::int16_t>(settings_.TextLength, 0));
+    const auto textLength = static_cast<std::size_t>(std::max<std::int16_t>(settings_.TextLength, 0));
     const std::size_t columns = DescriptionColumns(description);
-    if (columns > text_length) return BillWriteStatus::DescriptionTooLong;
+    if (columns > textLength) return BillWriteStatus::DescriptionTooLong;
     description_.assign(description);
-    PadToColumns(description_, columns, text_length);
+    PadToColumns(description_, columns, textLength);
     units_.assign(units);
     PadToColumns(units_, TextWidth(units_, TextMeasure::Columns), UnitsWidth);
     description = description_;
@@ -129,24 +129,24 @@ void BillWriter::BuildPravoCsvLine(std::string_view description, float quantity,
 
 void BillWriter::BuildPravoAsciiLine(std::string_view description, float quantity, std::string_view units) {
   const std::size_t d = DescriptionColumns(description);
-  std::size_t line_start = 0;  // where the current output line begins in line_
+  std::size_t lineStart = 0;  // where the current output line begins in line_
   // The bytes of the line's description beyond the columns it takes.
   std::size_t wider = description.size() - d;
   // Blanks up to the 1-based column; past it already, the line ends there
   // and the blanks start a new one.
-  const auto tab_to = [&](std::size_t column) {
-    if (line_.size() - line_start - wider + 1 > column) {
+  const auto tabTo = [&](std::size_t column) {
+    if (line_.size() - lineStart - wider + 1 > column) {
       line_.append(LineEnd);
-      line_start = line_.size();
+      lineStart = line_.size();
       wider = 0;
     }
-    line_.append(column - 1 - (line_.size() - line_start - wider), ' ');
+    line_.append(column - 1 - (line_.size() - lineStart - wider), ' ');
   };
   line_.assign(description);
-  tab_to(d + 5);
+  tabTo(d + 5);
   AppendNumberText(line_, quantity);
   line_ += ' ';
-  tab_to(d + 17);
+  tabTo(d + 17);
   line_.append(units);
   line_.append(" 0  0  0  0 ");
 }

@@ -165,8 +165,8 @@ template <class Words, class LineGate>
   const TextLineReader::PlainBytes plain = reader.PlainBytesAhead();
   const std::size_t limit = plain.limit;
   const char* const base = plain.block;
-  constexpr std::size_t none = ~std::size_t{0};
-  std::size_t lastLineEnd = none;
+  constexpr std::size_t None = ~std::size_t{0};
+  std::size_t lastLineEnd = None;
   bool goingOn = true;
   std::int64_t quiet = gate.QuietLines();
   std::int64_t passedQuietly = 0;
@@ -213,7 +213,7 @@ template <class Words, class LineGate>
     if (!goingOn || masks.places != 0) break;
   }
   if (passedQuietly != 0) gate.PassQuietLines(passedQuietly);
-  if (lastLineEnd != none) reader.PassLinesThrough(lastLineEnd);
+  if (lastLineEnd != None) reader.PassLinesThrough(lastLineEnd);
   return goingOn;
 }
 

@@ -343,7 +343,7 @@ template <ScanProgress P>
 ScanResult DxfScanner::ScanHeader(P& progress) {
   // Lines that hold neither word only go by. Tests are made right after each
   // read: the end test may move the block that the line lies in.
-  constexpr auto contains = [](std::string_view line, std::string_view what) {
+  constexpr auto Contains = [](std::string_view line, std::string_view what) {
     return line.find(what) != std::string_view::npos;
   };
   bool currentHasEntities = false;
@@ -352,8 +352,8 @@ ScanResult DxfScanner::ScanHeader(P& progress) {
     if (scan == LineScan::Stopped) return ScanResult::Stopped;
     if (scan == LineScan::EndReached) break;  // the line read last held neither word
     std::string_view line = reader_.LastLine();
-    currentHasEntities = contains(line, "ENTITIES");
-    if (contains(line, "$ACADVER")) {
+    currentHasEntities = Contains(line, "ENTITIES");
+    if (Contains(line, "$ACADVER")) {
       // The version value is two lines on: a group code line, then the value.
       bool fileEnded = false;
       bool isV10 = false;
@@ -365,9 +365,9 @@ ScanResult DxfScanner::ScanHeader(P& progress) {
         }
         RaiseLinesProcessed();
         line = reader_.ReadLine();
-        currentHasEntities = contains(line, "ENTITIES");
-        isV10 = contains(line, "AC1006");
-        isV11 = contains(line, "AC1009");
+        currentHasEntities = Contains(line, "ENTITIES");
+        isV10 = Contains(line, "AC1006");
+        isV11 = Contains(line, "AC1009");
         if (extra == 1) {
           ReleaseValue.assign(line);
           ReleaseLineNumber = LinesProcessed;

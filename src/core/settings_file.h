@@ -76,8 +76,8 @@ struct SettingsReadResult {
   float version = 0.0f;  // the stamp read, when there was one
   friend bool operator==(const SettingsReadResult&, const SettingsReadResult&) = default;
   friend std::ostream& operator<<(std::ostream& os, const SettingsReadResult& r) {
-    static constexpr const char* names[] = {"Read", "MissingOrEmpty", "OldVersion", "Damaged"};
-    return os << "{" << names[static_cast<int>(r.status)] << ", items " << r.itemsRead << ", line " << r.line
+    static constexpr const char* Names[] = {"Read", "MissingOrEmpty", "OldVersion", "Damaged"};
+    return os << "{" << Names[static_cast<int>(r.status)] << ", items " << r.itemsRead << ", line " << r.line
               << ", error " << r.errorNumber << ", version " << r.version << "}";
   }
 };

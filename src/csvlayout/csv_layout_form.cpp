@@ -137,7 +137,7 @@ void DesignCSVoptions(CSVoptionsForm& c) {
   }
 
   tk::Menu& file = form.AddMenu("mnuTop", 0, "&File");
-  tk::Menu& file_exit = form.AddMenu("mnuFile", -1, "E&xit", &file);
+  tk::Menu& fileExit = form.AddMenu("mnuFile", -1, "E&xit", &file);
   tk::Menu& utils = form.AddMenu("mnuTop", 1, "&Utils");
   tk::Menu& check = form.AddMenu("mnuUtils", 0, "&Check Settings", &utils);
   tk::Menu& previous = form.AddMenu("mnuUtils", 1, "&Use Previous Settings", &utils);
@@ -154,7 +154,7 @@ void DesignCSVoptions(CSVoptionsForm& c) {
   c.Command1[1]->OnClick = Handler(c, LoadLayoutIntoForm);
   previous.OnClick = Handler(c, LoadLayoutIntoForm);
   c.Command1[2]->OnClick = Handler(c, ExitForm);
-  file_exit.OnClick = Handler(c, ExitForm);
+  fileExit.OnClick = Handler(c, ExitForm);
   pravo.OnClick = Handler(c, SetToPravoFormat);
 }
 

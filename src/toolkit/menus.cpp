@@ -151,22 +151,23 @@ void Application::MenuPress(int x, int y) {
 }
 
 void DrawMenuBar(const Application& app, const Form& form, Painter& p) {
-  auto C = [&](int entry) { return app.Colour(entry); };
+  auto colour = [&](int entry) { return app.Colour(entry); };
   const int b = BorderSize(form);
   const int y = form.Top + b;
-  p.Fill({form.Left + b, y, form.Width - 2 * b, 1}, U' ', C(4), C(3));
+  p.Fill({form.Left + b, y, form.Width - 2 * b, 1}, U' ', colour(4), colour(3));
   const auto entries = VisibleMenus(form, nullptr);
   const MenuState& state = app.Menu();
   for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
     const Menu& m = *entries[static_cast<std::size_t>(i)];
     const Rect e = MenuBarEntryRect(form, i);
     const bool selected = state.form == &form && state.top == i;
-    const Colours colours = selected ? Colours{C(7), C(6)} : Colours{m.Enabled ? C(4) : C(8), C(3)};
+    const Colours colours =
+        selected ? Colours{colour(7), colour(6)} : Colours{m.Enabled ? colour(4) : colour(8), colour(3)};
     p.Fill(e, U' ', colours.fore, colours.back);
     const AccessCaption caption = ParseAccess(m.Caption);
     for (int k = 0; k < static_cast<int>(caption.text.size()); ++k) {
       const bool key = k == caption.keyPos && m.Enabled && !selected;
-      p.Put(e.x + 1 + k, y, caption.text[static_cast<std::size_t>(k)], key ? C(5) : colours.fore, colours.back);
+      p.Put(e.x + 1 + k, y, caption.text[static_cast<std::size_t>(k)], key ? colour(5) : colours.fore, colours.back);
     }
   }
 }
