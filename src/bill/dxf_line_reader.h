@@ -19,7 +19,7 @@
 // contains " TEXT ". Checked on the bytes, without building a string.
 bool IsTextMarkerLine(std::string_view line);
 
-// The lines that ReadToLine looks for, and the bulk scan's filter for them
+// The lines that ReadLinesUntil looks for, and the bulk scan's filter for them
 // (plain_scan.h), in the version of the processor.
 
 // A text marker line.
@@ -52,7 +52,7 @@ constexpr unsigned CountLineEnds(std::uint64_t mask) {
   return static_cast<unsigned>((mask * 0x0101010101010101U) >> 56U);
 }
 
-// How a run of lines through ReadToLine ended.
+// How a run of lines through ReadLinesUntil ended.
 enum class LineScan : std::uint8_t {
   Matched,     // a line of the words was read: LastLine, LastLineStart
   EndReached,  // the end of the file came first (or a read failed: Failed)
@@ -66,7 +66,8 @@ enum class LineScan : std::uint8_t {
 //     once, as GoOn would have let them (0 when every line needs GoOn);
 //   void PassQuietLines(std::int64_t n): n such lines went by.
 template <class Words, class LineGate>
-[[gnu::always_inline]] inline LineScan ReadToLine(TextLineReader& reader, LineGate& gate, const PlainScanPath& scan);
+[[gnu::always_inline]] inline LineScan ReadLinesUntil(TextLineReader& reader, LineGate& gate,
+                                                      const PlainScanPath& scan);
 
 // The line ends of a round that the bulk scan may pass: those before limit
 // (the end of the plain bytes) and before the round's first place.
@@ -220,7 +221,7 @@ template <class Words, class LineGate>
 }  // namespace dxf_line_scan
 
 template <class Words, class LineGate>
-LineScan ReadToLine(TextLineReader& reader, LineGate& gate, const PlainScanPath& scan) {
+LineScan ReadLinesUntil(TextLineReader& reader, LineGate& gate, const PlainScanPath& scan) {
   for (;;) {
     if (!dxf_line_scan::SkipPlainLines<Words>(reader, gate, scan)) return LineScan::Stopped;
     // The next line may be one of Words, cross the block edge or hold a NUL.

@@ -295,7 +295,7 @@ class DxfScanner {
   template <class Words, ScanProgress P>
   LineScan ReadToLine(P& progress) {
     LineGate<P> gate{*this, progress, LinesProcessed};
-    return ::ReadToLine<Words>(reader_, gate, scan_);
+    return ReadLinesUntil<Words>(reader_, gate, scan_);
   }
   // Non-template parts of the steps.
   ScanResult EndMarkerSearch(bool markerRead);
