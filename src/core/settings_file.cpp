@@ -318,6 +318,10 @@ bool FolderMissing(const std::string& path) {
 
 }  // namespace
 
+int WriteSettingsFile(const std::string& path, const UserSettingsRecord& settings) {
+  return WriteSettingsText(path, SettingsFileText(settings));
+}
+
 void SaveSettings() {
   const std::string path = SettingsFilePath();
   // A failure to make the folder shows up as the failed write.
