@@ -47,13 +47,13 @@ std::string ReadAnswerLine(std::FILE* in) {
 }  // namespace
 
 std::string BoxAsText(std::string_view title, std::string_view text) {
-  std::string out = CaretForm(title);
+  std::string out = TerminalSafeText(title);
   out += "\n";
   std::size_t start = 0;
   while (true) {
     std::size_t end = text.find('\r', start);
     std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (!line.empty()) out += "  " + CaretForm(line);
+    if (!line.empty()) out += "  " + TerminalSafeText(line);
     out += "\n";
     if (end == std::string_view::npos) break;
     start = end + 1;
@@ -98,7 +98,7 @@ RunAnswer BatchUi::ShowBox(const RunBox& box) {
             : std::string(
                   "values are taken from the texts while they are not removed from them, so the results "
                   "may be unexpected; went on");
-    const std::string place = drawingName_.empty() ? std::string() : CaretForm(drawingName_) + ": ";
+    const std::string place = drawingName_.empty() ? std::string() : TerminalSafeText(drawingName_) + ": ";
     std::fprintf(err_, "%s: warning: %s%s\n", BatchProgramName, place.c_str(), what.c_str());
     if (shows_.ErrorBoxes) std::fputs(BoxAsText(box.Title, box.Text).c_str(), err_);
     std::fflush(err_);
@@ -162,10 +162,10 @@ void BatchUi::WarnItem(const ItemWarning& warning) {
       what = "a release that the reading by offset was not made for (AC1006, AC1009); --by-code reads it";
       break;
   }
-  std::string line = std::string(BatchProgramName) + ": warning: " + CaretForm(drawingName_) + ":" +
+  std::string line = std::string(BatchProgramName) + ": warning: " + TerminalSafeText(drawingName_) + ":" +
                      std::to_string(warning.LineNumber) + ": " + what;
   if (warning.Kind != ItemWarningKind::NotADrawingStart && warning.Kind != ItemWarningKind::TextPastEnd) {
-    line += ": \"" + CaretForm(warning.Text) + "\"";
+    line += ": \"" + TerminalSafeText(warning.Text) + "\"";
   }
   std::fprintf(err_, "%s\n", line.c_str());
 }

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/caret_form.h"
+#include "core/terminal_safe_text.h"
 #include "core/text_line_reader.h"
 
 namespace {
@@ -36,10 +36,10 @@ bool IsLess(std::string_view program) {
 std::string Printable(std::string_view line) {
   std::string out;
   for (std::size_t tab; (tab = line.find('\t')) != std::string_view::npos; line.remove_prefix(tab + 1)) {
-    out += CaretForm(line.substr(0, tab));
+    out += TerminalSafeText(line.substr(0, tab));
     out.append(8 - out.size() % 8, ' ');
   }
-  return out + CaretForm(line);
+  return out + TerminalSafeText(line);
 }
 
 bool WriteAll(int fd, std::string_view text) {
