@@ -1,7 +1,6 @@
 #include "toolkit/application.h"
 
 #include <algorithm>
-#include <ctime>
 #include <utility>
 
 #include "toolkit/display_text.h"
@@ -12,12 +11,6 @@ namespace tk {
 namespace {
 
 constexpr std::array<int, 18> kDefaultColours = {15, 1, 7, 7, 0, 4, 2, 15, 8, 7, 0, 3, 0, 4, 8, 7, 1, 15};
-
-std::int64_t CoarseMonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 // Controls take the Tab key in TabIndex order; an option group takes it once.
 bool TabCandidate(const Control& c) {
@@ -213,62 +206,6 @@ void Application::End(int status) {
   ending_ = true;
 }
 
-void Application::DoEvents() {
-  if (++doEventsCalls_ < pacing.callsPerClockRead) return;
-  PollPaced(false);
-}
-
-JobInput Application::DoJobEvents() {
-  if (++doEventsCalls_ >= pacing.callsPerClockRead) PollPaced(true);
-  if (ending_) return JobInput::Ending;
-  return std::exchange(jobStopAsked_, false) ? JobInput::StopAsked : JobInput::None;
-}
-
-void Application::PollPaced(bool job) {
-  doEventsCalls_ = 0;
-  const std::int64_t now = NowMs();
-  if (now - lastInputCheck_ >= pacing.inputIntervalMs) {
-    lastInputCheck_ = now;
-    Backend& backend = CurrentBackend();
-    InputEvent event;
-    if (!job) {
-      for (int i = 0; i < 64 && NextEvent(event, 0); ++i) Dispatch(event);
-    } else {
-      // The job's handler still runs: keys and clicks wait for the windows
-      // after it, as typed-ahead keys do; an Esc asks to stop, and voids
-      // what was typed before it.
-      for (int i = 0; i < 64 && backend.JobEventPending() && backend.PollEvent(event, 0); ++i) {
-        if (event.kind == InputEvent::Kind::Resize || event.kind == InputEvent::Kind::Hangup) {
-          Dispatch(event);
-        } else if (event.kind == InputEvent::Kind::Key && event.keyCode == key::Escape) {
-          jobStopAsked_ = true;
-          heldForWindows_.clear();
-        } else if (event.kind != InputEvent::Kind::None) {
-          heldForWindows_.push_back(event);
-        }
-      }
-    }
-  }
-  if (now - lastFlush_ >= pacing.flushIntervalMs) FlushNow();
-}
-
-bool Application::NextEvent(InputEvent& event, int timeoutMs) {
-  if (heldForWindows_.empty()) {
-    Backend& backend = CurrentBackend();
-    return (timeoutMs != 0 || backend.MaybePending()) && backend.PollEvent(event, timeoutMs);
-  }
-  event = heldForWindows_.front();
-  heldForWindows_.pop_front();
-  return true;
-}
-
-int Application::TakeIdleDoEvents() {
-  const int idle = pacing.callsPerClockRead - 1 - doEventsCalls_;
-  if (idle <= 0) return 0;
-  doEventsCalls_ += idle;
-  return idle;
-}
-
 bool Application::TooSmall() const {
   const Backend& b = CurrentBackend();
   return PlaceScreen(b.Width(), b.Height()).tooSmall;
@@ -445,32 +382,6 @@ bool Application::AccessKey(Form& form, char32_t letter, bool menus) {
     }
   }
   return false;
-}
-
-// ---------------------------------------------------------------- clock
-
-namespace {
-MillisClock& InstalledClock() {
-  static MillisClock clock;
-  return clock;
-}
-}  // namespace
-
-MillisClock SetClock(MillisClock clock) {
-  MillisClock previous = std::move(InstalledClock());
-  InstalledClock() = std::move(clock);
-  return previous;
-}
-
-std::int64_t NowMs() {
-  const MillisClock& clock = InstalledClock();
-  return clock ? clock() : CoarseMonotonicMs();
-}
-
-EventPacing SetEventPacing(const EventPacing& pacing) {
-  EventPacing previous = Application::Get().pacing;
-  Application::Get().pacing = pacing;
-  return previous;
 }
 
 void FlushScreen() { Application::Get().FlushNow(); }
