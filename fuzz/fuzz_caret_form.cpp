@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/caret_form.h"
+#include "core/terminal_safe_text.h"
 
 namespace {
 
@@ -33,9 +33,9 @@ bool HasControl(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(bytes), size);
-  const std::string shown = CaretForm(text);
+  const std::string shown = TerminalSafeText(text);
   if (HasControl(shown)) std::abort();
   if (!HasControl(text) && shown != text) std::abort();
-  if (CaretForm(shown) != shown) std::abort();
+  if (TerminalSafeText(shown) != shown) std::abort();
   return 0;
 }

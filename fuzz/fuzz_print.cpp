@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::string codes;
   for (std::size_t i = 0; i < PrinterCodeCount; ++i) {
     chosen[i] = ((control >> i) & 1U) != 0;
-    if (chosen[i]) codes += PrinterCodeBytes(i);
+    if (chosen[i]) codes += PrinterCodes[i].bytes;
   }
   const int linesPerPage = (control & 0x20U) != 0 ? 10 + (control >> 6U) : 0;
   PrintToSettings.LinesPerPage = static_cast<float>(linesPerPage);

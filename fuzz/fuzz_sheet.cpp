@@ -153,15 +153,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       if (!cell.empty()) std::abort();
       continue;
     }
-    switch (columns[i].Data) {
-      case SheetData::Description:
+    if (!columns[i].Data) {
+      if (cell != "0") std::abort();
+      continue;
+    }
+    switch (*columns[i].Data) {
+      case BillData::Description:
         CheckText(cell,
                   record.DescriptionAsBytes ? Windows1252Text(record.Description) : SheetText(record.Description));
         break;
-      case SheetData::Units: CheckText(cell, SheetText(record.Units)); break;
-      case SheetData::Nothing:
-        if (cell != "0") std::abort();
-        break;
+      case BillData::Units: CheckText(cell, SheetText(record.Units)); break;
       default: CheckNumber(cell);
     }
   }

@@ -5,7 +5,9 @@ src/help/kestrum_hlp.txt.
 The source is UTF-8 with LF line ends and shows a link as it looks on the
 screen, ◄Topic name►. The help file holds the bytes the help window reads:
 0x11 for ◄, 0x10 for ►, CR LF after every line, everything else as it is.
-Edit the source, run this script, and commit both files.
+Edit the source, run this script, and commit both files. With --check it
+writes nothing and fails when the help file is not what the source makes
+(a CTest test runs it so).
 """
 import pathlib
 import sys
@@ -29,15 +31,20 @@ def help_bytes(text: str) -> bytes:
     return bytes(out)
 
 
-def main() -> int:
+def main(args: list[str]) -> int:
     try:
         data = help_bytes(SOURCE.read_text(encoding="utf-8"))
     except ValueError as error:
         print(error, file=sys.stderr)
+        return 1
+    if args == ["--check"]:
+        if TARGET.exists() and TARGET.read_bytes() == data:
+            return 0
+        print(f"{TARGET} is not made from {SOURCE}: run tools/make_help.py", file=sys.stderr)
         return 1
     TARGET.write_bytes(data)
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))

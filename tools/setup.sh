@@ -5,17 +5,18 @@ set -euo pipefail
 
 # Nothing is taken for granted beyond what debootstrap lays: man-db and
 # groff-base check the man pages; python3 reads the batch command's JSON and
-# sheet output in its tests; dpkg-dev finds the package's library
+# sheet output in its tests and checks that the help file is the one its
+# source makes; dpkg-dev finds the package's library
 # dependencies, file lets CPack tell the binaries it packs, lintian checks
 # the package.
 packages=(g++ cmake ninja-build libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev tmux less man-db groff-base python3 dpkg-dev file lintian)
 # --fuzz: clang and its runtime for the fuzz targets; --ci: those, clang-format
-# 14, whose output the format check compares with, git for that check, and
-# debootstrap for the fresh root.
+# 14, whose output the format check compares with, git for that check,
+# clang-tidy for the naming check, and debootstrap for the fresh root.
 case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-  --ci) packages+=(clang libclang-rt-14-dev clang-format git debootstrap) ;;
+  --ci) packages+=(clang libclang-rt-14-dev clang-format git clang-tidy debootstrap) ;;
 esac
 
 missing=()

@@ -11,8 +11,8 @@
 
 #include "bill/batch_spool.h"
 #include "bill/batch_stats_json.h"
-#include "core/caret_form.h"
 #include "core/replacement_file.h"
+#include "core/terminal_safe_text.h"
 #include "print/file_helpers.h"
 
 namespace {
@@ -104,7 +104,7 @@ int WorseStatus(int first, int second) {
 // Names and arguments in a message are the user's bytes, hence the caret
 // form.
 void SayLine(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "%s: %s\n", BatchProgramName, CaretForm(message).c_str());
+  std::fprintf(err, "%s: %s\n", BatchProgramName, TerminalSafeText(message).c_str());
 }
 
 std::string ShownName(const std::string& name, bool isOutput) {

@@ -13,16 +13,16 @@ namespace {
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::size_t kStopSignalCount = sizeof kStopSignals / sizeof kStopSignals[0];
 
-volatile std::sig_atomic_t interruptRequested = 0;
-struct sigaction previousActions[kStopSignalCount];
+volatile std::sig_atomic_t InterruptRequested = 0;
+struct sigaction PreviousActions[kStopSignalCount];
 
 extern "C" void OnInterrupt(int signal) {
-  if (interruptRequested != 0) {
+  if (InterruptRequested != 0) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);
     return;
   }
-  interruptRequested = 1;
+  InterruptRequested = 1;
 }
 
 // Without SA_RESTART, so that a write waiting for a reader returns and the
@@ -35,7 +35,7 @@ void CatchStopSignals() {
 }
 
 void RestoreStopSignals() {
-  for (std::size_t i = 0; i < kStopSignalCount; ++i) sigaction(kStopSignals[i], &previousActions[i], nullptr);
+  for (std::size_t i = 0; i < kStopSignalCount; ++i) sigaction(kStopSignals[i], &PreviousActions[i], nullptr);
 }
 
 std::string ReadAnswerLine(std::FILE* in) {
@@ -47,13 +47,13 @@ std::string ReadAnswerLine(std::FILE* in) {
 }  // namespace
 
 std::string BoxAsText(std::string_view title, std::string_view text) {
-  std::string out = CaretForm(title);
+  std::string out = TerminalSafeText(title);
   out += "\n";
   std::size_t start = 0;
   while (true) {
     std::size_t end = text.find('\r', start);
     std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (!line.empty()) out += "  " + CaretForm(line);
+    if (!line.empty()) out += "  " + TerminalSafeText(line);
     out += "\n";
     if (end == std::string_view::npos) break;
     start = end + 1;
@@ -71,8 +71,8 @@ BatchUi::~BatchUi() {
 
 void BatchUi::CatchInterrupt() {
   if (catching_) return;
-  interruptRequested = 0;
-  for (std::size_t i = 0; i < kStopSignalCount; ++i) sigaction(kStopSignals[i], nullptr, &previousActions[i]);
+  InterruptRequested = 0;
+  for (std::size_t i = 0; i < kStopSignalCount; ++i) sigaction(kStopSignals[i], nullptr, &PreviousActions[i]);
   CatchStopSignals();
   catching_ = true;
 }
@@ -98,7 +98,7 @@ RunAnswer BatchUi::ShowBox(const RunBox& box) {
             : std::string(
                   "values are taken from the texts while they are not removed from them, so the results "
                   "may be unexpected; went on");
-    const std::string place = drawingName_.empty() ? std::string() : CaretForm(drawingName_) + ": ";
+    const std::string place = drawingName_.empty() ? std::string() : TerminalSafeText(drawingName_) + ": ";
     std::fprintf(err_, "%s: warning: %s%s\n", BatchProgramName, place.c_str(), what.c_str());
     if (shows_.ErrorBoxes) std::fputs(BoxAsText(box.Title, box.Text).c_str(), err_);
     std::fflush(err_);
@@ -162,10 +162,10 @@ void BatchUi::WarnItem(const ItemWarning& warning) {
       what = "a release that the reading by offset was not made for (AC1006, AC1009); --by-code reads it";
       break;
   }
-  std::string line = std::string(BatchProgramName) + ": warning: " + CaretForm(drawingName_) + ":" +
+  std::string line = std::string(BatchProgramName) + ": warning: " + TerminalSafeText(drawingName_) + ":" +
                      std::to_string(warning.LineNumber) + ": " + what;
   if (warning.Kind != ItemWarningKind::NotADrawingStart && warning.Kind != ItemWarningKind::TextPastEnd) {
-    line += ": \"" + CaretForm(warning.Text) + "\"";
+    line += ": \"" + TerminalSafeText(warning.Text) + "\"";
   }
   std::fprintf(err_, "%s\n", line.c_str());
 }
@@ -174,7 +174,8 @@ RunAnswer BatchUi::Ask(std::string_view prompt, RunButtons buttons) {
   // Ctrl-C at a question ends the command, as at any prompt (and so do a
   // hang-up and a terminate request): nothing has been written yet, and a
   // stop request could not be seen while waiting.
-  struct DefaultInterrupt {
+  class DefaultInterrupt {
+   public:
     explicit DefaultInterrupt(bool catching) : catching_(catching) {
       if (catching_) RestoreStopSignals();
     }
@@ -183,6 +184,8 @@ RunAnswer BatchUi::Ask(std::string_view prompt, RunButtons buttons) {
     }
     DefaultInterrupt(const DefaultInterrupt&) = delete;
     DefaultInterrupt& operator=(const DefaultInterrupt&) = delete;
+
+   private:
     bool catching_;
   } whileAsking(catching_);
   while (true) {
@@ -201,7 +204,7 @@ RunAnswer BatchUi::Ask(std::string_view prompt, RunButtons buttons) {
   return buttons == RunButtons::YesNo ? RunAnswer::No : RunAnswer::Cancel;
 }
 
-bool BatchUi::StopRequested() { return interruptRequested != 0; }
+bool BatchUi::StopRequested() { return InterruptRequested != 0; }
 
 void BatchUi::ShowProgress(std::int64_t bytesRead, std::int64_t fileSize, std::int32_t lines, std::int32_t items) {
   if (!progressEnabled_) return;

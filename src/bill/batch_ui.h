@@ -12,11 +12,11 @@
 #include <utility>
 
 #include "bill/run_reporter.h"
-#include "core/caret_form.h"
+#include "core/terminal_safe_text.h"
 
 // Turns the text of a message box into lines for a terminal: a CR ends a
 // line, each line is indented under the title, and the rest is in caret
-// form (CaretForm; the batch command's own messages use it too).
+// form (TerminalSafeText; the batch command's own messages use it too).
 std::string BoxAsText(std::string_view title, std::string_view text);
 
 // The name the batch command's messages begin with.

@@ -293,162 +293,213 @@ std::string ReadFailureText(const DxfScanner& scanner) {
   return ErrnoText(scanner.FileErrorNumber());
 }
 
-// The making stage and the end phase: header scan to statistics.
-BillRunResult MakingStage(BillRunState& state, const BillRunRequest& request, BillRunReporter& reporter,
-                          DxfScanner& scanner) {
-  const UserSettingsRecord& settings = *request.Settings;
-  RunProgress progress(state, reporter, scanner);
-  struct LiveCount {
-    BillRunReporter& reporter;
-    ~LiveCount() { reporter.LiveLinesProcessed = nullptr; }
-  } live{reporter};
-  reporter.LiveLinesProcessed = &scanner.LinesProcessed;
-  BillSink sink;
-  bool billOpened = false;
-  // Whenever the reading ends, so the reporter's count is the statistics'
-  // count however the run ends (a stop in the header scan too).
-  auto takeFigures = [&] {
-    state.VersionLabel = scanner.VersionLabel;
-    state.LinesProcessed = scanner.LinesProcessed;
-    state.TextOffset = scanner.TextOffset;
-    progress.Report();
-  };
-  auto makingError = [&](std::string reason, std::string file = {}, std::string systemError = {}) {
-    state.FailedFile = std::move(file);
-    state.FailedBecause = std::move(systemError);
-    takeFigures();
-    reporter.ShowBox({"Error", WithSystemReason(MakingErrorText(), state), RunButtons::OK});
-    (void)sink.Close();
-    scanner.CloseDrawing();
-    return BillRunResult{BillRunEnd::MakingError, billOpened, std::move(reason)};
-  };
-  auto readError = [&] {
-    std::string why = ReadFailureText(scanner);
-    return makingError("reading the drawing: " + why, request.InputPath, why);
-  };
-  // A failure of the system on the bill: what was done, the bill, why.
-  auto billError = [&](const char* doing, int errorNumber, std::string_view note = {}) {
-    std::string why = ErrnoText(errorNumber) + std::string(note);
-    return makingError(std::string(doing) + " " + request.OutputPath + ": " + why, request.OutputPath, why);
-  };
-  // A stop request also ends a write that waits for a reader that does not
-  // read (a FIFO as the output).
-  sink.GiveUpWritingWhen([&] {
-    if (reporter.StopRequested()) state.StopRequested = 1;
-    return state.StopRequested == 1;
-  });
-  auto endPhase = [&](BillRunEnd end) {
-    scanner.CloseDrawing();
-    if (state.StopRequested == 1) reporter.ShowBox({"User Cancelled", UserCancelledText(), RunButtons::OK});
-    reporter.ShowBox({"Statistics", RunStatisticsText(state, TimeOfDayText()), RunButtons::OK});
-    if (state.Warnings.Any()) reporter.ShowWarnings(state.Warnings);
-    reporter.RunEnded(settings.ViewBillAfter == 1);
-    return BillRunResult{end, billOpened, {}};
-  };
-
-  BillRunEnd end = BillRunEnd::Finished;
-  const bool byCode = request.TextLine.How == TextLineRule::Kind::ByCode;
-  ScanResult step = ScanResult::NotFound;
-  bool markerFound = false;
-  if (byCode) {
-    step = scanner.FindFirstCodedText(progress, request.TextLine.WithBlocks);
-    markerFound = step == ScanResult::Found;
-    if (markerFound) step = ScanResult::Accepted;
-  } else {
-    step = scanner.ScanHeader(progress);
-    if (step == ScanResult::Done) NoteDrawingDoubts(scanner, false, reporter);
-    if (step == ScanResult::Done) step = scanner.FindFirstMarker(progress);
-    markerFound = step == ScanResult::Found;
-    if (markerFound) step = ChooseTextLine(scanner, request.TextLine, reporter);
-  }
-  if (byCode && step != ScanResult::Stopped && step != ScanResult::FileFailure) {
-    NoteDrawingDoubts(scanner, true, reporter);
-  }
-  ReportScanNotes(scanner, state.Warnings, reporter);
-  takeFigures();
-  switch (step) {
-    case ScanResult::Accepted: state.TextLineFound = !byCode; break;
-    case ScanResult::Stopped: end = BillRunEnd::Stopped; break;
-    case ScanResult::FileFailure: return readError();
-    default:  // NotFound, Cancelled, Declined: the scanner has shown its box
-      scanner.CloseDrawing();
-      return {BillRunEnd::ScannerEnded, false, ScannerEndReason(step, markerFound, request.TextLine, scanner)};
+// The making stage and the end phase, header scan to statistics, in three
+// steps: finding the text line, the bill pass, and the end. A step that
+// ends the run early gives its result; one that goes on gives nullopt.
+class MakingStage {
+ public:
+  MakingStage(BillRunState& state, const BillRunRequest& request, BillRunReporter& reporter, DxfScanner& scanner)
+      : state_(state),
+        request_(request),
+        settings_(*request.Settings),
+        reporter_(reporter),
+        scanner_(scanner),
+        byCode_(request.TextLine.How == TextLineRule::Kind::ByCode),
+        progress_(state, reporter, scanner),
+        live_(reporter, scanner) {
+    // A stop request also ends a write that waits for a reader that does
+    // not read (a FIFO as the output).
+    sink_.GiveUpWritingWhen([this] {
+      if (reporter_.StopRequested()) state_.StopRequested = 1;
+      return state_.StopRequested == 1;
+    });
   }
 
-  if (end != BillRunEnd::Stopped) {
-    state.StartedAt = std::chrono::system_clock::now();
-    state.StartTime = TimeOfDayText(state.StartedAt);
-    if (NamesSameFile(request.InputPath, request.OutputPath)) {
-      return makingError("the output " + request.OutputPath + " is the input drawing");
+  BillRunResult Run() {
+    BillRunEnd end = BillRunEnd::Finished;
+    if (auto ended = FindTextLine(end)) return *ended;
+    if (end != BillRunEnd::Stopped) {
+      if (auto ended = BillPass(end)) return *ended;
     }
-    const bool opened = request.OutputDescriptor >= 0 ? sink.OpenDescriptor(request.OutputDescriptor)
-                                                      : sink.OpenFile(request.OutputPath);
+    return End(end);
+  }
+
+ private:
+  // The reporter sees the count of lines as the scanner raises it, while
+  // the stage runs.
+  class LiveCount {
+   public:
+    LiveCount(BillRunReporter& reporter, DxfScanner& scanner) : reporter_(reporter) {
+      reporter_.LiveLinesProcessed = &scanner.LinesProcessed;
+    }
+    ~LiveCount() { reporter_.LiveLinesProcessed = nullptr; }
+    LiveCount(const LiveCount&) = delete;
+    LiveCount& operator=(const LiveCount&) = delete;
+
+   private:
+    BillRunReporter& reporter_;
+  };
+
+  std::optional<BillRunResult> FindTextLine(BillRunEnd& end) {
+    ScanResult step = ScanResult::NotFound;
+    bool markerFound = false;
+    if (byCode_) {
+      step = scanner_.FindFirstCodedText(progress_, request_.TextLine.WithBlocks);
+      markerFound = step == ScanResult::Found;
+      if (markerFound) step = ScanResult::Accepted;
+    } else {
+      step = scanner_.ScanHeader(progress_);
+      if (step == ScanResult::Done) NoteDrawingDoubts(scanner_, false, reporter_);
+      if (step == ScanResult::Done) step = scanner_.FindFirstMarker(progress_);
+      markerFound = step == ScanResult::Found;
+      if (markerFound) step = ChooseTextLine(scanner_, request_.TextLine, reporter_);
+    }
+    if (byCode_ && step != ScanResult::Stopped && step != ScanResult::FileFailure) {
+      NoteDrawingDoubts(scanner_, true, reporter_);
+    }
+    ReportScanNotes(scanner_, state_.Warnings, reporter_);
+    TakeFigures();
+    switch (step) {
+      case ScanResult::Accepted: state_.TextLineFound = !byCode_; return std::nullopt;
+      case ScanResult::Stopped: end = BillRunEnd::Stopped; return std::nullopt;
+      case ScanResult::FileFailure: return ReadError();
+      default:  // NotFound, Cancelled, Declined: the scanner has shown its box
+        scanner_.CloseDrawing();
+        return BillRunResult{BillRunEnd::ScannerEnded, false,
+                             ScannerEndReason(step, markerFound, request_.TextLine, scanner_)};
+    }
+  }
+
+  std::optional<BillRunResult> BillPass(BillRunEnd& end) {
+    state_.StartedAt = std::chrono::system_clock::now();
+    state_.StartTime = TimeOfDayText(state_.StartedAt);
+    if (NamesSameFile(request_.InputPath, request_.OutputPath)) {
+      return EndWithError("the output " + request_.OutputPath + " is the input drawing");
+    }
+    const bool opened = request_.OutputDescriptor >= 0 ? sink_.OpenDescriptor(request_.OutputDescriptor)
+                                                       : sink_.OpenFile(request_.OutputPath);
     if (!opened) {
-      const char* note = sink.ErrorNumber() == ENXIO ? " (nothing reads it)" : "";  // a FIFO without a reader
-      return billError("opening", sink.ErrorNumber(), note);
+      const char* note = sink_.ErrorNumber() == ENXIO ? " (nothing reads it)" : "";  // a FIFO without a reader
+      return BillError("opening", sink_.ErrorNumber(), note);
     }
-    billOpened = true;
-    BillWriter writer(settings, request.TextualField, sink, request.Form);
-    auto written = [&](BillWriteStatus status) { return status == BillWriteStatus::Ok; };
-    auto writeError = [&] {
-      if (sink.ErrorNumber() == EINTR && state.StopRequested == 1) {
-        takeFigures();
-        (void)sink.Close();
-        return endPhase(BillRunEnd::Stopped);
-      }
-      if (sink.Failed()) {
-        return billError("writing", sink.ErrorNumber());
-      }
-      return makingError("a description is longer than the text length of the ASCii columns");
-    };
-    if (!written(writer.WriteHeaderRecord())) return writeError();
-    scanner.StartBillPass();
+    billOpened_ = true;
+    BillWriter writer(settings_, request_.TextualField, sink_, request_.Form);
+    if (writer.WriteHeaderRecord() != BillWriteStatus::Ok) return WriteError();
+    scanner_.StartBillPass();
 
     ItemRecords records;
-    const UnitsInUse units(settings.UnitsTable);
+    const UnitsInUse units(settings_.UnitsTable);
     for (;;) {
-      const TextItemResult next = byCode ? scanner.NextCodedTextItem(progress) : scanner.NextTextItem(progress);
+      const TextItemResult next = byCode_ ? scanner_.NextCodedTextItem(progress_) : scanner_.NextTextItem(progress_);
       // Per item, not per line: what was noted on the way to it comes first.
-      if (!scanner.Notes().empty()) ReportScanNotes(scanner, state.Warnings, reporter);
-      if (next.Result == ScanResult::FileFailure) return readError();
+      if (!scanner_.Notes().empty()) ReportScanNotes(scanner_, state_.Warnings, reporter_);
+      if (next.Result == ScanResult::FileFailure) return ReadError();
       if (next.Result != ScanResult::Item) {
         if (next.Result == ScanResult::Stopped) end = BillRunEnd::Stopped;
         break;
       }
-      if (next.Item.Cut) ++state.Warnings.CutTextItems;
-      NoteDoubts(next.Item, state.Warnings, reporter);
-      // The bound may have cut the text inside a character.
-      const std::string_view text = next.Item.Cut ? WithoutBrokenLastCharacter(next.Item.Text) : next.Item.Text;
-      InterpretTextItem(text, state.Switches, state.ItemWidth, units, settings.RemoveValuesAndUnits, state.Counters,
-                        records, state.ItemMeasure);
-      // Written, it would read as the largest float: a failed conversion.
-      if (records.NumberTooLarge) {
-        return makingError("a number of text item" + CountText(state.Counters.ValidTextItems) +
-                           " is too large for the bill");
-      }
-      reporter.RecordFound({records.Item.Description, true, state.Counters});
-      writer.TakeDescriptionsAsBytes(records.CutByBytes);
-      if (!written(writer.WriteItemRecord(records.Item))) return writeError();
-      for (const ContinuationRecord& piece : records.Continuations) {
-        reporter.RecordFound({piece.Description, false, state.Counters});
-        if (!written(writer.WriteContinuationRecord(piece))) return writeError();
-      }
-      if (state.StopRequested == 1) {
+      if (auto ended = WriteItem(next.Item, writer, units, records)) return ended;
+      if (state_.StopRequested == 1) {
         end = BillRunEnd::Stopped;
         break;
       }
-      if (state.Counters.RecordsWritten > ItemLimit) {
+      if (state_.Counters.RecordsWritten > ItemLimit) {
         end = BillRunEnd::LimitReached;
         break;
       }
     }
-    takeFigures();
+    TakeFigures();
     // A bill that cannot be written out whole is an error, never a success.
-    if (!sink.Close()) return writeError();
+    if (!sink_.Close()) return WriteError();
+    return std::nullopt;
   }
 
-  return endPhase(end);
-}
+  // One text item read into the bill: its records and their lines.
+  std::optional<BillRunResult> WriteItem(const RawTextItem& item, BillWriter& writer, const UnitsInUse& units,
+                                         ItemRecords& records) {
+    if (item.Cut) ++state_.Warnings.CutTextItems;
+    NoteDoubts(item, state_.Warnings, reporter_);
+    // The bound may have cut the text inside a character.
+    const std::string_view text = item.Cut ? WithoutBrokenLastCharacter(item.Text) : item.Text;
+    InterpretTextItem(text, state_.Switches, state_.ItemWidth, units, settings_.RemoveValuesAndUnits, state_.Counters,
+                      records, state_.ItemMeasure);
+    // Written, it would read as the largest float: a failed conversion.
+    if (records.NumberTooLarge) {
+      return EndWithError("a number of text item" + CountText(state_.Counters.ValidTextItems) +
+                          " is too large for the bill");
+    }
+    reporter_.RecordFound({records.Item.Description, true, state_.Counters});
+    writer.TakeDescriptionsAsBytes(records.CutByBytes);
+    if (writer.WriteItemRecord(records.Item) != BillWriteStatus::Ok) return WriteError();
+    for (const ContinuationRecord& piece : records.Continuations) {
+      reporter_.RecordFound({piece.Description, false, state_.Counters});
+      if (writer.WriteContinuationRecord(piece) != BillWriteStatus::Ok) return WriteError();
+    }
+    return std::nullopt;
+  }
+
+  BillRunResult End(BillRunEnd end) {
+    scanner_.CloseDrawing();
+    if (state_.StopRequested == 1) reporter_.ShowBox({"User Cancelled", UserCancelledText(), RunButtons::OK});
+    reporter_.ShowBox({"Statistics", RunStatisticsText(state_, TimeOfDayText()), RunButtons::OK});
+    if (state_.Warnings.Any()) reporter_.ShowWarnings(state_.Warnings);
+    reporter_.RunEnded(settings_.ViewBillAfter == 1);
+    return BillRunResult{end, billOpened_, {}};
+  }
+
+  // Whenever the reading ends, so the reporter's count is the statistics'
+  // count however the run ends (a stop in the header scan too).
+  void TakeFigures() {
+    state_.VersionLabel = scanner_.VersionLabel;
+    state_.LinesProcessed = scanner_.LinesProcessed;
+    state_.TextOffset = scanner_.TextOffset;
+    progress_.Report();
+  }
+
+  // Ends the run with the "Error" box: the reason, and the file and the
+  // system's words when the failure is the system's.
+  BillRunResult EndWithError(std::string reason, std::string file = {}, std::string systemError = {}) {
+    state_.FailedFile = std::move(file);
+    state_.FailedBecause = std::move(systemError);
+    TakeFigures();
+    reporter_.ShowBox({"Error", WithSystemReason(MakingErrorText(), state_), RunButtons::OK});
+    (void)sink_.Close();
+    scanner_.CloseDrawing();
+    return BillRunResult{BillRunEnd::MakingError, billOpened_, std::move(reason)};
+  }
+
+  BillRunResult ReadError() {
+    std::string why = ReadFailureText(scanner_);
+    return EndWithError("reading the drawing: " + why, request_.InputPath, why);
+  }
+
+  // A failure of the system on the bill: what was done, the bill, why.
+  BillRunResult BillError(const char* doing, int errorNumber, std::string_view note = {}) {
+    std::string why = ErrnoText(errorNumber) + std::string(note);
+    return EndWithError(std::string(doing) + " " + request_.OutputPath + ": " + why, request_.OutputPath, why);
+  }
+
+  BillRunResult WriteError() {
+    if (sink_.ErrorNumber() == EINTR && state_.StopRequested == 1) {
+      TakeFigures();
+      (void)sink_.Close();
+      return End(BillRunEnd::Stopped);
+    }
+    if (sink_.Failed()) return BillError("writing", sink_.ErrorNumber());
+    return EndWithError("a description is longer than the text length of the ASCii columns");
+  }
+
+  BillRunState& state_;
+  const BillRunRequest& request_;
+  const UserSettingsRecord& settings_;
+  BillRunReporter& reporter_;
+  DxfScanner& scanner_;
+  const bool byCode_;
+  RunProgress progress_;
+  LiveCount live_;
+  BillSink sink_;
+  bool billOpened_ = false;
+};
 
 }  // namespace
 
@@ -495,5 +546,5 @@ BillRunResult MakeBill(BillRunState& state, const BillRunRequest& request, BillR
   state.StartedAt = {};
   state.TextLineFound = false;
   reporter.ReadingStarted();
-  return MakingStage(state, request, reporter, scanner);
+  return MakingStage(state, request, reporter, scanner).Run();
 }

@@ -32,23 +32,12 @@ BillWriter::BillWriter(const UserSettingsRecord& settings, const TextualFieldFla
                        BillForm form)
     : settings_(settings), textualField_(textualField), form_(form), sink_(sink) {
   if (form_.Sheet) sheetColumns_ = SheetColumns(settings_);
-  // Which data each field of the configured layout carries; where the
-  // settings give two the same field, the later one in this order holds.
-  const std::pair<std::int16_t, FieldData> carried[] = {{settings_.DescriptionField, FieldData::Description},
-                                                        {settings_.QuantityField, FieldData::Quantity},
-                                                        {settings_.UnitsField, FieldData::Units},
-                                                        {settings_.Value1Field, FieldData::Value1},
-                                                        {settings_.Value2Field, FieldData::Value2},
-                                                        {settings_.Value3Field, FieldData::Value3}};
-  std::array<FieldData, LayoutFields + 1> fieldData{};  // a field that carries no data holds 0
-  for (const auto& [field, data] : carried) {
-    if (IsLayoutField(field)) fieldData[static_cast<std::size_t>(field)] = data;
-  }
+  const FieldDataMap fieldData = DataOfFields(settings_);
   // The line as pieces: the quotes and commas between the fields run
   // together into one literal piece, so a line takes a few appends.
   const auto literal = [&](std::string_view text) {
-    if (layoutPieces_.empty() || layoutPieces_.back().data != FieldData::Zero || layoutPieces_.back().field != 0) {
-      layoutPieces_.push_back({FieldData::Zero, 0, {}});
+    if (layoutPieces_.empty() || layoutPieces_.back().data || layoutPieces_.back().field != 0) {
+      layoutPieces_.push_back({std::nullopt, 0, {}});
     }
     layoutPieces_.back().literal.append(text);
   };
@@ -57,7 +46,7 @@ BillWriter::BillWriter(const UserSettingsRecord& settings, const TextualFieldFla
     if (settings_.FieldBlank[i] == 0) {
       const bool quoted = textualField_[i] != 0 || settings_.FieldString[i] != 0;
       if (quoted) literal("\"");
-      layoutPieces_.push_back({fieldData[i], i, fieldData[i] == FieldData::Zero ? "0" : ""});
+      layoutPieces_.push_back({fieldData[i], i, fieldData[i] ? "" : "0"});
       if (quoted) literal("\"");
     }
     if (i != LayoutFields) literal(",");
@@ -96,11 +85,11 @@ BillWriteStatus BillWriter::WriteRecord(std::string_view description, float quan
   if (ascii) {
     // Fixed columns hold TextLength characters of description; a longer
     // one would shift every column after it.
-    const auto text_length = static_cast<std::size_t>(std::max<std::int16_t>(settings_.TextLength, 0));
+    const auto textLength = static_cast<std::size_t>(std::max<std::int16_t>(settings_.TextLength, 0));
     const std::size_t columns = DescriptionColumns(description);
-    if (columns > text_length) return BillWriteStatus::DescriptionTooLong;
+    if (columns > textLength) return BillWriteStatus::DescriptionTooLong;
     description_.assign(description);
-    PadToColumns(description_, columns, text_length);
+    PadToColumns(description_, columns, textLength);
     units_.assign(units);
     PadToColumns(units_, TextWidth(units_, TextMeasure::Columns), UnitsWidth);
     description = description_;
@@ -129,43 +118,45 @@ void BillWriter::BuildPravoCsvLine(std::string_view description, float quantity,
 
 void BillWriter::BuildPravoAsciiLine(std::string_view description, float quantity, std::string_view units) {
   const std::size_t d = DescriptionColumns(description);
-  std::size_t line_start = 0;  // where the current output line begins in line_
+  std::size_t lineStart = 0;  // where the current output line begins in line_
   // The bytes of the line's description beyond the columns it takes.
   std::size_t wider = description.size() - d;
   // Blanks up to the 1-based column; past it already, the line ends there
   // and the blanks start a new one.
-  const auto tab_to = [&](std::size_t column) {
-    if (line_.size() - line_start - wider + 1 > column) {
+  const auto tabTo = [&](std::size_t column) {
+    if (line_.size() - lineStart - wider + 1 > column) {
       line_.append(LineEnd);
-      line_start = line_.size();
+      lineStart = line_.size();
       wider = 0;
     }
-    line_.append(column - 1 - (line_.size() - line_start - wider), ' ');
+    line_.append(column - 1 - (line_.size() - lineStart - wider), ' ');
   };
   line_.assign(description);
-  tab_to(d + 5);
+  tabTo(d + 5);
   AppendNumberText(line_, quantity);
   line_ += ' ';
-  tab_to(d + 17);
+  tabTo(d + 17);
   line_.append(units);
   line_.append(" 0  0  0  0 ");
 }
 
 BillWriteStatus BillWriter::BuildLayoutLine(std::string_view description, float quantity, std::string_view units,
                                             float value1, float value2, float value3) {
-  const float numbers[] = {quantity, value1, value2, value3};
+  // By BillData: the numbers in the places of their kinds.
+  const float numbers[] = {0.0F, quantity, 0.0F, value1, value2, value3};
   line_.clear();
   fieldSpans_ = {};
   for (const LayoutPiece& piece : layoutPieces_) {
     const std::size_t start = line_.size();
-    switch (piece.data) {
-      case FieldData::Zero: line_.append(piece.literal); break;
-      case FieldData::Description: line_.append(description); break;
-      case FieldData::Units: line_.append(units); break;
-      default:
-        AppendNumberText(line_,
-                         numbers[static_cast<std::size_t>(piece.data) - static_cast<std::size_t>(FieldData::Quantity)]);
-        if (line_.size() - start < NumberFieldWidth) line_.append(NumberFieldWidth - (line_.size() - start), ' ');
+    if (!piece.data) {
+      line_.append(piece.literal);
+    } else if (*piece.data == BillData::Description) {
+      line_.append(description);
+    } else if (*piece.data == BillData::Units) {
+      line_.append(units);
+    } else {
+      AppendNumberText(line_, numbers[static_cast<std::size_t>(*piece.data)]);
+      if (line_.size() - start < NumberFieldWidth) line_.append(NumberFieldWidth - (line_.size() - start), ' ');
     }
     if (piece.field != 0) fieldSpans_[piece.field] = {start, line_.size() - start};
   }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "bill/bill_sink.h"
 #include "bill/item_interpretation.h"
 #include "bill/sheet_csv.h"
+#include "core/bill_data_types.h"
 #include "core/user_settings.h"
 
 // One flag per CSV field 1 to 10 (element 0 unused): 1 for the field that
@@ -80,14 +82,13 @@ class BillWriter {
   BillForm form_;
   std::vector<SheetColumn> sheetColumns_;  // in the sheet form
   BillSink& sink_;
-  // What a piece of a configured line holds: its literal text (the quotes
-  // and commas between fields, or the 0 of a field that carries no data),
-  // or the data of a field.
-  enum class FieldData : std::uint8_t { Zero, Description, Units, Quantity, Value1, Value2, Value3 };
+  // What a piece of a configured line holds: the data of a field, or
+  // (nullopt) its literal text: the quotes and commas between fields, or the
+  // 0 of a field that carries no data.
   struct LayoutPiece {
-    FieldData data;
+    std::optional<BillData> data;
     std::size_t field;    // 1 to 10 for a field's text, 0 for what stands between fields
-    std::string literal;  // with FieldData::Zero
+    std::string literal;  // without data
   };
   std::vector<LayoutPiece> layoutPieces_;  // of the configured layout, in order
   struct FieldSpan {

@@ -34,16 +34,16 @@ bool TextMarkerWords::MatchesInRest(TextLineReader& reader) {
   // A marker that crosses the cut begins in the last five bytes of the
   // blank and the kept part; the window carries five bytes on from piece to
   // piece, and the blank after the line closes it.
-  constexpr std::size_t carried = 5;
+  constexpr std::size_t Carried = 5;
   const std::string_view kept = reader.LastLine();
   std::string window =
-      kept.size() < carried ? " " + std::string(kept) : std::string(kept.substr(kept.size() - carried));
+      kept.size() < Carried ? " " + std::string(kept) : std::string(kept.substr(kept.size() - Carried));
   bool found = false;
   reader.PassRestOfLine([&](std::string_view piece) {
     if (found) return;
     window.append(piece);
     found = HoldsBlankTextBlank(window);
-    window.erase(0, window.size() - std::min(window.size(), carried));
+    window.erase(0, window.size() - std::min(window.size(), Carried));
   });
   return found || HoldsBlankTextBlank(window + ' ');
 }

@@ -19,7 +19,7 @@
 // contains " TEXT ". Checked on the bytes, without building a string.
 bool IsTextMarkerLine(std::string_view line);
 
-// The lines that ReadToLine looks for, and the bulk scan's filter for them
+// The lines that ReadLinesUntil looks for, and the bulk scan's filter for them
 // (plain_scan.h), in the version of the processor.
 
 // A text marker line.
@@ -52,21 +52,32 @@ constexpr unsigned CountLineEnds(std::uint64_t mask) {
   return static_cast<unsigned>((mask * 0x0101010101010101U) >> 56U);
 }
 
-// How a run of lines through ReadToLine ended.
+// How a run of lines through ReadLinesUntil ended.
 enum class LineScan : std::uint8_t {
   Matched,     // a line of the words was read: LastLine, LastLineStart
   EndReached,  // the end of the file came first (or a read failed: Failed)
   Stopped,     // the gate asked to stop before a line; nothing more was read
 };
 
-// Reads lines until a line of Words has been read. The gate is told of
-// every line before it is read:
-//   bool GoOn(): before a line; false stops the run before that line;
-//   std::int64_t QuietLines(): how many of the next lines may go by at
-//     once, as GoOn would have let them (0 when every line needs GoOn);
-//   void PassQuietLines(std::int64_t n): n such lines went by.
-template <class Words, class LineGate>
-[[gnu::always_inline]] inline LineScan ReadToLine(TextLineReader& reader, LineGate& gate, const PlainScanPath& scan);
+// What a run of lines tells its caller of every line before it is read,
+// through three calls that the caller gives:
+//   bool goOn(): before a line; false stops the run before that line;
+//   std::int64_t quietLines(): how many of the next lines may go by at
+//     once, as goOn would have let them (0 when every line needs goOn);
+//   void passQuietLines(std::int64_t n): n such lines went by.
+template <class GoOn, class QuietLines, class PassQuietLines>
+struct LineGate {
+  GoOn goOn;
+  QuietLines quietLines;
+  PassQuietLines passQuietLines;
+};
+template <class GoOn, class QuietLines, class PassQuietLines>
+LineGate(GoOn, QuietLines, PassQuietLines) -> LineGate<GoOn, QuietLines, PassQuietLines>;
+
+// Reads lines until a line of Words has been read, telling the gate of
+// every line before it is read.
+template <class Words, class Gate>
+[[gnu::always_inline]] inline LineScan ReadLinesUntil(TextLineReader& reader, Gate& gate, const PlainScanPath& scan);
 
 // The line ends of a round that the bulk scan may pass: those before limit
 // (the end of the plain bytes) and before the round's first place.
@@ -157,22 +168,22 @@ namespace dxf_line_scan {
 // Passes the whole plain lines ahead that cannot be lines of Words through
 // the gate; false on a stop. Inlined into the caller's loop, so that a count
 // kept by the gate can stay in a register.
-template <class Words, class LineGate>
-[[gnu::always_inline]] inline bool SkipPlainLines(TextLineReader& reader, LineGate& gate, const PlainScanPath& scan) {
+template <class Words, class Gate>
+[[gnu::always_inline]] inline bool SkipPlainLines(TextLineReader& reader, Gate& gate, const PlainScanPath& scan) {
   // Lines before the first place where a word may stand cannot hold the
   // words and are only counted.
   static_assert(TextLineReader::BlockSlack >= PlainScanRound + PlainScanOverread);
   const TextLineReader::PlainBytes plain = reader.PlainBytesAhead();
   const std::size_t limit = plain.limit;
   const char* const base = plain.block;
-  constexpr std::size_t none = ~std::size_t{0};
-  std::size_t lastLineEnd = none;
+  constexpr std::size_t None = ~std::size_t{0};
+  std::size_t lastLineEnd = None;
   bool goingOn = true;
-  std::int64_t quiet = gate.QuietLines();
+  std::int64_t quiet = gate.quietLines();
   std::int64_t passedQuietly = 0;
   // Sixty-four bytes a round. Rounds whose lines may all go by quietly are
   // only counted, in the vector unit; the round after them gets its masks,
-  // is counted and lets the lines that need it go through GoOn one by one.
+  // is counted and lets the lines that need it go through goOn one by one.
   for (std::size_t round = plain.from; round < limit; round += PlainScanRound) {
     if (const std::size_t wholeRounds = (limit - round) / PlainScanRound; wholeRounds != 0 && quiet > 0) {
       std::int64_t counted = 0;
@@ -196,36 +207,36 @@ template <class Words, class LineGate>
       passedQuietly += count;
       ends = 0;
     } else {
-      if (passedQuietly != 0) gate.PassQuietLines(passedQuietly);
+      if (passedQuietly != 0) gate.passQuietLines(passedQuietly);
       passedQuietly = 0;
       while (ends != 0) {
-        if (!gate.GoOn()) {
+        if (!gate.goOn()) {
           goingOn = false;
           break;
         }
         ends &= ends - 1U;
       }
-      quiet = gate.QuietLines();
+      quiet = gate.quietLines();
     }
     if (const std::uint64_t passed = roundEnds ^ ends; passed != 0) {
       lastLineEnd = round + 63U - static_cast<std::size_t>(__builtin_clzll(passed));
     }
     if (!goingOn || masks.places != 0) break;
   }
-  if (passedQuietly != 0) gate.PassQuietLines(passedQuietly);
-  if (lastLineEnd != none) reader.PassLinesThrough(lastLineEnd);
+  if (passedQuietly != 0) gate.passQuietLines(passedQuietly);
+  if (lastLineEnd != None) reader.PassLinesThrough(lastLineEnd);
   return goingOn;
 }
 
 }  // namespace dxf_line_scan
 
-template <class Words, class LineGate>
-LineScan ReadToLine(TextLineReader& reader, LineGate& gate, const PlainScanPath& scan) {
+template <class Words, class Gate>
+LineScan ReadLinesUntil(TextLineReader& reader, Gate& gate, const PlainScanPath& scan) {
   for (;;) {
     if (!dxf_line_scan::SkipPlainLines<Words>(reader, gate, scan)) return LineScan::Stopped;
     // The next line may be one of Words, cross the block edge or hold a NUL.
     if (reader.AtEnd()) return LineScan::EndReached;
-    if (!gate.GoOn()) return LineScan::Stopped;
+    if (!gate.goOn()) return LineScan::Stopped;
     if (Words::Matches(reader.ReadLine())) return LineScan::Matched;
     if constexpr (requires { Words::MatchesInRest(reader); }) {
       if (reader.LastLineCut() && Words::MatchesInRest(reader)) return LineScan::Matched;

@@ -262,40 +262,36 @@ class DxfScanner {
     LinesProcessed = static_cast<std::int32_t>(raised <= LinesProcessedWrap ? raised : raised - LinesProcessedWrap);
   }
   // Between the reader's line loop and the hook: BeforeLine before each
-  // line, then the count. The count is carried in a
-  // local so that it stays in a register across the loop; the field is
-  // written (never read) per line, so the hook always sees it up to date.
-  template <ScanProgress P>
-  struct LineGate {
-    DxfScanner& scanner;
-    P& progress;
-    std::int32_t lines;
-    bool GoOn() {
+  // line, then the count. The count is carried in a local so that it stays
+  // in a register across the loop; the field is written (never read) per
+  // line, so the hook always sees it up to date.
+  template <class Words, ScanProgress P>
+  LineScan ReadToLine(P& progress) {
+    std::int32_t lines = LinesProcessed;
+    // Inlined into the reader's loop, which calls each in several places.
+    const auto goOn = [&]() __attribute__((always_inline)) {
       if (progress.BeforeLine() == LineAnswer::Stop) return false;
       lines = Raised(lines);
-      scanner.LinesProcessed = lines;
+      LinesProcessed = lines;
       return true;
-    }
-    std::int64_t QuietLines() {
+    };
+    const auto quietLines = [&]() __attribute__((always_inline)) {
       if constexpr (QuietScanProgress<P>) {
         // Only as far as the count can rise without restarting.
         const std::int64_t room = std::int64_t{LinesProcessedWrap} - lines;
         const std::int64_t quiet = progress.QuietLines();
-        return room <= 0 ? 0 : quiet < room ? quiet : room;
+        return room <= 0 ? std::int64_t{0} : quiet < room ? quiet : room;
       } else {
-        return 0;
+        return std::int64_t{0};
       }
-    }
-    void PassQuietLines(std::int64_t n) {
+    };
+    const auto passQuietLines = [&](std::int64_t n) __attribute__((always_inline)) {
       lines = static_cast<std::int32_t>(lines + n);
-      scanner.LinesProcessed = lines;
+      LinesProcessed = lines;
       if constexpr (QuietScanProgress<P>) progress.PassQuietLines(n);
-    }
-  };
-  template <class Words, ScanProgress P>
-  LineScan ReadToLine(P& progress) {
-    LineGate<P> gate{*this, progress, LinesProcessed};
-    return ::ReadToLine<Words>(reader_, gate, scan_);
+    };
+    LineGate gate{goOn, quietLines, passQuietLines};
+    return ReadLinesUntil<Words>(reader_, gate, scan_);
   }
   // Non-template parts of the steps.
   ScanResult EndMarkerSearch(bool markerRead);
@@ -343,7 +339,7 @@ template <ScanProgress P>
 ScanResult DxfScanner::ScanHeader(P& progress) {
   // Lines that hold neither word only go by. Tests are made right after each
   // read: the end test may move the block that the line lies in.
-  constexpr auto contains = [](std::string_view line, std::string_view what) {
+  constexpr auto Contains = [](std::string_view line, std::string_view what) {
     return line.find(what) != std::string_view::npos;
   };
   bool currentHasEntities = false;
@@ -352,8 +348,8 @@ ScanResult DxfScanner::ScanHeader(P& progress) {
     if (scan == LineScan::Stopped) return ScanResult::Stopped;
     if (scan == LineScan::EndReached) break;  // the line read last held neither word
     std::string_view line = reader_.LastLine();
-    currentHasEntities = contains(line, "ENTITIES");
-    if (contains(line, "$ACADVER")) {
+    currentHasEntities = Contains(line, "ENTITIES");
+    if (Contains(line, "$ACADVER")) {
       // The version value is two lines on: a group code line, then the value.
       bool fileEnded = false;
       bool isV10 = false;
@@ -365,9 +361,9 @@ ScanResult DxfScanner::ScanHeader(P& progress) {
         }
         RaiseLinesProcessed();
         line = reader_.ReadLine();
-        currentHasEntities = contains(line, "ENTITIES");
-        isV10 = contains(line, "AC1006");
-        isV11 = contains(line, "AC1009");
+        currentHasEntities = Contains(line, "ENTITIES");
+        isV10 = Contains(line, "AC1006");
+        isV11 = Contains(line, "AC1009");
         if (extra == 1) {
           ReleaseValue.assign(line);
           ReleaseLineNumber = LinesProcessed;

@@ -141,8 +141,8 @@ void TakeUnits(std::string& text, const WordStarts& starts, ItemRecord& item, co
     if (!remove) continue;  // without removal the last matching slot decides
     // The blank before, the whole word that begins with the unit, and the
     // blank after it.
-    const std::size_t blank_after = text.find(' ', f + 1);
-    const std::size_t e = blank_after == std::string::npos ? text.size() : blank_after + 1;
+    const std::size_t blankAfter = text.find(' ', f + 1);
+    const std::size_t e = blankAfter == std::string::npos ? text.size() : blankAfter + 1;
     Blank(text, f, e);
     return;
   }

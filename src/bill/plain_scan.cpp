@@ -10,7 +10,7 @@ const PlainScanPath& ChosenPlainScan() {
 
 namespace {
 // The choice is made at start-up, not in the middle of the first scan.
-[[maybe_unused]] const PlainScanPath& chosenAtStartUp = ChosenPlainScan();
+[[maybe_unused]] const PlainScanPath& ChosenAtStartUp = ChosenPlainScan();
 }  // namespace
 
 const PlainScanPath& PortablePlainScan() { return PortablePlainScanPath; }

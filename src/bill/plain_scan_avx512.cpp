@@ -67,12 +67,12 @@ struct Avx512 {
       const __m512i letter = _mm512_set1_epi8('t');
       const __m512i unfolded = _mm512_set1_epi8(static_cast<char>(~0x20));  // the bits that tell letters apart
       const __m512i ctrlZ = _mm512_set1_epi8('\x1a');
-      constexpr int eitherDiffers = 0x7e;  // (a ^ c) | (b ^ c)
+      constexpr int EitherDiffers = 0x7e;  // (a ^ c) | (b ^ c)
       __m512i least = _mm512_set1_epi8(-1);
       for (std::size_t round = 0; round < GroupRounds; ++round) {
         const __m512i here = Load(at + round * PlainScanRound);
         const __m512i on = Load(at + round * PlainScanRound + 3);
-        const __m512i letters = _mm512_and_si512(_mm512_ternarylogic_epi32(here, on, letter, eitherDiffers), unfolded);
+        const __m512i letters = _mm512_and_si512(_mm512_ternarylogic_epi32(here, on, letter, EitherDiffers), unfolded);
         const __m512i specials = _mm512_min_epu8(here, _mm512_xor_si512(here, ctrlZ));
         least = _mm512_min_epu8(least, _mm512_min_epu8(letters, specials));
         count(here);

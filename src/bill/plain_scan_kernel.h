@@ -62,13 +62,13 @@ struct PlainScanKernel {
   }
 
   // The places of count rounds from at, together.
-  template <Lanes (*Places)(const char*), std::size_t count>
+  template <Lanes (*Places)(const char*), std::size_t Count>
   static Lanes GroupPlaces(const char* at) {
-    if constexpr (count == 1) {
+    if constexpr (Count == 1) {
       return Places(at);
     } else {
-      return V::Or(GroupPlaces<Places, count / 2>(at),
-                   GroupPlaces<Places, count - count / 2>(at + count / 2 * PlainScanRound));
+      return V::Or(GroupPlaces<Places, Count / 2>(at),
+                   GroupPlaces<Places, Count - Count / 2>(at + Count / 2 * PlainScanRound));
     }
   }
 
@@ -78,26 +78,26 @@ struct PlainScanKernel {
     // A group of rounds at a time (as many as the registers hold), with one
     // test for a place in the group, while their line ends cannot take the
     // count above the budget; the count is settled only between such runs.
-    constexpr std::size_t group = V::GroupRounds;
-    constexpr auto mostPerGroup = static_cast<std::int64_t>(group * PlainScanRound);
+    constexpr std::size_t Group = V::GroupRounds;
+    constexpr auto MostPerGroup = static_cast<std::int64_t>(Group * PlainScanRound);
     typename V::Counter counter(lineEnd);
     // A version that can also give a group's count before taking it goes on
     // that way once few groups are sure to keep within the budget: the runs
     // would shrink a little at a time (a group holds far fewer line ends
     // than its bytes), and a run of the dialog's budget would be mostly such
     // runs.
-    constexpr bool countsGroupsAhead = Places == &TextPlaces && requires(const char* here) {
+    constexpr bool CountsGroupsAhead = Places == &TextPlaces && requires(const char* here) {
       counter.GroupEndsWithoutTextPlace(here);
     };
-    constexpr std::size_t fewestGroupsInRun = countsGroupsAhead ? 16 : 1;
+    constexpr std::size_t FewestGroupsInRun = CountsGroupsAhead ? 16 : 1;
     std::size_t round = 0;
     std::int64_t counted = 0;
     for (bool placeAhead = false; !placeAhead;) {
-      const std::size_t groupsLeft = (rounds - round) / group;
-      const auto groupsInBudget = static_cast<std::size_t>((budget - counted) / mostPerGroup);
+      const std::size_t groupsLeft = (rounds - round) / Group;
+      const auto groupsInBudget = static_cast<std::size_t>((budget - counted) / MostPerGroup);
       std::size_t groups = groupsLeft < groupsInBudget ? groupsLeft : groupsInBudget;
-      if (groups < fewestGroupsInRun) break;
-      for (; groups != 0; --groups, round += group) {
+      if (groups < FewestGroupsInRun) break;
+      for (; groups != 0; --groups, round += Group) {
         const char* const here = at + round * PlainScanRound;
         // A version may test and count a group of text rounds in one go.
         if constexpr (Places == &TextPlaces && requires { counter.AddGroupWithoutTextPlace(here); }) {
@@ -106,17 +106,17 @@ struct PlainScanKernel {
             break;
           }
         } else {
-          if (V::Any(GroupPlaces<Places, group>(here))) {
+          if (V::Any(GroupPlaces<Places, Group>(here))) {
             placeAhead = true;
             break;
           }
-          for (std::size_t i = 0; i < group; ++i) counter.Add(here + i * PlainScanRound);
+          for (std::size_t i = 0; i < Group; ++i) counter.Add(here + i * PlainScanRound);
         }
       }
       counted = counter.Total();
     }
-    if constexpr (countsGroupsAhead) {
-      for (; round + group <= rounds; round += group) {
+    if constexpr (CountsGroupsAhead) {
+      for (; round + Group <= rounds; round += Group) {
         const std::int64_t ends = counter.GroupEndsWithoutTextPlace(at + round * PlainScanRound);
         if (ends < 0 || counted + ends > budget) break;
         counted += ends;
@@ -126,12 +126,12 @@ struct PlainScanKernel {
     // are taken (done above by a version that can), and round by round up
     // to a place or the budget.
     const auto endsAt = [lineEnd](const char* here) { return CountBits<V>(V::Mask(V::Equal(here, lineEnd))); };
-    if constexpr (!countsGroupsAhead) {
-      for (; round + group <= rounds; round += group) {
+    if constexpr (!CountsGroupsAhead) {
+      for (; round + Group <= rounds; round += Group) {
         const char* const here = at + round * PlainScanRound;
-        if (V::Any(GroupPlaces<Places, group>(here))) break;
+        if (V::Any(GroupPlaces<Places, Group>(here))) break;
         std::int64_t ends = 0;
-        for (std::size_t i = 0; i < group; ++i) ends += endsAt(here + i * PlainScanRound);
+        for (std::size_t i = 0; i < Group; ++i) ends += endsAt(here + i * PlainScanRound);
         if (counted + ends > budget) break;
         counted += ends;
       }

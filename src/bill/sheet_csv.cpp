@@ -105,30 +105,19 @@ std::string SheetNumber(float value) {
 
 std::vector<SheetColumn> SheetColumns(const UserSettingsRecord& settings) {
   if (settings.UsePravoFormat == 1) {
-    return {{"Description", SheetData::Description, false},
-            {"Quantity", SheetData::Quantity, false},
-            {"Units", SheetData::Units, false}};
+    std::vector<SheetColumn> pravo;
+    for (const BillData data : {BillData::Description, BillData::Quantity, BillData::Units})
+      pravo.push_back({TypeOf(data).sheetName, data, false});
+    return pravo;
   }
-  // In the order the layout's line sets them, so that of two data on one
-  // field (a damaged settings file) the same one wins.
-  const std::array<std::pair<std::int16_t, SheetData>, 6> carried = {
-      {{settings.DescriptionField, SheetData::Description},
-       {settings.QuantityField, SheetData::Quantity},
-       {settings.UnitsField, SheetData::Units},
-       {settings.Value1Field, SheetData::Value1},
-       {settings.Value2Field, SheetData::Value2},
-       {settings.Value3Field, SheetData::Value3}}};
-  constexpr std::array<const char*, 7> kNames = {"Description", "Quantity", "Units", "Value 1",
-                                                 "Value 2",     "Value 3",  ""};
+  // What the layout's line carries, so that of two data on one field (a
+  // damaged settings file) the same one wins.
+  const FieldDataMap carried = DataOfFields(settings);
   std::vector<SheetColumn> columns;
   for (std::size_t i = 1; i <= LayoutFields; ++i) {
     if (settings.FieldActive[i] != 1) continue;
-    SheetData data = SheetData::Nothing;
-    for (const auto& [field, what] : carried) {
-      if (field == static_cast<std::int16_t>(i)) data = what;
-    }
-    std::string name =
-        data == SheetData::Nothing ? "Field " + std::to_string(i) : kNames[static_cast<std::size_t>(data)];
+    const std::optional<BillData> data = carried[i];
+    std::string name = data ? TypeOf(*data).sheetName : "Field " + std::to_string(i);
     columns.push_back({std::move(name), data, settings.FieldBlank[i] != 0});
   }
   return columns;
@@ -182,17 +171,20 @@ void BuildSheetRow(const std::vector<SheetColumn>& columns, const SheetRecord& r
     if (i != 0) line += ',';
     const SheetColumn& column = columns[i];
     if (column.Blank) continue;
-    switch (column.Data) {
-      case SheetData::Description:
+    if (!column.Data) {
+      line += '0';
+      continue;
+    }
+    switch (*column.Data) {
+      case BillData::Description:
         AppendSheetTextCell(
             line, record.DescriptionAsBytes ? Windows1252Text(record.Description) : SheetText(record.Description));
         break;
-      case SheetData::Quantity: line += SheetNumber(record.Quantity); break;
-      case SheetData::Units: AppendSheetTextCell(line, SheetText(record.Units)); break;
-      case SheetData::Value1: line += SheetNumber(record.Value1); break;
-      case SheetData::Value2: line += SheetNumber(record.Value2); break;
-      case SheetData::Value3: line += SheetNumber(record.Value3); break;
-      case SheetData::Nothing: line += '0'; break;
+      case BillData::Quantity: line += SheetNumber(record.Quantity); break;
+      case BillData::Units: AppendSheetTextCell(line, SheetText(record.Units)); break;
+      case BillData::Value1: line += SheetNumber(record.Value1); break;
+      case BillData::Value2: line += SheetNumber(record.Value2); break;
+      case BillData::Value3: line += SheetNumber(record.Value3); break;
     }
   }
 }

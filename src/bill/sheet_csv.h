@@ -5,19 +5,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/bill_data_types.h"
 #include "core/user_settings.h"
 
-// What a column of the sheet holds.
-enum class SheetData : std::uint8_t { Description, Quantity, Units, Value1, Value2, Value3, Nothing };
-
 struct SheetColumn {
-  std::string Name;  // "Description", "Quantity", "Units", "Value 1" ... or "Field N"
-  SheetData Data = SheetData::Nothing;
-  bool Blank = false;  // a blank field of the layout: always empty
+  std::string Name;              // "Description", "Quantity", "Units", "Value 1" ... or "Field N"
+  std::optional<BillData> Data;  // nullopt: a field that carries no data
+  bool Blank = false;            // a blank field of the layout: always empty
 };
 
 // The columns: for the Pravo layout its description, quantity and units;

@@ -28,11 +28,11 @@ void AppendNumberText(std::string& out, float value) {
 
   // Whole numbers of up to seven digits, the usual quantities, are their
   // own digits: no rounding, no exponent.
-  const float magnitude_value = std::fabs(value);
-  if (magnitude_value < 1e7F && magnitude_value == std::trunc(magnitude_value)) {
+  const float magnitudeValue = std::fabs(value);
+  if (magnitudeValue < 1e7F && magnitudeValue == std::trunc(magnitudeValue)) {
     std::array<char, 8> whole{};
     const auto written =
-        std::to_chars(whole.data(), whole.data() + whole.size(), static_cast<std::int32_t>(magnitude_value));
+        std::to_chars(whole.data(), whole.data() + whole.size(), static_cast<std::int32_t>(magnitudeValue));
     out.append(whole.data(), written.ptr);
     return;
   }
@@ -43,10 +43,10 @@ void AppendNumberText(std::string& out, float value) {
   const auto result =
       std::to_chars(buffer.data(), buffer.data() + buffer.size(), exact, std::chars_format::scientific, ExactDigits);
   const std::string_view scientific(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
-  const std::size_t e_at = scientific.find('e');
-  int power = 0;                                                              // power of ten of the first digit
-  const std::size_t power_at = e_at + (scientific[e_at + 1] == '+' ? 2 : 1);  // from_chars takes no "+"
-  std::from_chars(scientific.data() + power_at, scientific.data() + scientific.size(), power);
+  const std::size_t eAt = scientific.find('e');
+  int power = 0;                                                           // power of ten of the first digit
+  const std::size_t powerAt = eAt + (scientific[eAt + 1] == '+' ? 2 : 1);  // from_chars takes no "+"
+  std::from_chars(scientific.data() + powerAt, scientific.data() + scientific.size(), power);
 
   // First seven digits, and the eighth decides: half up.
   std::array<char, SignificantDigits> digits{};
@@ -66,9 +66,9 @@ void AppendNumberText(std::string& out, float value) {
   int count = SignificantDigits;
   while (count > 1 && digits[static_cast<std::size_t>(count - 1)] == '0') --count;
 
-  const int last_power = power - (count - 1);
+  const int lastPower = power - (count - 1);
   const auto digit = [&](int i) { return digits[static_cast<std::size_t>(i)]; };
-  if (last_power > 7 || last_power < -7 || last_power + count > 7) {
+  if (lastPower > 7 || lastPower < -7 || lastPower + count > 7) {
     out += digit(0);
     if (count > 1) {
       out += '.';

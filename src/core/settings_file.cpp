@@ -15,6 +15,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/bill_data_types.h"
 #include "core/globals.h"
 #include "core/leading_number.h"
 #include "core/replacement_file.h"
@@ -28,12 +29,7 @@
 // place.
 void ResetFieldLayout(UserSettingsRecord& settings) {
   const UserSettingsRecord defaults;
-  settings.DescriptionField = defaults.DescriptionField;
-  settings.QuantityField = defaults.QuantityField;
-  settings.UnitsField = defaults.UnitsField;
-  settings.Value1Field = defaults.Value1Field;
-  settings.Value2Field = defaults.Value2Field;
-  settings.Value3Field = defaults.Value3Field;
+  for (const BillDataType& type : BillDataTypes) settings.*type.field = defaults.*type.field;
   settings.FieldActive = defaults.FieldActive;
   settings.FieldString = defaults.FieldString;
   settings.FieldNumeric = defaults.FieldNumeric;
@@ -210,10 +206,8 @@ bool ReadRecordItems(SettingsItems& items, UserSettingsRecord& s) {
     return false;
   std::string reserved;  // always written empty; its content is not kept
   if (!items.String(reserved) || !items.String(s.FileMask)) return false;
-  if (!items.FieldNumber(s.DescriptionField) || !items.FieldNumber(s.QuantityField) ||
-      !items.FieldNumber(s.UnitsField) || !items.FieldNumber(s.Value1Field) || !items.FieldNumber(s.Value2Field) ||
-      !items.FieldNumber(s.Value3Field))
-    return false;
+  for (const BillDataType& type : BillDataTypes)
+    if (!items.FieldNumber(s.*type.field)) return false;
   for (std::size_t field = 1; field <= LayoutFields; ++field)
     if (!items.Integer(s.FieldActive[field]) || !items.Integer(s.FieldString[field]) ||
         !items.Integer(s.FieldNumeric[field]) || !items.Integer(s.FieldBlank[field]))
@@ -281,12 +275,10 @@ std::string SettingsFileText(const UserSettingsRecord& s) {
   out += std::to_string(s.DisplayBill) + "\r\n";
   AppendQuoted(out, std::string());  // ReservedText is always written empty
   AppendQuoted(out, s.FileMask);
-  AppendInteger(out, s.DescriptionField, ',');
-  AppendInteger(out, s.QuantityField, ',');
-  AppendInteger(out, s.UnitsField, ',');
-  AppendInteger(out, s.Value1Field, ',');
-  AppendInteger(out, s.Value2Field, ',');
-  out += std::to_string(s.Value3Field) + "\r\n";
+  for (const BillDataType& type : BillDataTypes) {
+    if (&type != &BillDataTypes.back()) AppendInteger(out, s.*type.field, ',');
+    else out += std::to_string(s.*type.field) + "\r\n";
+  }
   for (std::size_t field = 1; field <= LayoutFields; ++field) {
     AppendInteger(out, s.FieldActive[field], ',');
     AppendInteger(out, s.FieldString[field], ',');
@@ -317,6 +309,10 @@ bool FolderMissing(const std::string& path) {
 }
 
 }  // namespace
+
+int WriteSettingsFile(const std::string& path, const UserSettingsRecord& settings) {
+  return WriteSettingsText(path, SettingsFileText(settings));
+}
 
 void SaveSettings() {
   const std::string path = SettingsFilePath();

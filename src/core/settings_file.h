@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/settings_file_save.h"
 #include "core/user_settings.h"
 
 // The name of the settings file.
@@ -76,8 +77,8 @@ struct SettingsReadResult {
   float version = 0.0f;  // the stamp read, when there was one
   friend bool operator==(const SettingsReadResult&, const SettingsReadResult&) = default;
   friend std::ostream& operator<<(std::ostream& os, const SettingsReadResult& r) {
-    static constexpr const char* names[] = {"Read", "MissingOrEmpty", "OldVersion", "Damaged"};
-    return os << "{" << names[static_cast<int>(r.status)] << ", items " << r.itemsRead << ", line " << r.line
+    static constexpr const char* Names[] = {"Read", "MissingOrEmpty", "OldVersion", "Damaged"};
+    return os << "{" << Names[static_cast<int>(r.status)] << ", items " << r.itemsRead << ", line " << r.line
               << ", error " << r.errorNumber << ", version " << r.version << "}";
   }
 };
@@ -94,15 +95,7 @@ SettingsReadResult ReadSettingsFile(const std::string& path, UserSettingsRecord&
 // has no way to hold one.
 std::string SettingsFileText(const UserSettingsRecord& settings);
 
-// Writes settings to path without showing anything. Returns 0, or the error
+// Writes settings to path without showing anything, as WriteSettingsText
+// (core/settings_file_save.h) writes their text. Returns 0, or the error
 // number of the failure (print/file_helpers.h).
-//
-// Only a regular file that may be written is replaced: a link (never
-// followed), a FIFO, a device or a folder at path is refused, and so is a
-// file without any write permission bit (the read-only mark, which holds
-// for root too). The text goes to a temporary file beside path
-// (ReplacementFile), is synced and renamed over the old file, which
-// keeps its mode and owner; a failure then leaves the old file as it was.
-// Where no temporary file can be made (a read-only folder), an existing file
-// is written in place, synced, and may be left partly written on failure.
 int WriteSettingsFile(const std::string& path, const UserSettingsRecord& settings);

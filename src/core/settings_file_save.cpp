@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "core/replacement_file.h"
-#include "core/settings_file.h"
+#include "core/settings_file_save.h"
 #include "print/file_helpers.h"
 
 namespace {
@@ -75,8 +75,7 @@ int ReplaceWhole(const std::string& path, const struct stat* old, std::string_vi
 
 }  // namespace
 
-int WriteSettingsFile(const std::string& path, const UserSettingsRecord& settings) {
-  const std::string text = SettingsFileText(settings);
+int WriteSettingsText(const std::string& path, std::string_view text) {
   struct stat old {};
   if (lstat(path.c_str(), &old) != 0) {
     if (errno != ENOENT) return ErrorNumberFromErrno(errno, path);

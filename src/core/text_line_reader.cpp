@@ -219,9 +219,9 @@ void TextLineReader::CheckThrough(std::size_t through) {
   // A little ahead at least, so that the lines read one by one after a
   // bulk scan are looked at in a few calls (the lines of a text item lie
   // within it, mostly).
-  constexpr std::size_t leastBytes = 128;
+  constexpr std::size_t LeastBytes = 128;
   const std::size_t from = checkedEnd_;
-  const std::size_t to = std::min(end_, std::max(through, from + leastBytes));
+  const std::size_t to = std::min(end_, std::max(through, from + LeastBytes));
   if (to <= from) return;
   // One pass for both bytes: these few hundred bytes cost a library search
   // less in their bytes than in its call.

@@ -88,22 +88,22 @@ void DesignCSVoptions(CSVoptionsForm& c) {
   c.Checks[1][0]->Width = 3;
   c.Checks[1][5]->Width = 5;
 
+  // One row per data type, in the order of BillDataTypes, captioned by it.
   struct OptionRow {
     const char* picture;
     const char* option;
     int labelIndex;
-    const char* caption;
     int labelWidth;
   };
-  const std::array<OptionRow, DataTypes> optionRows{{{"Picture1", "Option1", 4, "Item Description", 18},
-                                                     {"Picture2", "Option2", 5, "Quantity", 9},
-                                                     {"Picture3", "Option3", 6, "Units Measurement", 18},
-                                                     {"Picture4", "Option4", 7, "Value 1", 9},
-                                                     {"Picture5", "Option5", 10, "Value 2", 9},
-                                                     {"Picture6", "Option6", 11, "Value 3", 9}}};
+  const std::array<OptionRow, DataTypes> optionRows{{{"Picture1", "Option1", 4, 18},
+                                                     {"Picture2", "Option2", 5, 9},
+                                                     {"Picture3", "Option3", 6, 18},
+                                                     {"Picture4", "Option4", 7, 9},
+                                                     {"Picture5", "Option5", 10, 9},
+                                                     {"Picture6", "Option6", 11, 9}}};
   for (std::size_t row = 0; row < optionRows.size(); ++row) {
     const int top = 8 + static_cast<int>(row);
-    SetLabel(form, optionRows[row].labelIndex, optionRows[row].caption, top, 2, optionRows[row].labelWidth);
+    SetLabel(form, optionRows[row].labelIndex, BillDataTypes[row].caption, top, 2, optionRows[row].labelWidth);
     tk::PictureBox& picture = form.Add<tk::PictureBox>(optionRows[row].picture);
     picture.Move(20, top, 49, 1);
     picture.Border = tk::BorderStyle::None;
@@ -137,7 +137,7 @@ void DesignCSVoptions(CSVoptionsForm& c) {
   }
 
   tk::Menu& file = form.AddMenu("mnuTop", 0, "&File");
-  tk::Menu& file_exit = form.AddMenu("mnuFile", -1, "E&xit", &file);
+  tk::Menu& fileExit = form.AddMenu("mnuFile", -1, "E&xit", &file);
   tk::Menu& utils = form.AddMenu("mnuTop", 1, "&Utils");
   tk::Menu& check = form.AddMenu("mnuUtils", 0, "&Check Settings", &utils);
   tk::Menu& previous = form.AddMenu("mnuUtils", 1, "&Use Previous Settings", &utils);
@@ -154,14 +154,8 @@ void DesignCSVoptions(CSVoptionsForm& c) {
   c.Command1[1]->OnClick = Handler(c, LoadLayoutIntoForm);
   previous.OnClick = Handler(c, LoadLayoutIntoForm);
   c.Command1[2]->OnClick = Handler(c, ExitForm);
-  file_exit.OnClick = Handler(c, ExitForm);
+  fileExit.OnClick = Handler(c, ExitForm);
   pravo.OnClick = Handler(c, SetToPravoFormat);
-}
-
-// The field numbers of the data types, in the order of the option rows.
-std::array<std::int16_t*, DataTypes> DataTypeFields(UserSettingsRecord& layout) {
-  return {&layout.DescriptionField, &layout.QuantityField, &layout.UnitsField,
-          &layout.Value1Field,      &layout.Value2Field,   &layout.Value3Field};
 }
 
 std::array<std::array<std::int16_t, 11>*, 4> FieldTypeArrays(UserSettingsRecord& layout) {
@@ -179,9 +173,8 @@ void LoadLayoutIntoForm(CSVoptionsForm& c) {
       c.Checks[row][i]->SetValue((*arrays[row])[i + 1] != 0 ? 1 : 0);
     }
   }
-  const auto fields = DataTypeFields(UserSettings);
-  for (std::size_t row = 0; row < fields.size(); ++row) {
-    const std::int16_t field = *fields[row];
+  for (std::size_t row = 0; row < BillDataTypes.size(); ++row) {
+    const std::int16_t field = UserSettings.*BillDataTypes[row].field;
     if (IsLayoutField(field)) c.Options[row][static_cast<std::size_t>(field - 1)]->SetValue(true);
   }
 }
@@ -193,10 +186,9 @@ void ReadLayoutFromForm(const CSVoptionsForm& c, UserSettingsRecord& layout) {
       (*arrays[row])[i + 1] = c.Checks[row][i]->Value() == 1 ? 1 : 0;
     }
   }
-  const auto fields = DataTypeFields(layout);
-  for (std::size_t row = 0; row < fields.size(); ++row) {
+  for (std::size_t row = 0; row < BillDataTypes.size(); ++row) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(Fields); ++i) {
-      if (c.Options[row][i]->Value()) *fields[row] = static_cast<std::int16_t>(i + 1);
+      if (c.Options[row][i]->Value()) layout.*BillDataTypes[row].field = static_cast<std::int16_t>(i + 1);
     }
   }
 }

@@ -4,12 +4,13 @@
 #include <array>
 #include <memory>
 
+#include "core/bill_data_types.h"
 #include "core/user_settings.h"
 #include "toolkit/forms.h"
 
 // One opening of `CSVoptions` (see core/form_pattern.h).
 struct CSVoptionsForm {
-  static constexpr int DataTypes = 6;  // description, quantity, units, values 1 to 3
+  static constexpr int DataTypes = static_cast<int>(BillDataTypes.size());
   tk::Form Form{"CSVoptions"};
   // The rows of check boxes Check1 Active, Check2 String, Check3 Numeric and
   // Check4 Blank; index = field - 1.

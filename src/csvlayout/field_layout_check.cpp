@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "core/bill_data_types.h"
 #include "core/globals.h"
 
 namespace {
@@ -27,28 +28,17 @@ std::optional<FieldLayoutProblem> FindFieldLayoutProblem(const UserSettingsRecor
   if (!AnyChecked(layout.FieldString) && !AnyChecked(layout.FieldNumeric) && !AnyChecked(layout.FieldBlank)) {
     return FieldLayoutProblem{"Error ! no Field Types are selected", "Error"};
   }
-  if (!StringChecked(layout, layout.DescriptionField)) {
-    return FieldLayoutProblem{"Item Description field must be a STRING", "Error"};
-  }
-  if (!StringChecked(layout, layout.UnitsField)) {
-    return FieldLayoutProblem{"Units Measurement field must be a STRING", "Error"};
+  for (const BillData text : {BillData::Description, BillData::Units}) {
+    if (!StringChecked(layout, layout.*TypeOf(text).field))
+      return FieldLayoutProblem{std::string(TypeOf(text).caption) + " field must be a STRING", "Error"};
   }
 
   // Each data type against the ones after it, in the order of the types.
-  struct DataType {
-    const char* name;
-    std::int16_t field;
-  };
-  const std::array<DataType, 6> types{{{"Item Description", layout.DescriptionField},
-                                       {"Quantity", layout.QuantityField},
-                                       {"Units Measurement", layout.UnitsField},
-                                       {"Value 1", layout.Value1Field},
-                                       {"Value 2", layout.Value2Field},
-                                       {"Value 3", layout.Value3Field}}};
+  const auto& types = BillDataTypes;
   for (std::size_t first = 0; first + 1 < types.size(); ++first) {
     for (std::size_t other = first + 1; other < types.size(); ++other) {
-      if (types[first].field == types[other].field) {
-        return FieldLayoutProblem{std::string(types[first].name) + " field is also used by another data type",
+      if (layout.*types[first].field == layout.*types[other].field) {
+        return FieldLayoutProblem{std::string(types[first].caption) + " field is also used by another data type",
                                   "Duplicate Fields Used"};
       }
     }

@@ -158,25 +158,25 @@ int FindTopic(const HelpData& help, std::string_view name) {
 }
 
 std::string HeldTopicLine(std::string_view line) {
-  constexpr int width = static_cast<int>(TopicLineLength);
+  constexpr int Width = static_cast<int>(TopicLineLength);
   std::string held;
   held.reserve(TopicLineLength);
   int column = 1;  // of the next cell
-  for (std::size_t at = 0; at < line.size() && column <= width;) {
+  for (std::size_t at = 0; at < line.size() && column <= Width;) {
     const tk::DisplayUnit unit = tk::DisplayUnitAt(line, at);
     at += unit.length;
     if (unit.length == 1 && line[at - 1] == '\t') {
       const int blanks = static_cast<int>(TabWidth) - column % static_cast<int>(TabWidth);
-      held.append(static_cast<std::size_t>(std::min(blanks, width + 1 - column)), ' ');
+      held.append(static_cast<std::size_t>(std::min(blanks, Width + 1 - column)), ' ');
       column += blanks;
       continue;
     }
     const int cells = tk::CellWidth(unit.ch);
-    if (column + cells - 1 > width) break;  // a wide character cut at the edge: a blank
+    if (column + cells - 1 > Width) break;  // a wide character cut at the edge: a blank
     held.append(line.substr(at - unit.length, unit.length));
     column += cells;
   }
-  held.append(static_cast<std::size_t>(std::max(width + 1 - column, 0)), ' ');
+  held.append(static_cast<std::size_t>(std::max(Width + 1 - column, 0)), ' ');
   return held;
 }
 

@@ -6,7 +6,7 @@
 
 #include "core/form_pattern.h"
 #include "core/trimmed.h"
-#include "help/help_window.h"
+#include "help/help_file.h"
 
 namespace {
 
@@ -34,13 +34,11 @@ void frmHelpUtils_Unload(HelpUtilsForm& u, int& /*cancel*/) {
   if (u.Form.IsVisible()) u.Tag.clear();
 }
 
-// Shows the dialog modal and takes its result; the help window's view gets
-// the focus back.
-std::string ChosenTopic(HelpMainForm& h, HelpUtilsForm& u) {
+// Shows the dialog modal and takes its result.
+std::string ChosenTopic(HelpUtilsForm& u) {
   u.Form.Show(true);
   std::string chosen = u.Tag;
   u.Form.Unload();
-  if (h.Form.IsVisible()) h.pctBackground->SetFocus();
   return chosen;
 }
 
@@ -94,28 +92,25 @@ void DesignHelpUtils(HelpUtilsForm& u) {
   u.lstHistory->OnDblClick = Handler(u, cmdOK_Click);
 }
 
-void ShowSearchList(HelpMainForm& h) {
-  if (!h.Help.IsOpen()) return;
+std::string ChosenFromSearchList(const HelpData& help) {
   HelpUtilsForm u;
   DesignHelpUtils(u);
   std::vector<std::string> names;
-  names.reserve(static_cast<std::size_t>(h.Help.TopicCount()));
-  for (int entry = 1; entry <= h.Help.TopicCount(); ++entry)
-    names.emplace_back(RightTrimmed(h.Help.TopicIndex[static_cast<std::size_t>(entry)].Name));
+  names.reserve(static_cast<std::size_t>(help.TopicCount()));
+  for (int entry = 1; entry <= help.TopicCount(); ++entry)
+    names.emplace_back(RightTrimmed(help.TopicIndex[static_cast<std::size_t>(entry)].Name));
   u.lstSearch->AddItems(std::move(names));
   u.lstSearch->SetListIndex(0);
-  const std::string chosen = ChosenTopic(h, u);
-  if (!chosen.empty()) ShowTopic(h, chosen);
+  return ChosenTopic(u);
 }
 
-void ShowHistoryList(HelpMainForm& h) {
+std::string ChosenFromHistoryList(const HelpData& help) {
   HelpUtilsForm u;
   DesignHelpUtils(u);
-  for (const std::string& name : HistoryNewestFirst(h.Help.History)) u.lstHistory->AddItem(name);
+  for (const std::string& name : HistoryNewestFirst(help.History)) u.lstHistory->AddItem(name);
   u.Form.Caption = "History";
   u.lstHistory->SetListIndex(1);
   u.lstHistory->Visible = true;
   u.lstSearch->Visible = false;
-  const std::string chosen = ChosenTopic(h, u);
-  if (!chosen.empty()) ShowTopic(h, chosen);
+  return ChosenTopic(u);
 }

@@ -1,14 +1,14 @@
 // The dialog `frmHelpUtils`: the sorted list of every topic ("Search") or
 // the list of the topics shown, newest first ("History"). It is built for
-// each use and shown modal; the chosen topic is then shown in the help
-// window.
+// each use and shown modal, and gives the topic chosen back to the help
+// window, which shows it.
 #pragma once
 
 #include <string>
 
 #include "toolkit/forms.h"
 
-struct HelpMainForm;
+struct HelpData;
 
 // One use of `frmHelpUtils` (see core/form_pattern.h).
 struct HelpUtilsForm {
@@ -24,10 +24,10 @@ struct HelpUtilsForm {
 
 void DesignHelpUtils(HelpUtilsForm& u);
 
-// Search: lists every topic of the help file, the first selected; the one
-// chosen is shown.
-void ShowSearchList(HelpMainForm& h);
+// Search: lists every topic of the open help file, the first selected;
+// returns the name chosen, "" when none was.
+std::string ChosenFromSearchList(const HelpData& help);
 
 // History: lists the topics shown, the one on show first and the one before
-// it selected; the one chosen is shown (and recorded as the newest).
-void ShowHistoryList(HelpMainForm& h);
+// it selected; returns the name chosen, "" when none was.
+std::string ChosenFromHistoryList(const HelpData& help);

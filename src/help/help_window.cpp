@@ -356,15 +356,26 @@ void DrawView(HelpMainForm& h, int top, int left) {
   if (h.Form.Loaded()) h.Form.Show(false);
 }
 
+namespace {
+// After a list of topics: the view takes the focus back, and the topic
+// chosen, if any, shows.
+void ShowChosenTopic(HelpMainForm& h, const std::string& chosen) {
+  if (h.Form.IsVisible()) h.pctBackground->SetFocus();
+  if (!chosen.empty()) ShowTopic(h, chosen);
+}
+}  // namespace
+
 void HelpCommand(HelpMainForm& h, std::int16_t index) {
   switch (index) {
     case 0:
       h.pctBackground->SetFocus();
       ShowTopic(h, "Contents");
       break;
-    case 1: ShowSearchList(h); break;
+    case 1:
+      if (h.Help.IsOpen()) ShowChosenTopic(h, ChosenFromSearchList(h.Help));
+      break;
     case 2: ShowPreviousTopic(h); break;
-    case 3: ShowHistoryList(h); break;
+    case 3: ShowChosenTopic(h, ChosenFromHistoryList(h.Help)); break;
     case 4: CloseHelp(h); break;
     default: break;
   }

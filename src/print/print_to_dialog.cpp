@@ -111,11 +111,9 @@ void DesignPrintTo(PrintToForm& p) {
   AddLabel(p, "Label1", "Lines to print each page", 0, 25, 15);
   p.Text2 = &AddTextBox(p, "Text2", "0", p.Frame2, 29, 0, 8, 9);
   AddLabel(p, "Label2", "10 Min  99 Max  0=continuous feed", 1, 36, 16);
-  const std::array<const char*, PrinterCodeCount> captions{"Letter Quality", "Condensed On", "Condensed Off",
-                                                           "Elite 12 cpi", "Pica 10 cpi"};
   for (std::size_t i = 0; i < PrinterCodeCount; ++i) {
     auto& check = f.Add<tk::CheckBox>("Check1", static_cast<int>(i), p.Frame2);
-    check.Caption = captions[i];
+    check.Caption = PrinterCodes[i].caption;
     const bool left = i < 3;
     check.Move(left ? 1 : 25, 3 + static_cast<int>(left ? i : i - 3), left ? 19 : 16, 1);
     check.TabIndex = 10 + static_cast<int>(i);
@@ -132,22 +130,16 @@ void PrintTo_Load(PrintToForm& p) {
   p.Option1->SetValue(true);
   const PrintToSettingsRecord& s = PrintToSettings;
   p.Text2->SetText(NumberText(s.LinesPerPage));
-  p.Check1[0]->SetValue(s.LetterQualityOption);
-  // "Condensed Off" always starts unchecked.
-  if (s.CondensedOption == 1) p.Check1[1]->SetValue(1);
-  else p.Check1[2]->SetValue(0);
-  p.Check1[3]->SetValue(s.EliteOption);
-  p.Check1[4]->SetValue(s.PicaOption);
+  for (std::size_t i = 0; i < PrinterCodeCount; ++i)
+    if (PrinterCodes[i].saved != nullptr) p.Check1[i]->SetValue(s.*PrinterCodes[i].saved);
 }
 
 void PrintTo_Unload(PrintToForm& p, int& /*cancel*/) {
   PrintToSettingsRecord& s = PrintToSettings;
   const float lines = LeadingNumber(std::string_view(p.Text2->Text()).substr(0, 4));
   s.LinesPerPage = lines < FewestLinesPerPage || lines > MostLinesPerPage ? 0 : lines;
-  s.LetterQualityOption = static_cast<std::int16_t>(p.Check1[0]->Value());
-  s.CondensedOption = p.Check1[1]->Value() == 1 ? 1 : 0;
-  s.EliteOption = static_cast<std::int16_t>(p.Check1[3]->Value());
-  s.PicaOption = static_cast<std::int16_t>(p.Check1[4]->Value());
+  for (std::size_t i = 0; i < PrinterCodeCount; ++i)
+    if (PrinterCodes[i].saved != nullptr) s.*PrinterCodes[i].saved = p.Check1[i]->Value() == 1 ? 1 : 0;
 }
 
 void Command2_Click(PrintToForm& p) {

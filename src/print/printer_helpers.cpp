@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::int16_t ErrOutOfPaper = 27;
 
-// Letter quality is ESC "x" with its argument 1: the command without it
-// would take the next byte sent as its argument.
-constexpr std::array<std::string_view, PrinterCodeCount> PrinterCodes{std::string_view("\x1bx\x01", 3), "\x0f", "\x12",
-                                                                      "\x1bM", "\x1bP"};
-
 // Sends bytes to the channel until they are out or the user cancels.
 bool SendGuarded(std::string_view bytes) {
   std::size_t written = 0;
@@ -83,14 +78,12 @@ int PrinterPageCheck() {
   return 0;
 }
 
-std::string_view PrinterCodeBytes(std::size_t index) { return PrinterCodes.at(index); }
-
 void SendPrinterOptions(const PrinterCodeChoice& chosen) {
   PrintChannel = PrintChannelNumber;
   for (std::size_t index = 0; index < PrinterCodeCount; ++index) {
     if (!chosen[index]) continue;
     const bool sent =
-        RunGuarded(PrinterErrorBox, [] { return OpenPrintChannel(true); }) && SendGuarded(PrinterCodes[index]);
+        RunGuarded(PrinterErrorBox, [] { return OpenPrintChannel(true); }) && SendGuarded(PrinterCodes[index].bytes);
     ClosePrintChannel();
     if (!sent) return;
     PrintChannel = PrintChannelNumber;

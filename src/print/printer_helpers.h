@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "print/print_channel.h"
+
 class PrintInput;
 
 // The "Printer Error" box for CurrentError, Retry and Cancel: error 27 (out
@@ -39,12 +41,25 @@ bool PrintInputLine(PrintInput& file, std::string_view head, const PieceChange& 
 // page break was cancelled). Printing to a file never counts or pauses.
 int PrinterPageCheck();
 
-// The printer codes of the print dialog's check boxes, in the order they
-// are sent: "Letter Quality", "Condensed On", "Condensed Off", "Elite 12
-// cpi", "Pica 10 cpi".
-inline constexpr std::size_t PrinterCodeCount = 5;
+// A printer code of the print dialog: its check box's caption, the bytes
+// sent for it, and where the dialog keeps the choice from one use to the
+// next (nullptr: it always starts unchecked).
+struct PrinterCode {
+  const char* caption;
+  std::string_view bytes;
+  std::int16_t PrintToSettingsRecord::*saved;
+};
+// In the order they are sent. Letter quality is ESC "x" with its argument
+// 1: the command without it would take the next byte sent as its argument.
+inline constexpr std::array<PrinterCode, 5> PrinterCodes{{
+    {"Letter Quality", std::string_view("\x1bx\x01", 3), &PrintToSettingsRecord::LetterQualityOption},
+    {"Condensed On", "\x0f", &PrintToSettingsRecord::CondensedOption},
+    {"Condensed Off", "\x12", nullptr},
+    {"Elite 12 cpi", "\x1bM", &PrintToSettingsRecord::EliteOption},
+    {"Pica 10 cpi", "\x1bP", &PrintToSettingsRecord::PicaOption},
+}};
+inline constexpr std::size_t PrinterCodeCount = PrinterCodes.size();
 using PrinterCodeChoice = std::array<bool, PrinterCodeCount>;
-std::string_view PrinterCodeBytes(std::size_t index);
 
 // Sends the bytes of each chosen code to the port PrintDestination, each by
 // an open, a write and a close of its own. A failure shows PrinterErrorBox:

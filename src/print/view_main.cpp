@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/caret_form.h"
+#include "core/terminal_safe_text.h"
 #include "core/text_line_reader.h"
 
 namespace {
@@ -36,10 +36,10 @@ bool IsLess(std::string_view program) {
 std::string Printable(std::string_view line) {
   std::string out;
   for (std::size_t tab; (tab = line.find('\t')) != std::string_view::npos; line.remove_prefix(tab + 1)) {
-    out += CaretForm(line.substr(0, tab));
+    out += TerminalSafeText(line.substr(0, tab));
     out.append(8 - out.size() % 8, ' ');
   }
-  return out + CaretForm(line);
+  return out + TerminalSafeText(line);
 }
 
 bool WriteAll(int fd, std::string_view text) {
@@ -130,11 +130,11 @@ std::vector<std::string> PagerWords(const char* pager) {
 
 // The terminal's settings before the keys were switched to one at a time;
 // restored at exit and on a fatal signal.
-termios savedTerminal;
-bool terminalChanged = false;
+termios SavedTerminal;
+bool TerminalChanged = false;
 
 void RestoreTerminal() {
-  if (terminalChanged) tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+  if (TerminalChanged) tcsetattr(STDIN_FILENO, TCSANOW, &SavedTerminal);
 }
 
 extern "C" void LeaveOnSignal(int sig) {
@@ -144,13 +144,13 @@ extern "C" void LeaveOnSignal(int sig) {
 }
 
 void KeysOneAtATime() {
-  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
-  termios raw = savedTerminal;
+  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &SavedTerminal) != 0) return;
+  termios raw = SavedTerminal;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return;
-  terminalChanged = true;
+  TerminalChanged = true;
   std::atexit(RestoreTerminal);
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, LeaveOnSignal);
 }

@@ -1,7 +1,6 @@
 #include "toolkit/application.h"
 
 #include <algorithm>
-#include <ctime>
 #include <utility>
 
 #include "toolkit/display_text.h"
@@ -13,82 +12,11 @@ namespace {
 
 constexpr std::array<int, 18> kDefaultColours = {15, 1, 7, 7, 0, 4, 2, 15, 8, 7, 0, 3, 0, 4, 8, 7, 1, 15};
 
-std::int64_t CoarseMonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-bool IsList(const Control& c) {
-  switch (c.Type()) {
-    case ControlType::ListBox:
-    case ControlType::DriveListBox:
-    case ControlType::DirListBox:
-    case ControlType::FileListBox: return true;
-    default: return false;
-  }
-}
-
-bool IsScrollBar(const Control& c) {
-  return c.Type() == ControlType::HScrollBar || c.Type() == ControlType::VScrollBar;
-}
-
-// Controls of the form by TabIndex (creation order among equals).
-std::vector<Control*> ByTabIndex(const Form& form) {
-  std::vector<Control*> all;
-  for (const auto& c : form.Controls()) all.push_back(c.get());
-  std::stable_sort(all.begin(), all.end(),
-                   [](const Control* a, const Control* b) { return a->TabIndex < b->TabIndex; });
-  return all;
-}
-
-// The option buttons of c's group in tab order.
-std::vector<OptionButton*> OptionGroup(const Control& c) {
-  std::vector<OptionButton*> group;
-  for (Control* other : ByTabIndex(c.Parent()))
-    if (other->Type() == ControlType::OptionButton && other->Container() == c.Container() && Usable(*other))
-      group.push_back(static_cast<OptionButton*>(other));
-  return group;
-}
-
-// A group of option buttons is one tab stop, whatever its buttons' TabStop
-// (a group the keyboard could not reach would leave choices to the mouse):
-// Tab lands on the selected button, or on the first when none is selected.
+// Controls take the Tab key in TabIndex order; an option group takes it once.
 bool TabCandidate(const Control& c) {
   if (!CanTakeFocus(c)) return false;
   if (c.Type() != ControlType::OptionButton) return c.TabStop;
-  const auto group = OptionGroup(c);
-  for (const OptionButton* option : group)
-    if (option->Value()) return option == &c;
-  return !group.empty() && group.front() == &c;
-}
-
-char32_t Upper(int ascii) {
-  if (ascii >= 'a' && ascii <= 'z') return static_cast<char32_t>(ascii - 'a' + 'A');
-  return static_cast<char32_t>(ascii);
-}
-
-// Takes the selected bytes of the box out of text (its Text); at becomes
-// the start of the selection. False when nothing is selected.
-bool CutSelection(const TextBox& box, std::string& text, std::size_t& at) {
-  const int size = static_cast<int>(text.size());
-  const int from = std::clamp(box.SelStart, 0, size);
-  const int to = std::clamp(box.SelStart + box.SelLength, from, size);
-  if (to == from) return false;
-  text.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-  at = static_cast<std::size_t>(from);
-  return true;
-}
-
-// The button that Enter (its usable Default button) or Escape (its usable
-// Cancel button) presses on the form; nullptr for another key or none.
-Control* EnterOrEscapeButton(const Form& form, int ascii) {
-  for (const auto& c : form.Controls()) {
-    if (c->Type() != ControlType::CommandButton || !Usable(*c)) continue;
-    const auto& b = static_cast<const CommandButton&>(*c);
-    if ((ascii == key::Enter && b.Default) || (ascii == key::Escape && b.Cancel)) return c.get();
-  }
-  return nullptr;
+  return OptionGroupStop(static_cast<const OptionButton&>(c));
 }
 
 }  // namespace
@@ -134,7 +62,6 @@ void Application::Reset() {
   exitStatus_ = 0;
   suspendDepth_ = 0;
   pressed_ = nullptr;
-  thumbPressed_ = false;
   lastPressControl_ = nullptr;
   lastPressTime_ = -1000000;
   // The next clock may start behind the last one (a new test's clock), so
@@ -279,62 +206,6 @@ void Application::End(int status) {
   ending_ = true;
 }
 
-void Application::DoEvents() {
-  if (++doEventsCalls_ < pacing.callsPerClockRead) return;
-  PollPaced(false);
-}
-
-JobInput Application::DoJobEvents() {
-  if (++doEventsCalls_ >= pacing.callsPerClockRead) PollPaced(true);
-  if (ending_) return JobInput::Ending;
-  return std::exchange(jobStopAsked_, false) ? JobInput::StopAsked : JobInput::None;
-}
-
-void Application::PollPaced(bool job) {
-  doEventsCalls_ = 0;
-  const std::int64_t now = NowMs();
-  if (now - lastInputCheck_ >= pacing.inputIntervalMs) {
-    lastInputCheck_ = now;
-    Backend& backend = CurrentBackend();
-    InputEvent event;
-    if (!job) {
-      for (int i = 0; i < 64 && NextEvent(event, 0); ++i) Dispatch(event);
-    } else {
-      // The job's handler still runs: keys and clicks wait for the windows
-      // after it, as typed-ahead keys do; an Esc asks to stop, and voids
-      // what was typed before it.
-      for (int i = 0; i < 64 && backend.JobEventPending() && backend.PollEvent(event, 0); ++i) {
-        if (event.kind == InputEvent::Kind::Resize || event.kind == InputEvent::Kind::Hangup) {
-          Dispatch(event);
-        } else if (event.kind == InputEvent::Kind::Key && event.keyCode == key::Escape) {
-          jobStopAsked_ = true;
-          heldForWindows_.clear();
-        } else if (event.kind != InputEvent::Kind::None) {
-          heldForWindows_.push_back(event);
-        }
-      }
-    }
-  }
-  if (now - lastFlush_ >= pacing.flushIntervalMs) FlushNow();
-}
-
-bool Application::NextEvent(InputEvent& event, int timeoutMs) {
-  if (heldForWindows_.empty()) {
-    Backend& backend = CurrentBackend();
-    return (timeoutMs != 0 || backend.MaybePending()) && backend.PollEvent(event, timeoutMs);
-  }
-  event = heldForWindows_.front();
-  heldForWindows_.pop_front();
-  return true;
-}
-
-int Application::TakeIdleDoEvents() {
-  const int idle = pacing.callsPerClockRead - 1 - doEventsCalls_;
-  if (idle <= 0) return 0;
-  doEventsCalls_ += idle;
-  return idle;
-}
-
 bool Application::TooSmall() const {
   const Backend& b = CurrentBackend();
   return PlaceScreen(b.Width(), b.Height()).tooSmall;
@@ -455,15 +326,14 @@ void Application::HandleKey(const InputEvent& event) {
   if (control == nullptr) {
     // A form without any control that takes the focus still has its
     // Default and Cancel buttons.
-    if (Control* button = EnterOrEscapeButton(*form, event.ascii)) PressButton(*button);
+    if (Control* button = EnterOrEscapeButton(*form, event.ascii)) button->React({ControlInput::Kind::Press});
     return;
   }
-  if (code == key::Enter && IsList(*control) && static_cast<ListBox&>(*control).ListIndex() >= 0)
-    static_cast<ListBox&>(*control).Activated();
+  if (code == key::Enter) control->React({ControlInput::Kind::EnterArrives});
   int down = code;
   if (control->OnKeyDown) control->OnKeyDown(down, shift);
   bool handled = down == 0;
-  if (!handled && event.ascii == 0) handled = NavigationKey(*control, down, shift);
+  if (!handled && event.ascii == 0) handled = control->React({ControlInput::Kind::Key, down}) != Reaction::Ignored;
   if (!handled && event.ascii != 0 && code != key::Tab) {
     int ascii = event.ascii;
     if (control->OnKeyPress) control->OnKeyPress(ascii);
@@ -473,185 +343,14 @@ void Application::HandleKey(const InputEvent& event) {
   if (control->OnKeyUp) control->OnKeyUp(up, shift);
 }
 
-bool Application::NavigationKey(Control& control, int keyCode, int shift) {
-  (void)shift;
-  if (IsList(control)) {
-    ListMove(static_cast<ListBox&>(control), keyCode);
-    return true;
-  }
-  switch (control.Type()) {
-    case ControlType::TextBox: {
-      auto& box = static_cast<TextBox&>(control);
-      if (keyCode == key::Delete) {
-        std::string text = box.Text();
-        std::size_t from = 0;
-        if (CutSelection(box, text, from)) {
-          box.SetText(std::move(text));
-          box.SelStart = static_cast<int>(from);
-          return true;
-        }
-      }
-      if (box.SelLength != 0 &&
-          (keyCode == key::Left || keyCode == key::Right || keyCode == key::Home || keyCode == key::End)) {
-        box.SelStart = std::clamp(box.SelStart + box.SelLength, 0, static_cast<int>(box.Text().size()));
-        box.SelLength = 0;  // a move starts from the cursor, at the selection's end
-      }
-      const auto units = DisplayUnits(box.Text());
-      std::size_t at = 0;
-      while (at < units.size() && units[at].offset < static_cast<std::size_t>(std::max(0, box.SelStart))) ++at;
-      auto offsetOf = [&](std::size_t unit) {
-        return unit < units.size() ? static_cast<int>(units[unit].offset) : static_cast<int>(box.Text().size());
-      };
-      switch (keyCode) {
-        case key::Left: box.SelStart = offsetOf(at > 0 ? at - 1 : 0); return true;
-        case key::Right: box.SelStart = offsetOf(std::min(units.size(), at + 1)); return true;
-        case key::Home: box.SelStart = 0; return true;
-        case key::End: box.SelStart = static_cast<int>(box.Text().size()); return true;
-        case key::Delete:
-          if (at < units.size()) {
-            std::string text = box.Text();
-            text.erase(units[at].offset, units[at].length);
-            const int keep = offsetOf(at);
-            box.SetText(std::move(text));
-            box.SelStart = keep;
-          }
-          return true;
-        default: return false;
-      }
-    }
-    case ControlType::OptionButton: {
-      int direction = 0;
-      if (keyCode == key::Up || keyCode == key::Left) direction = -1;
-      if (keyCode == key::Down || keyCode == key::Right) direction = 1;
-      if (direction == 0) return false;
-      const auto group = OptionGroup(control);
-      const auto it = std::find(group.begin(), group.end(), &control);
-      if (group.size() < 2 || it == group.end()) return true;
-      const int n = static_cast<int>(group.size());
-      const int i = ((static_cast<int>(it - group.begin()) + direction) % n + n) % n;
-      OptionButton* next = group[static_cast<std::size_t>(i)];
-      FocusControl(*next);
-      next->SetValue(true);
-      return true;
-    }
-    case ControlType::HScrollBar:
-    case ControlType::VScrollBar: {
-      auto& bar = static_cast<ScrollBar&>(control);
-      switch (keyCode) {
-        case key::Up:
-        case key::Left: bar.SetValue(bar.Value() - bar.SmallChange); return true;
-        case key::Down:
-        case key::Right: bar.SetValue(bar.Value() + bar.SmallChange); return true;
-        case key::PageUp: bar.SetValue(bar.Value() - bar.LargeChange); return true;
-        case key::PageDown: bar.SetValue(bar.Value() + bar.LargeChange); return true;
-        case key::Home: bar.SetValue(bar.Min); return true;
-        case key::End: bar.SetValue(bar.Max); return true;
-        default: return false;
-      }
-    }
-    default: return false;
-  }
-}
-
-void Application::ListMove(ListBox& list, int keyCode) {
-  const int count = list.ListCount();
-  if (count == 0) return;
-  const int page = std::max(1, list.Height - 1);
-  const int at = list.ListIndex();
-  int to = at;
-  switch (keyCode) {
-    case key::Up:
-    case key::Left: to = at - 1; break;
-    case key::Down:
-    case key::Right: to = at + 1; break;
-    case key::PageUp: to = at - page; break;
-    case key::PageDown: to = at + page; break;
-    case key::Home: to = 0; break;
-    case key::End: to = count - 1; break;
-    default: return;
-  }
-  if (at < 0) to = keyCode == key::End ? count - 1 : 0;
-  to = std::clamp(to, 0, count - 1);
-  if (to != at) list.SetListIndex(to);
-}
-
 void Application::CharacterKey(Form& form, Control& control, int ascii) {
-  const ControlType type = control.Type();
-  if (ascii == key::Enter && type == ControlType::CommandButton) {
-    PressButton(control);
-    return;
-  }
+  const Reaction reaction = control.React({ControlInput::Kind::Character, ascii});
+  if (reaction == Reaction::Used) return;
   if (ascii == key::Enter || ascii == key::Escape) {
-    if (Control* button = EnterOrEscapeButton(form, ascii)) PressButton(*button);
+    if (Control* button = EnterOrEscapeButton(form, ascii)) button->React({ControlInput::Kind::Press});
     return;
   }
-  if (type == ControlType::TextBox) {
-    auto& box = static_cast<TextBox&>(control);
-    std::string text = box.Text();
-    auto at = static_cast<std::size_t>(std::clamp(box.SelStart, 0, static_cast<int>(text.size())));
-    const bool editing = ascii == key::Backspace || (ascii >= key::Space && ascii != 127);
-    if (editing && CutSelection(box, text, at) && ascii == key::Backspace) {
-      box.SetText(std::move(text));
-      box.SelStart = static_cast<int>(at);
-      return;
-    }
-    if (ascii == key::Backspace) {
-      if (at == 0) return;
-      const auto units = DisplayUnits(std::string_view(text).substr(0, at));
-      const std::size_t from = units.empty() ? at - 1 : units.back().offset;
-      text.erase(from, at - from);
-      box.SetText(std::move(text));
-      box.SelStart = static_cast<int>(from);
-      return;
-    }
-    if (ascii < key::Space || ascii == 127) return;
-    const std::string typed = Utf8(static_cast<char32_t>(ascii));
-    if (box.MaxLength > 0 && static_cast<int>(text.size() + typed.size()) > box.MaxLength) return;
-    text.insert(at, typed);
-    box.SetText(std::move(text));
-    box.SelStart = static_cast<int>(at + typed.size());
-    return;
-  }
-  if (ascii == key::Space) {
-    if (type == ControlType::CommandButton || type == ControlType::CheckBox || type == ControlType::OptionButton)
-      PressButton(control);
-    return;
-  }
-  if (ascii <= key::Space) return;
-  if (type == ControlType::CommandButton || type == ControlType::CheckBox || type == ControlType::OptionButton) {
-    AccessKey(form, Upper(ascii), false);
-    return;
-  }
-  if (IsList(control) && control.Type() != ControlType::DriveListBox) {
-    // A letter moves to the next item that starts with it.
-    auto& list = static_cast<ListBox&>(control);
-    const int n = list.ListCount();
-    for (int step = 1; step <= n; ++step) {
-      const int i = (std::max(list.ListIndex(), -1) + step + n) % n;
-      const std::string& item = list.List(i);
-      if (!item.empty() && Upper(static_cast<unsigned char>(item[0])) == Upper(ascii)) {
-        list.SetListIndex(i);
-        return;
-      }
-    }
-  }
-}
-
-void Application::PressButton(Control& control) {
-  switch (control.Type()) {
-    case ControlType::CommandButton: Raise(control.OnClick); break;
-    case ControlType::CheckBox: {
-      auto& box = static_cast<CheckBox&>(control);
-      box.SetValue(box.Value() != 0 ? 0 : 1);
-      break;
-    }
-    case ControlType::OptionButton: {
-      auto& option = static_cast<OptionButton&>(control);
-      if (!option.Value()) option.SetValue(true);
-      break;
-    }
-    default: Raise(control.OnClick); break;
-  }
+  if (reaction == Reaction::AccessKey) AccessKey(form, AsciiUpper(ascii), false);
 }
 
 bool Application::AccessKey(Form& form, char32_t letter, bool menus) {
@@ -669,7 +368,7 @@ bool Application::AccessKey(Form& form, char32_t letter, bool menus) {
       case ControlType::CheckBox:
       case ControlType::OptionButton:
         FocusControl(c);
-        PressButton(c);
+        c.React({ControlInput::Kind::Press});
         return true;
       case ControlType::Label:
       case ControlType::Frame:
@@ -683,321 +382,6 @@ bool Application::AccessKey(Form& form, char32_t letter, bool menus) {
     }
   }
   return false;
-}
-
-// ---------------------------------------------------------------- menus
-
-std::vector<Menu*> VisibleMenus(const Form& form, const Menu* parent) {
-  std::vector<Menu*> out;
-  if (parent == nullptr) {
-    for (Menu* m : form.MenuBar())
-      if (m->Visible) out.push_back(m);
-  } else {
-    for (Menu* m : parent->Items())
-      if (m->Visible) out.push_back(m);
-  }
-  return out;
-}
-
-Rect MenuBarEntryRect(const Form& form, int index) {
-  const int b = BorderSize(form);
-  int x = form.Left + b + 1;
-  const auto entries = VisibleMenus(form, nullptr);
-  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-    const int w = static_cast<int>(ParseAccess(entries[static_cast<std::size_t>(i)]->Caption).text.size()) + 2;
-    if (i == index) return {x, form.Top + b, w, 1};
-    x += w;
-  }
-  return {x, form.Top + b, 0, 1};
-}
-
-Rect DropDownRect(const Form& form, int top) {
-  const auto entries = VisibleMenus(form, nullptr);
-  if (top < 0 || top >= static_cast<int>(entries.size())) return {};
-  const auto items = VisibleMenus(form, entries[static_cast<std::size_t>(top)]);
-  if (items.empty()) return {};
-  int width = 0;
-  for (const Menu* m : items) width = std::max(width, static_cast<int>(ParseAccess(m->Caption).text.size()));
-  const Rect entry = MenuBarEntryRect(form, top);
-  return {entry.x, entry.y + 1, width + 5, static_cast<int>(items.size()) + 2};
-}
-
-namespace {
-bool Selectable(const Menu& m) { return m.Enabled && m.Caption != "-"; }
-
-int FirstSelectable(const std::vector<Menu*>& items) {
-  for (int i = 0; i < static_cast<int>(items.size()); ++i)
-    if (Selectable(*items[static_cast<std::size_t>(i)])) return i;
-  return -1;
-}
-}  // namespace
-
-void Application::OpenMenu(Form& form, int top) {
-  const auto entries = VisibleMenus(form, nullptr);
-  if (entries.empty()) return;
-  menu_.form = &form;
-  menu_.top = std::clamp(top, 0, static_cast<int>(entries.size()) - 1);
-  menu_.item = FirstSelectable(VisibleMenus(form, entries[static_cast<std::size_t>(menu_.top)]));
-}
-
-void Application::CloseMenu() { menu_ = {}; }
-
-void Application::ChooseMenu(tk::Menu& menu) {
-  Form& form = menu.form_;
-  if (menu.Parent() == nullptr && !VisibleMenus(form, &menu).empty()) {
-    const auto entries = VisibleMenus(form, nullptr);
-    const auto it = std::find(entries.begin(), entries.end(), &menu);
-    OpenMenu(form, static_cast<int>(it - entries.begin()));
-    Raise(menu.OnClick);  // a top entry hears of its menu opening
-    return;
-  }
-  CloseMenu();
-  if (menu.Enabled) Raise(menu.OnClick);
-}
-
-void Application::MenuKey(const InputEvent& event) {
-  Form& form = *menu_.form;
-  const auto entries = VisibleMenus(form, nullptr);
-  if (entries.empty()) {
-    CloseMenu();
-    return;
-  }
-  const int n = static_cast<int>(entries.size());
-  tk::Menu* top = entries[static_cast<std::size_t>(std::clamp(menu_.top, 0, n - 1))];
-  const auto items = VisibleMenus(form, top);
-  const int code = event.keyCode;
-  if (code == key::Escape || code == key::F10) {
-    CloseMenu();
-    return;
-  }
-  if (event.ascii == 0 && (code == key::Left || code == key::Right)) {
-    OpenMenu(form, ((menu_.top + (code == key::Left ? -1 : 1)) % n + n) % n);
-    return;
-  }
-  if (event.ascii == 0 && (code == key::Up || code == key::Down) && !items.empty()) {
-    const int m = static_cast<int>(items.size());
-    const int direction = code == key::Up ? -1 : 1;
-    int i = menu_.item < 0 ? (direction > 0 ? -1 : 0) : menu_.item;
-    for (int step = 0; step < m; ++step) {
-      i = ((i + direction) % m + m) % m;
-      if (Selectable(*items[static_cast<std::size_t>(i)])) break;
-    }
-    menu_.item = i;
-    return;
-  }
-  if (code == key::Enter) {
-    if (items.empty()) ChooseMenu(*top);
-    else if (menu_.item >= 0 && Selectable(*items[static_cast<std::size_t>(menu_.item)]))
-      ChooseMenu(*items[static_cast<std::size_t>(menu_.item)]);
-    return;
-  }
-  char32_t letter = KeyLetter(code);
-  if (letter == 0 && event.ascii > key::Space) letter = Upper(event.ascii);
-  if (letter == 0) return;
-  if ((event.shift & AltMask) == 0)
-    for (tk::Menu* item : items)
-      if (Selectable(*item) && ParseAccess(item->Caption).key == letter) {
-        ChooseMenu(*item);
-        return;
-      }
-  for (tk::Menu* entry : entries)
-    if (entry->Enabled && ParseAccess(entry->Caption).key == letter) {
-      ChooseMenu(*entry);
-      return;
-    }
-}
-
-void Application::MenuPress(int x, int y) {
-  Form& form = *menu_.form;
-  const auto entries = VisibleMenus(form, nullptr);
-  const Rect drop = DropDownRect(form, menu_.top);
-  if (drop.Contains(x, y)) {
-    const int i = y - drop.y - 1;
-    const auto items = VisibleMenus(form, entries[static_cast<std::size_t>(menu_.top)]);
-    if (i >= 0 && i < static_cast<int>(items.size()) && Selectable(*items[static_cast<std::size_t>(i)]))
-      ChooseMenu(*items[static_cast<std::size_t>(i)]);
-    return;
-  }
-  for (int i = 0; i < static_cast<int>(entries.size()); ++i)
-    if (MenuBarEntryRect(form, i).Contains(x, y)) {
-      if (i == menu_.top && !VisibleMenus(form, entries[static_cast<std::size_t>(i)]).empty()) CloseMenu();
-      else ChooseMenu(*entries[static_cast<std::size_t>(i)]);
-      return;
-    }
-  CloseMenu();
-}
-
-// ---------------------------------------------------------------- mouse
-
-Form* Application::FormAt(int x, int y) {
-  const auto order = DrawingOrder();
-  for (auto it = order.rbegin(); it != order.rend(); ++it)
-    if (FormRect(**it).Contains(x, y)) return *it;
-  return nullptr;
-}
-
-Control* Application::ControlAt(Form& form, int x, int y) {
-  const auto order = DrawOrder(form);
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    Control& c = **it;
-    if (!ShownOnScreen(c) || !ControlRect(c).Contains(x, y)) continue;
-    // A control inside a container counts only within the container.
-    bool inside = true;
-    for (const Control* k = c.Container(); k != nullptr; k = k->Container())
-      inside = inside && ContentRect(*k).Contains(x, y);
-    if (inside) return &c;
-  }
-  return nullptr;
-}
-
-void Application::HandleMouse(const InputEvent& event) {
-  const int x = event.x;
-  const int y = event.y;
-  if (event.kind == InputEvent::Kind::MouseRelease) {
-    Control* control = pressed_;
-    pressed_ = nullptr;
-    if (control != nullptr) ControlRelease(*control, event);
-    return;
-  }
-  if (menu_.form != nullptr) {
-    MenuPress(x, y);
-    return;
-  }
-  Form* form = FormAt(x, y);
-  if (form == nullptr) return;
-  Form* front = FrontForm();
-  if (!modal_.empty() && form != front) return;  // a modal form takes all input
-  BringToFront(*form);
-  const Rect r = FormRect(*form);
-  const int b = BorderSize(*form);
-  if (b == 1 && y == r.y) {
-    TitleBarPress(*form, x);
-    return;
-  }
-  if (form->WindowState == 1) return;
-  if (HasMenuBar(*form) && y == r.y + b) {
-    const auto entries = VisibleMenus(*form, nullptr);
-    for (int i = 0; i < static_cast<int>(entries.size()); ++i)
-      if (MenuBarEntryRect(*form, i).Contains(x, y) && entries[static_cast<std::size_t>(i)]->Enabled) {
-        ChooseMenu(*entries[static_cast<std::size_t>(i)]);
-        return;
-      }
-    return;
-  }
-  Control* control = ControlAt(*form, x, y);
-  if (control == nullptr || !Usable(*control)) return;
-  const std::int64_t now = NowMs();
-  const bool doubleClick = now - lastPressTime_ <= pacing.doubleClickMs && x == lastPressX_ && y == lastPressY_ &&
-                           event.button == lastPressButton_ && control == lastPressControl_;
-  lastPressTime_ = doubleClick ? -1000000 : now;  // a third press starts again
-  lastPressX_ = x;
-  lastPressY_ = y;
-  lastPressButton_ = event.button;
-  lastPressControl_ = control;
-  if (CanTakeFocus(*control)) FocusControl(*control);
-  pressed_ = control;
-  thumbPressed_ = false;
-  ControlPress(*control, event, doubleClick);
-}
-
-void Application::ControlPress(Control& control, const InputEvent& event, bool doubleClick) {
-  const Rect r = ControlRect(control);
-  const int x = event.x;
-  const int y = event.y;
-  if (IsList(control)) {
-    auto& list = static_cast<ListBox&>(control);
-    if (list.Height <= 1) {  // a one-row list works as a drop-down: each click steps on
-      if (list.ListCount() > 0) list.SetListIndex((list.ListIndex() + 1) % list.ListCount());
-      return;
-    }
-    const bool bar = list.ListCount() > list.Height && r.w >= 2 && x == r.x + r.w - 1;
-    if (bar) {
-      const int last = std::max(0, list.ListCount() - list.Height);
-      if (y == r.y) list.TopIndex = std::max(0, list.TopIndex - 1);
-      else if (y == r.y + r.h - 1) list.TopIndex = std::min(last, list.TopIndex + 1);
-      else list.TopIndex = std::clamp(list.TopIndex + (y - r.y < r.h / 2 ? -list.Height : list.Height), 0, last);
-      return;
-    }
-    const int index = list.TopIndex + (y - r.y);
-    if (index < 0 || index >= list.ListCount()) return;
-    if (index != list.ListIndex()) list.SetListIndex(index);
-    if (doubleClick) {
-      list.Activated();
-      Raise(list.OnDblClick);
-    }
-    return;
-  }
-  if (IsScrollBar(control)) {
-    auto& bar = static_cast<ScrollBar&>(control);
-    const bool vertical = control.Type() == ControlType::VScrollBar;
-    const int pos = vertical ? y - r.y : x - r.x;
-    const int length = vertical ? r.h : r.w;
-    const int thumb = ThumbCell(bar, length);
-    if (pos == 0) bar.SetValue(bar.Value() - bar.SmallChange);
-    else if (pos == length - 1) bar.SetValue(bar.Value() + bar.SmallChange);
-    else if (pos < thumb) bar.SetValue(bar.Value() - bar.LargeChange);
-    else if (pos > thumb) bar.SetValue(bar.Value() + bar.LargeChange);
-    else thumbPressed_ = true;  // the release says where it was dragged to
-    return;
-  }
-  if (control.Type() == ControlType::TextBox) {
-    auto& box = static_cast<TextBox&>(control);
-    const Rect content = ContentRect(control);
-    // The character under the cell pressed (the one it is part of, if wide).
-    const auto units = DisplayUnits(box.Text());
-    auto unit = static_cast<std::size_t>(std::max(0, box.scroll_));
-    for (int cell = content.x; unit < units.size(); ++unit) {
-      cell += CellWidth(units[unit].ch);
-      if (cell > x) break;
-    }
-    box.SelStart = unit < units.size() ? static_cast<int>(units[unit].offset) : static_cast<int>(box.Text().size());
-    box.SelLength = 0;
-  }
-  if (doubleClick) Raise(control.OnDblClick);
-}
-
-void Application::ControlRelease(Control& control, const InputEvent& event) {
-  const Rect content = ContentRect(control);
-  if (std::exchange(thumbPressed_, false) && IsScrollBar(control)) {
-    auto& bar = static_cast<ScrollBar&>(control);
-    const Rect r = ControlRect(control);
-    const bool vertical = control.Type() == ControlType::VScrollBar;
-    const int length = vertical ? r.h : r.w;
-    const int pos = vertical ? event.y - r.y : event.x - r.x;
-    if (pos != ThumbCell(bar, length)) bar.SetValue(ValueAtCell(bar, length, pos));
-  }
-  if (control.OnMouseUp)
-    control.OnMouseUp(event.button, event.shift, static_cast<double>(event.x - content.x),
-                      static_cast<double>(event.y - content.y));
-  if (!Usable(control) || !ControlRect(control).Contains(event.x, event.y)) return;
-  if (IsList(control) || IsScrollBar(control)) return;
-  PressButton(control);
-}
-
-// ---------------------------------------------------------------- clock
-
-namespace {
-MillisClock& InstalledClock() {
-  static MillisClock clock;
-  return clock;
-}
-}  // namespace
-
-MillisClock SetClock(MillisClock clock) {
-  MillisClock previous = std::move(InstalledClock());
-  InstalledClock() = std::move(clock);
-  return previous;
-}
-
-std::int64_t NowMs() {
-  const MillisClock& clock = InstalledClock();
-  return clock ? clock() : CoarseMonotonicMs();
-}
-
-EventPacing SetEventPacing(const EventPacing& pacing) {
-  EventPacing previous = Application::Get().pacing;
-  Application::Get().pacing = pacing;
-  return previous;
 }
 
 void FlushScreen() { Application::Get().FlushNow(); }

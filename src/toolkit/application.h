@@ -11,14 +11,10 @@
 
 #include "toolkit/event_pacing.h"
 #include "toolkit/forms.h"
+#include "toolkit/menus.h"
 #include "toolkit/screen_buffer.h"
 
 namespace tk {
-
-// Raises an event: calls its handler when one is attached.
-inline void Raise(const std::function<void()>& handler) {
-  if (handler) handler();
-}
 
 // The menu being used, if any: a form's menu bar with one entry selected
 // and, when that entry has items, its drop-down open.
@@ -59,6 +55,7 @@ class Application {
   void ShowAll();
 
   int Colour(int entry) const;
+  const std::array<int, 18>& ColourTable() const { return colours_; }
   void SetColour(int entry, int colour);
   // Forms in drawing order, bottom to top (modal forms above the rest).
   std::vector<Form*> DrawingOrder() const;
@@ -91,13 +88,10 @@ class Application {
   void Maximize(Form& form);
   void Restore(Form& form);
   void FitMaximized();  // after the terminal's size changed
-  void ControlPress(Control& control, const InputEvent& event, bool doubleClick);
   void ControlRelease(Control& control, const InputEvent& event);
-  bool NavigationKey(Control& control, int keyCode, int shift);
   void CharacterKey(Form& form, Control& control, int ascii);
   // Alt+letter reaches the menu bar first; a plain letter only controls.
   bool AccessKey(Form& form, char32_t letter, bool menus);
-  void PressButton(Control& control);
   void MenuKey(const InputEvent& event);
   void MenuPress(int x, int y);
   void OpenMenu(Form& form, int top);
@@ -106,7 +100,6 @@ class Application {
   Control* NextInTabOrder(Form& form, Control* from, int direction);
   Control* ControlAt(Form& form, int x, int y);
   Form* FormAt(int x, int y);
-  void ListMove(ListBox& list, int keyCode);
 
   std::vector<Form*> forms_;  // every form that exists
   std::vector<Form*> stack_;  // forms on the screen, bottom to top
@@ -128,7 +121,6 @@ class Application {
   // Mouse: the control pressed (it gets the release) and the last press,
   // for double clicks.
   Control* pressed_ = nullptr;
-  bool thumbPressed_ = false;  // the press was on a scroll bar's thumb
   std::int64_t lastPressTime_ = -1000000;
   int lastPressX_ = -1, lastPressY_ = -1, lastPressButton_ = 0;
   Control* lastPressControl_ = nullptr;
@@ -138,17 +130,6 @@ class Application {
 class Renderer {
  public:
   static void DrawScreen(Application& app);
-  // The picture box's cells, sized to its interior now (contents kept).
-  static void FitCells(PictureBox& box);
-  static void DrawPicture(const PictureBox& box, Painter& painter, Rect content);
-  // The first character a text box shows (it scrolls to keep the cursor in view).
-  static int& Scroll(const TextBox& box) { return box.scroll_; }
 };
-
-// Visible entries of a menu (bar entries when parent is nullptr).
-std::vector<Menu*> VisibleMenus(const Form& form, const Menu* parent);
-// Where menu bar entry i of the form lies (x, width) on the bar row.
-Rect MenuBarEntryRect(const Form& form, int index);
-Rect DropDownRect(const Form& form, int top);
 
 }  // namespace tk

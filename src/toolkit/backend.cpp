@@ -19,17 +19,17 @@ class NullBackend final : public Backend {
   void Resume() override {}
 };
 
-NullBackend nullBackend;
-Backend* current = &nullBackend;
+NullBackend NoBackend;
+Backend* Current = &NoBackend;
 
 }  // namespace
 
-Backend& CurrentBackend() { return *current; }
+Backend& CurrentBackend() { return *Current; }
 
 Backend* SetBackend(Backend* backend) {
-  Backend* previous = current;
-  current = backend != nullptr ? backend : &nullBackend;
-  return previous == &nullBackend ? nullptr : previous;
+  Backend* previous = Current;
+  Current = backend != nullptr ? backend : &NoBackend;
+  return previous == &NoBackend ? nullptr : previous;
 }
 
 }  // namespace tk

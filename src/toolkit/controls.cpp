@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <iterator>
 
 #include "toolkit/application.h"
 #include "toolkit/display_text.h"
@@ -7,14 +6,6 @@
 #include "toolkit/layout.h"
 
 namespace tk {
-namespace {
-bool CaseBlindLess(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return static_cast<unsigned char>(lower(x)) < static_cast<unsigned char>(lower(y));
-  });
-}
-}  // namespace
 
 Control::Control(Form& form, ControlType type, std::string name, int index, Control* container)
     : form_(form), type_(type), name_(std::move(name)), index_(index), container_(container) {}
@@ -34,159 +25,18 @@ void Control::Move(int left, int top, int width, int height) {
   if (height >= 0) Height = height;
 }
 
+Reaction Control::React(const ControlInput& input) {
+  switch (input.kind) {
+    case ControlInput::Kind::Press:
+    case ControlInput::Kind::Click: Raise(OnClick); return Reaction::Used;
+    case ControlInput::Kind::MouseDown:
+      if (input.doubleClick) Raise(OnDblClick);
+      return Reaction::Used;
+    default: return Reaction::Ignored;
+  }
+}
+
 int Control::ScreenTop() const { return ControlRect(*this).y; }
 int Control::ScreenLeft() const { return ControlRect(*this).x; }
-
-void TextBox::SetText(std::string text) {
-  text_ = std::move(text);
-  SelStart = std::clamp(SelStart, 0, static_cast<int>(text_.size()));
-  SelLength = 0;
-  Raise(OnChange);
-}
-
-void CheckBox::SetValue(int value) {
-  value = value != 0 ? 1 : 0;
-  if (value == value_) return;
-  value_ = value;
-  Raise(OnClick);
-}
-
-void OptionButton::SetValue(bool value) {
-  if (value == value_) return;
-  value_ = value;
-  if (!value) return;
-  for (const auto& c : Parent().Controls())
-    if (c.get() != this && c->Type() == ControlType::OptionButton && c->Container() == Container())
-      static_cast<OptionButton&>(*c).value_ = false;
-  Raise(OnClick);
-}
-
-PictureBox::PictureBox(Form& form, ControlType type, std::string name, int index, Control* container)
-    : Control(form, type, std::move(name), index, container) {}
-
-int PictureBox::ScaleWidth() const {
-  const bool border = Border != BorderStyle::None && Width >= 3 && Height >= 3;
-  return std::max(0, Width - (border ? 2 : 0));
-}
-
-int PictureBox::ScaleHeight() const {
-  const bool border = Border != BorderStyle::None && Width >= 3 && Height >= 3;
-  return std::max(0, Height - (border ? 2 : 0));
-}
-
-void PictureBox::Cls() {
-  Renderer::FitCells(*this);
-  std::fill(cells_.begin(), cells_.end(), Cell{U'\0', 0, 0});
-  CurrentX = 0;
-  CurrentY = 0;
-}
-
-void PictureBox::Print(std::string_view text, bool newline) {
-  Renderer::FitCells(*this);
-  const auto fore = static_cast<std::uint8_t>(ForeColor & 15);
-  const auto back = static_cast<std::uint8_t>(BackColor & 15);
-  auto put = [&](int x, char32_t ch) {
-    if (x >= 0 && CurrentY >= 0 && x < cellsWidth_ && CurrentY < cellsHeight_)
-      cells_[static_cast<std::size_t>(CurrentY * cellsWidth_ + x)] = Cell{ch, fore, back};
-  };
-  // Walked unit by unit, with no list of them: a run prints every line it
-  // finds here.
-  for (std::size_t at = 0; at < text.size();) {
-    const DisplayUnit unit = DisplayUnitAt(text, at);
-    at += unit.length;
-    if (CellWidth(unit.ch) == 2) {
-      // A wide character cut by the right edge shows as a blank.
-      const bool fits = CurrentX + 1 < cellsWidth_;
-      put(CurrentX, fits ? unit.ch : U' ');
-      if (fits) put(CurrentX + 1, kRightHalf);
-      CurrentX += 2;
-      continue;
-    }
-    put(CurrentX, unit.ch);
-    ++CurrentX;
-  }
-  if (newline) {
-    CurrentX = 0;
-    ++CurrentY;
-  }
-}
-
-Cell PictureBox::CellAt(int x, int y) const {
-  if (x < 0 || y < 0 || x >= cellsWidth_ || y >= cellsHeight_)
-    return Cell{U' ', static_cast<std::uint8_t>(ForeColor & 15), static_cast<std::uint8_t>(BackColor & 15)};
-  Cell cell = cells_[static_cast<std::size_t>(y * cellsWidth_ + x)];
-  if (cell.ch == U'\0')
-    cell = Cell{U' ', static_cast<std::uint8_t>(ForeColor & 15), static_cast<std::uint8_t>(BackColor & 15)};
-  return cell;
-}
-
-void ListBox::AddItem(std::string item, int index) {
-  int at = static_cast<int>(items_.size());
-  if (Sorted) {
-    at = static_cast<int>(std::upper_bound(items_.begin(), items_.end(), item, CaseBlindLess) - items_.begin());
-  } else if (index >= 0 && index < at) {
-    at = index;
-  }
-  items_.insert(items_.begin() + at, std::move(item));
-  if (listIndex_ >= at) ++listIndex_;
-}
-
-void ListBox::AddItems(std::vector<std::string> items) {
-  const auto old = static_cast<std::ptrdiff_t>(items_.size());
-  items_.insert(items_.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
-  if (!Sorted) return;
-  const auto mid = items_.begin() + old;
-  std::stable_sort(mid, items_.end(), CaseBlindLess);
-  // Items added one by one go after equal ones: so do these.
-  if (listIndex_ >= 0) {
-    const std::string& selected = items_[static_cast<std::size_t>(listIndex_)];
-    listIndex_ += static_cast<int>(std::lower_bound(mid, items_.end(), selected, CaseBlindLess) - mid);
-  }
-  std::inplace_merge(items_.begin(), mid, items_.end(), CaseBlindLess);
-}
-
-void ListBox::RemoveItem(int index) {
-  if (index < 0 || index >= ListCount()) return;
-  items_.erase(items_.begin() + index);
-  if (listIndex_ == index) listIndex_ = -1;
-  else if (listIndex_ > index) --listIndex_;
-  TopIndex = std::clamp(TopIndex, 0, std::max(0, ListCount() - 1));
-}
-
-void ListBox::Clear() {
-  items_.clear();
-  listIndex_ = -1;
-  TopIndex = 0;
-}
-
-const std::string& ListBox::List(int index) const {
-  static const std::string empty;
-  if (index < 0 || index >= ListCount()) return empty;
-  return items_[static_cast<std::size_t>(index)];
-}
-
-void ListBox::SetList(int index, std::string item) {
-  if (index < 0 || index >= ListCount()) return;
-  items_[static_cast<std::size_t>(index)] = std::move(item);
-}
-
-void ListBox::SetListIndex(int index) {
-  if (index < -1 || index >= ListCount()) index = -1;
-  if (index >= 0 && Height > 1) {
-    if (index < TopIndex) TopIndex = index;
-    if (index >= TopIndex + Height) TopIndex = index - Height + 1;
-  }
-  if (index == listIndex_) return;
-  listIndex_ = index;
-  SelectionChanged();
-  Raise(OnClick);
-}
-
-void ScrollBar::SetValue(int value) {
-  value = std::clamp(value, std::min(Min, Max), std::max(Min, Max));
-  if (value == value_) return;
-  value_ = value;
-  Raise(OnChange);
-}
 
 }  // namespace tk

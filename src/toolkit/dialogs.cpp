@@ -2,19 +2,19 @@
 
 namespace tk {
 namespace {
-UserInterface* installed = nullptr;
+UserInterface* Installed = nullptr;
 }
 
 UserInterface* InstallUserInterface(UserInterface* ui) {
-  UserInterface* previous = installed;
-  installed = ui;
+  UserInterface* previous = Installed;
+  Installed = ui;
   return previous;
 }
 
-UserInterface* InstalledUserInterface() { return installed; }
+UserInterface* InstalledUserInterface() { return Installed; }
 
 int MsgBox(std::string_view text, int buttons, std::string_view title) {
-  if (installed != nullptr) return installed->MessageBox(text, buttons, title);
+  if (Installed != nullptr) return Installed->MessageBox(text, buttons, title);
   // Nobody can answer, so the box takes the way out: a Retry with nobody to
   // fix the cause would repeat the failed step for ever.
   switch (buttons) {
@@ -27,16 +27,16 @@ int MsgBox(std::string_view text, int buttons, std::string_view title) {
 }
 
 std::string InputBox(std::string_view prompt, std::string_view title, std::string_view defaultText) {
-  if (installed != nullptr) return installed->InputBox(prompt, title, defaultText);
+  if (Installed != nullptr) return Installed->InputBox(prompt, title, defaultText);
   return std::string(defaultText);
 }
 
 void DoEvents() {
-  if (installed != nullptr) installed->DoEvents();
+  if (Installed != nullptr) Installed->DoEvents();
 }
 
-int TakeIdleDoEvents() { return installed != nullptr ? installed->TakeIdleDoEvents() : 0; }
+int TakeIdleDoEvents() { return Installed != nullptr ? Installed->TakeIdleDoEvents() : 0; }
 
-JobInput DoJobEvents() { return installed != nullptr ? installed->DoJobEvents() : JobInput::None; }
+JobInput DoJobEvents() { return Installed != nullptr ? Installed->DoJobEvents() : JobInput::None; }
 
 }  // namespace tk

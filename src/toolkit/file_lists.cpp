@@ -116,6 +116,11 @@ DriveListBox::DriveListBox(Form& form, ControlType type, std::string name, int i
   listIndex_ = static_cast<int>(found - items_.begin());
 }
 
+Reaction DriveListBox::React(const ControlInput& input) {
+  if (input.kind == ControlInput::Kind::Character) return Reaction::Ignored;
+  return ListBox::React(input);
+}
+
 void DriveListBox::ReadDrives() { items_ = MountedDrives(); }
 
 void DriveListBox::SetDrive(std::string drive) {

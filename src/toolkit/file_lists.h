@@ -32,6 +32,7 @@ class DriveListBox : public ListBox {
   void SelectionChanged() override;
 
  private:
+  Reaction React(const ControlInput& input) override;  // no choice by a letter
   void ReadDrives();
   std::string drive_;
 };

@@ -73,24 +73,6 @@ bool CanTakeFocus(const Control& control) {
   return Usable(control);
 }
 
-int ThumbCell(const ScrollBar& bar, int length) {
-  const int track = std::max(1, length - 2);
-  const long long span = static_cast<long long>(bar.Max) - bar.Min;
-  if (span == 0) return 1;
-  const long long at = (static_cast<long long>(bar.Value()) - bar.Min) * (track - 1) / span;
-  return 1 + static_cast<int>(std::clamp<long long>(at, 0, track - 1));
-}
-
-int ValueAtCell(const ScrollBar& bar, int length, int pos) {
-  const int track = std::max(1, length - 2);
-  if (track == 1) return bar.Value();
-  const long long at = std::clamp(pos - 1, 0, track - 1);
-  const long long span = static_cast<long long>(bar.Max) - bar.Min;
-  // Rounded away from Min, so the thumb of the value found lies at pos.
-  const long long step = (at * span + (span >= 0 ? track - 2 : -(track - 2))) / (track - 1);
-  return static_cast<int>(bar.Min + step);
-}
-
 namespace {
 void AppendTree(const Form& form, const Control* container, std::vector<Control*>& out) {
   for (const auto& c : form.Controls()) {
@@ -105,6 +87,14 @@ std::vector<Control*> DrawOrder(const Form& form) {
   std::vector<Control*> out;
   AppendTree(form, nullptr, out);
   return out;
+}
+
+std::vector<Control*> ByTabIndex(const Form& form) {
+  std::vector<Control*> all;
+  for (const auto& c : form.Controls()) all.push_back(c.get());
+  std::stable_sort(all.begin(), all.end(),
+                   [](const Control* a, const Control* b) { return a->TabIndex < b->TabIndex; });
+  return all;
 }
 
 AccessCaption ParseAccess(std::string_view caption) {
@@ -128,6 +118,11 @@ AccessCaption ParseAccess(std::string_view caption) {
 char32_t KeyLetter(int keyCode) {
   if ((keyCode >= 'A' && keyCode <= 'Z') || (keyCode >= '0' && keyCode <= '9')) return static_cast<char32_t>(keyCode);
   return 0;
+}
+
+char32_t AsciiUpper(int ascii) {
+  if (ascii >= 'a' && ascii <= 'z') return static_cast<char32_t>(ascii - 'a' + 'A');
+  return static_cast<char32_t>(ascii);
 }
 
 }  // namespace tk

@@ -26,13 +26,10 @@ Rect ContentRect(const Control& control);
 bool ShownOnScreen(const Control& control);  // it and its containers are visible
 bool Usable(const Control& control);         // shown and enabled, with its containers
 bool CanTakeFocus(const Control& control);   // usable and of a kind that takes the focus
-// A scroll bar of length cells (arrows at both ends, the track between):
-// the cell of its thumb counted from the first arrow, and the value whose
-// thumb lies at cell pos (clamped to the track).
-int ThumbCell(const ScrollBar& bar, int length);
-int ValueAtCell(const ScrollBar& bar, int length, int pos);
 // Controls in the order they are drawn (containers before their contents).
 std::vector<Control*> DrawOrder(const Form& form);
+// Controls of the form by TabIndex (creation order among equals).
+std::vector<Control*> ByTabIndex(const Form& form);
 
 // Caption with its access key: "&File" shows "File" with F marked.
 struct AccessCaption {
@@ -43,5 +40,7 @@ struct AccessCaption {
 AccessCaption ParseAccess(std::string_view caption);
 // The upper-case letter of a key event's code when it is a letter or digit.
 char32_t KeyLetter(int keyCode);
+// A character code with a-z made upper-case.
+char32_t AsciiUpper(int ascii);
 
 }  // namespace tk

@@ -10,7 +10,7 @@
 namespace tk {
 namespace {
 
-BoxObserver* observer = nullptr;
+BoxObserver* Observer = nullptr;
 
 struct ButtonSpec {
   const char* caption;
@@ -107,32 +107,32 @@ class FormsUi final : public UserInterface {
  public:
   int MessageBox(std::string_view text, int buttons, std::string_view title) override {
     BoxRecord record{BoxRecord::Kind::Message, std::string(text), std::string(title), buttons, {}, 0, {}, false};
-    if (observer != nullptr) {
-      if (auto answer = observer->ScriptedMessageAnswer()) {
+    if (Observer != nullptr) {
+      if (auto answer = Observer->ScriptedMessageAnswer()) {
         record.answer = *answer;
         record.scripted = true;
-        observer->BoxShown(record);
+        Observer->BoxShown(record);
         return *answer;
       }
     }
     record.answer = RunMessageBox(text, buttons, title);
-    if (observer != nullptr) observer->BoxShown(record);
+    if (Observer != nullptr) Observer->BoxShown(record);
     return record.answer;
   }
 
   std::string InputBox(std::string_view prompt, std::string_view title, std::string_view defaultText) override {
     BoxRecord record{
         BoxRecord::Kind::Input, std::string(prompt), std::string(title), 0, std::string(defaultText), 0, {}, false};
-    if (observer != nullptr) {
-      if (auto answer = observer->ScriptedInputAnswer()) {
+    if (Observer != nullptr) {
+      if (auto answer = Observer->ScriptedInputAnswer()) {
         record.answerText = *answer;
         record.scripted = true;
-        observer->BoxShown(record);
+        Observer->BoxShown(record);
         return *answer;
       }
     }
     record.answerText = RunInputBox(prompt, title, defaultText);
-    if (observer != nullptr) observer->BoxShown(record);
+    if (Observer != nullptr) Observer->BoxShown(record);
     return record.answerText;
   }
 
@@ -213,8 +213,8 @@ class FormsUi final : public UserInterface {
 }  // namespace
 
 BoxObserver* SetBoxObserver(BoxObserver* next) {
-  BoxObserver* previous = observer;
-  observer = next;
+  BoxObserver* previous = Observer;
+  Observer = next;
   return previous;
 }
 

@@ -33,36 +33,36 @@ constexpr std::chrono::milliseconds kEventCheckInterval{30};
 
 // ---- State shared with the signal handlers (async-signal-safe use only) ----
 
-std::atomic<bool> g_hangup{false};
-std::atomic<bool> g_resized{false};    // SIGWINCH, or continued after a stop
-std::atomic<bool> g_stopAsked{false};  // SIGTSTP from outside
-std::atomic<bool> g_continued{false};  // SIGCONT: stopped by someone else (SIGSTOP)
-std::atomic<bool> g_onScreen{false};   // curses owns the terminal now
-int g_wakeRead = -1;
-int g_wakeWrite = -1;
-termios g_savedModes{};
-bool g_haveSavedModes = false;
+std::atomic<bool> HangupSeen{false};
+std::atomic<bool> ResizeSeen{false};      // SIGWINCH, or continued after a stop
+std::atomic<bool> StopAsked{false};       // SIGTSTP from outside
+std::atomic<bool> ContinueSeen{false};    // SIGCONT: stopped by someone else (SIGSTOP)
+std::atomic<bool> CursesOnScreen{false};  // curses owns the terminal now
+int WakeReadFd = -1;
+int WakeWriteFd = -1;
+termios SavedModes{};
+bool HaveSavedModes = false;
 // What puts the terminal back: attributes off, cursor on, keypad and mouse
 // reports off, the normal screen; made once, written by the crash handler.
-char g_restoreText[512];
-std::size_t g_restoreLength = 0;
+char RestoreText[512];
+std::size_t RestoreLength = 0;
 
 void Wake() {
-  if (g_wakeWrite >= 0) {
+  if (WakeWriteFd >= 0) {
     const char byte = 1;
-    [[maybe_unused]] const auto n = write(g_wakeWrite, &byte, 1);
+    [[maybe_unused]] const auto n = write(WakeWriteFd, &byte, 1);
   }
 }
 
 void EmergencyRestore() {
-  if (g_onScreen.exchange(false)) {
-    [[maybe_unused]] const auto n = write(STDOUT_FILENO, g_restoreText, g_restoreLength);
+  if (CursesOnScreen.exchange(false)) {
+    [[maybe_unused]] const auto n = write(STDOUT_FILENO, RestoreText, RestoreLength);
   }
-  if (g_haveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedModes);
+  if (HaveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
 }
 
 extern "C" void OnHangup(int signal) {
-  if (g_hangup.exchange(true)) {
+  if (HangupSeen.exchange(true)) {
     // Asked twice: the toolkit has not ended in time.
     EmergencyRestore();
     _exit(128 + signal);
@@ -70,16 +70,16 @@ extern "C" void OnHangup(int signal) {
   Wake();
 }
 extern "C" void OnResize(int) {
-  g_resized = true;
+  ResizeSeen = true;
   Wake();
 }
 extern "C" void OnContinue(int) {
-  g_continued = true;
-  g_resized = true;
+  ContinueSeen = true;
+  ResizeSeen = true;
   Wake();
 }
 extern "C" void OnStopRequest(int) {
-  g_stopAsked = true;
+  StopAsked = true;
   Wake();
 }
 extern "C" void OnIgnored(int) {}
@@ -144,20 +144,20 @@ void PrepareRestoreText() {
   AppendCapability(text, "rmkx");
   if (HasCapability("kmous")) text += "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
   AppendCapability(text, "rmcup");
-  g_restoreLength = std::min(text.size(), sizeof g_restoreText);
-  std::memcpy(g_restoreText, text.data(), g_restoreLength);
+  RestoreLength = std::min(text.size(), sizeof RestoreText);
+  std::memcpy(RestoreText, text.data(), RestoreLength);
 }
 
 void OpenWakePipe() {
   int fds[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
-    g_wakeRead = fds[0];
-    g_wakeWrite = fds[1];
+    WakeReadFd = fds[0];
+    WakeWriteFd = fds[1];
   }
 }
 
 void CloseWakePipe() {
-  for (int* fd : {&g_wakeRead, &g_wakeWrite}) {
+  for (int* fd : {&WakeReadFd, &WakeWriteFd}) {
     if (*fd >= 0) close(*fd);
     *fd = -1;
   }
@@ -165,12 +165,12 @@ void CloseWakePipe() {
 
 void DrainWakePipe() {
   char buffer[64];
-  while (g_wakeRead >= 0 && read(g_wakeRead, buffer, sizeof buffer) > 0) {
+  while (WakeReadFd >= 0 && read(WakeReadFd, buffer, sizeof buffer) > 0) {
   }
 }
 
 void RestoreAtExit() {
-  if (g_onScreen.exchange(false)) endwin();
+  if (CursesOnScreen.exchange(false)) endwin();
 }
 
 bool LocaleIsUtf8() {
@@ -417,7 +417,7 @@ void NcursesBackend::Suspend() {
   if (suspended_) return;
   def_prog_mode();
   endwin();
-  g_onScreen = false;
+  CursesOnScreen = false;
   suspended_ = true;
   // A Ctrl-Z in a child program stops the whole job, as in any shell.
   std::signal(SIGTSTP, SIG_DFL);
@@ -427,9 +427,9 @@ void NcursesBackend::Resume() {
   if (!suspended_) return;
   suspended_ = false;
   SetHandler(SIGTSTP, OnStopRequest);
-  g_stopAsked = false;
+  StopAsked = false;
   reset_prog_mode();
-  g_onScreen = true;
+  CursesOnScreen = true;
   shownCursorState_ = -1;
   if (SyncSize()) {
     InputEvent resize;
@@ -444,8 +444,8 @@ void NcursesBackend::Resume() {
 void NcursesBackend::StopForJobControl() {
   Suspend();
   raise(SIGTSTP);  // stops here until continued (not at all in an orphaned job)
-  g_resized = false;
-  g_continued = false;
+  ResizeSeen = false;
+  ContinueSeen = false;
   Resume();
 }
 
@@ -456,22 +456,22 @@ void NcursesBackend::StopForJobControl() {
 // shell's.
 void NcursesBackend::TakeTerminalBack() {
   endwin();
-  g_onScreen = false;
+  CursesOnScreen = false;
   suspended_ = true;
   Resume();
 }
 
 bool NcursesBackend::TakeSignalEvent(InputEvent& event) {
   DrainWakePipe();
-  if (g_hangup) {
+  if (HangupSeen) {
     event = {};
     event.kind = InputEvent::Kind::Hangup;
     return true;
   }
-  if (!suspended_ && g_stopAsked.exchange(false)) StopForJobControl();
+  if (!suspended_ && StopAsked.exchange(false)) StopForJobControl();
   // While a child program has the terminal its modes are the child's.
-  if (g_continued.exchange(false) && !suspended_) TakeTerminalBack();
-  if (g_resized.exchange(false)) {
+  if (ContinueSeen.exchange(false) && !suspended_) TakeTerminalBack();
+  if (ResizeSeen.exchange(false)) {
     clearok(curscr, TRUE);
     dirty_ = true;
     if (SyncSize()) {
@@ -561,22 +561,22 @@ bool NcursesBackend::PollEvent(InputEvent& event, int timeoutMs) {
       wait = timeoutMs - static_cast<int>(elapsed.count());
     }
     // While a child program has the terminal its input is not ours.
-    pollfd fds[2] = {{g_wakeRead, POLLIN, 0}, {suspended_ ? -1 : STDIN_FILENO, POLLIN, 0}};
+    pollfd fds[2] = {{WakeReadFd, POLLIN, 0}, {suspended_ ? -1 : STDIN_FILENO, POLLIN, 0}};
     if (poll(fds, 2, wait) < 0 && errno != EINTR) return false;
-    if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) g_hangup = true;
+    if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) HangupSeen = true;
   }
 }
 
 bool NcursesBackend::MaybePending() {
-  return g_hangup || g_resized || g_stopAsked || g_continued || pushedBack_ || !queued_.empty() ||
+  return HangupSeen || ResizeSeen || StopAsked || ContinueSeen || pushedBack_ || !queued_.empty() ||
          checkRate_.Due(Clock::now());
 }
 
 // ---- TerminalSession ----
 
 namespace {
-bool g_sessionOpen = false;
-SCREEN* g_screen = nullptr;
+bool SessionOpen = false;
+SCREEN* CursesScreen = nullptr;
 
 // Why the terminal type named by TERM cannot show the forms, or "" when it
 // can: the forms need a known type that moves the cursor. Asked of terminfo
@@ -596,7 +596,7 @@ std::string TerminalTypeFault() {
 }  // namespace
 
 TerminalSession::TerminalSession() {
-  if (g_sessionOpen) {
+  if (SessionOpen) {
     error_ = "the terminal is already in use";
     return;
   }
@@ -607,20 +607,20 @@ TerminalSession::TerminalSession() {
     return;
   }
   const bool utf8 = SetCharacterLocale();
-  g_haveSavedModes = tcgetattr(STDIN_FILENO, &g_savedModes) == 0;
+  HaveSavedModes = tcgetattr(STDIN_FILENO, &SavedModes) == 0;
   OpenWakePipe();
   // Before curses starts, so that it leaves these signals to us.
   InstallHandlers();
   set_escdelay(kEscDelayMs);
-  g_screen = newterm(nullptr, stdout, stdin);
-  if (g_screen == nullptr) {
+  CursesScreen = newterm(nullptr, stdout, stdin);
+  if (CursesScreen == nullptr) {
     RemoveHandlers();
     CloseWakePipe();
     error_ = std::string("unknown terminal type ") + std::getenv("TERM");
     return;
   }
-  g_sessionOpen = true;
-  set_term(g_screen);
+  SessionOpen = true;
+  set_term(CursesScreen);
   raw();
   noecho();
   nonl();
@@ -639,7 +639,7 @@ TerminalSession::TerminalSession() {
   PrepareRestoreText();
   static const bool atExitRegistered = std::atexit(RestoreAtExit) == 0;
   (void)atExitRegistered;
-  g_onScreen = true;
+  CursesOnScreen = true;
   backend_ = std::make_unique<NcursesBackend>(colours, utf8);
   previous_ = SetBackend(backend_.get());
 }
@@ -647,18 +647,18 @@ TerminalSession::TerminalSession() {
 TerminalSession::~TerminalSession() {
   if (!backend_) return;
   SetBackend(previous_);
-  if (g_onScreen.exchange(false)) endwin();
+  if (CursesOnScreen.exchange(false)) endwin();
   backend_.reset();
-  delscreen(g_screen);
-  g_screen = nullptr;
-  if (g_haveSavedModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_savedModes);
+  delscreen(CursesScreen);
+  CursesScreen = nullptr;
+  if (HaveSavedModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedModes);
   RemoveHandlers();
   CloseWakePipe();
-  g_hangup = false;
-  g_resized = false;
-  g_stopAsked = false;
-  g_continued = false;
-  g_sessionOpen = false;
+  HangupSeen = false;
+  ResizeSeen = false;
+  StopAsked = false;
+  ContinueSeen = false;
+  SessionOpen = false;
 }
 
 }  // namespace tk

@@ -2,16 +2,13 @@
 #include <string>
 
 #include "toolkit/application.h"
+#include "toolkit/control_painter.h"
 #include "toolkit/display_text.h"
 #include "toolkit/layout.h"
+#include "toolkit/menus.h"
 
 namespace tk {
 namespace {
-
-struct Colours {
-  int fore;
-  int back;
-};
 
 class FormPainter {
  public:
@@ -21,66 +18,13 @@ class FormPainter {
  private:
   int C(int entry) const { return app_.Colour(entry); }
   bool Focused(const Control& c) const { return front_ && form_.ActiveControl() == &c && app_.Menu().form == nullptr; }
-  // The button that Enter presses wears the focus look: the focused button,
-  // else the form's Default button while no other button has the focus.
-  bool EnterPresses(const CommandButton& c) const;
-  Colours Own(const Control& c) const { return {Usable(c) ? c.ForeColor : C(8), c.BackColor}; }
   void TitleRow(Painter& p, Rect r);
-  void MenuBar(Painter& p);
   void DrawControl(const Control& c, Painter p);
-  void Caption(Painter& p, int x, int y, const AccessCaption& caption, Colours colours, bool usable);
-  void Label(const tk::Label& c, Painter& p, Rect r);
-  void TextBox(const tk::TextBox& c, Painter& p, Rect r);
-  void Button(const CommandButton& c, Painter& p, Rect r);
-  void Mark(const Control& c, Painter& p, Rect r, char32_t open, char32_t mark, char32_t close);
-  void Frame(const Control& c, Painter& p, Rect r);
-  void List(const ListBox& c, Painter& p, Rect r);
-  void Bar(const ScrollBar& c, Painter& p, Rect r);
 
   Application& app_;
   const Form& form_;
   bool front_;
 };
-
-// A text with a blank on either side (captions on border lines).
-std::u32string Padded(std::u32string_view text) {
-  std::u32string out(text.size() + 2, U' ');
-  std::copy(text.begin(), text.end(), out.begin() + 1);
-  return out;
-}
-
-std::vector<std::u32string> WrapWords(const std::u32string& text, int width, int rows) {
-  std::vector<std::u32string> lines;
-  if (rows <= 1 || width <= 0) {
-    lines.push_back(text);
-    return lines;
-  }
-  std::size_t i = 0;
-  while (i < text.size() && static_cast<int>(lines.size()) < rows) {
-    // w: the characters from i that fill the width.
-    std::size_t w = 0;
-    for (int cells = 0; i + w < text.size() && cells + CellWidth(text[i + w]) <= width; ++w)
-      cells += CellWidth(text[i + w]);
-    if (text.size() - i <= w) {
-      lines.push_back(text.substr(i));
-      break;
-    }
-    if (w == 0) w = 1;
-    std::size_t cut = text.rfind(U' ', i + w);
-    if (cut == std::u32string::npos || cut <= i) cut = i + w;
-    lines.push_back(text.substr(i, cut - i));
-    i = cut;
-    while (i < text.size() && text[i] == U' ') ++i;
-  }
-  return lines;
-}
-
-void FormPainter::Caption(Painter& p, int x, int y, const AccessCaption& caption, Colours colours, bool usable) {
-  for (int i = 0; i < static_cast<int>(caption.text.size()); ++i) {
-    const bool key = i == caption.keyPos && usable;
-    x = p.Put(x, y, caption.text[static_cast<std::size_t>(i)], key ? C(13) : colours.fore, colours.back);
-  }
-}
 
 void FormPainter::Draw() {
   const Rect r = FormRect(form_);
@@ -94,7 +38,7 @@ void FormPainter::Draw() {
     p.Box(r, form_.Border == BorderStyle::Sizable, form_.ForeColor, form_.BackColor);
     TitleRow(p, r);
   }
-  if (HasMenuBar(form_)) MenuBar(p);
+  if (HasMenuBar(form_)) DrawMenuBar(app_, form_, p);
   const int b = BorderSize(form_);
   const Rect inside{r.x + b, r.y + b + (HasMenuBar(form_) ? 1 : 0), r.w - 2 * b,
                     r.h - 2 * b - (HasMenuBar(form_) ? 1 : 0)};
@@ -129,266 +73,9 @@ void FormPainter::TitleRow(Painter& p, Rect r) {
   }
 }
 
-void FormPainter::MenuBar(Painter& p) {
-  const int b = BorderSize(form_);
-  const int y = form_.Top + b;
-  p.Fill({form_.Left + b, y, form_.Width - 2 * b, 1}, U' ', C(4), C(3));
-  const auto entries = VisibleMenus(form_, nullptr);
-  const MenuState& state = app_.Menu();
-  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-    const Menu& m = *entries[static_cast<std::size_t>(i)];
-    const Rect e = MenuBarEntryRect(form_, i);
-    const bool selected = state.form == &form_ && state.top == i;
-    const Colours colours = selected ? Colours{C(7), C(6)} : Colours{m.Enabled ? C(4) : C(8), C(3)};
-    p.Fill(e, U' ', colours.fore, colours.back);
-    const AccessCaption caption = ParseAccess(m.Caption);
-    for (int k = 0; k < static_cast<int>(caption.text.size()); ++k) {
-      const bool key = k == caption.keyPos && m.Enabled && !selected;
-      p.Put(e.x + 1 + k, y, caption.text[static_cast<std::size_t>(k)], key ? C(5) : colours.fore, colours.back);
-    }
-  }
-}
-
 void FormPainter::DrawControl(const Control& c, Painter p) {
-  const Rect r = ControlRect(c);
-  switch (c.Type()) {
-    case ControlType::Label: Label(static_cast<const tk::Label&>(c), p, r); break;
-    case ControlType::TextBox: TextBox(static_cast<const tk::TextBox&>(c), p, r); break;
-    case ControlType::CommandButton: Button(static_cast<const CommandButton&>(c), p, r); break;
-    case ControlType::CheckBox:
-      Mark(c, p, r, U'[', static_cast<const CheckBox&>(c).Value() != 0 ? U'X' : U' ', U']');
-      break;
-    case ControlType::OptionButton:
-      Mark(c, p, r, U'(', static_cast<const OptionButton&>(c).Value() ? U'•' : U' ', U')');
-      break;
-    case ControlType::Frame: Frame(c, p, r); break;
-    case ControlType::PictureBox: {
-      const auto& box = static_cast<const PictureBox&>(c);
-      p.Fill(r, U' ', c.ForeColor, c.BackColor);
-      const Rect content = ContentRect(c);
-      if (content.w != r.w) p.Box(r, false, c.ForeColor, c.BackColor);
-      Painter inner = p.Clipped(content);
-      Renderer::DrawPicture(box, inner, content);
-      // A picture box that takes keys shows the cursor where it prints next.
-      if (Focused(c) && !content.Empty())
-        app_.Buffer().SetCursor(content.x + std::clamp(box.CurrentX, 0, content.w - 1),
-                                content.y + std::clamp(box.CurrentY, 0, content.h - 1), true);
-      break;
-    }
-    case ControlType::ListBox:
-    case ControlType::DriveListBox:
-    case ControlType::DirListBox:
-    case ControlType::FileListBox: List(static_cast<const ListBox&>(c), p, r); break;
-    case ControlType::HScrollBar:
-    case ControlType::VScrollBar: Bar(static_cast<const ScrollBar&>(c), p, r); break;
-  }
-}
-
-void FormPainter::Label(const tk::Label& c, Painter& form, Rect r) {
-  const Colours colours = Own(c);
-  Painter p = form.Clipped(r);  // a long caption ends at the label's edge
-  p.Fill(r, U' ', colours.fore, colours.back);
-  const AccessCaption caption = ParseAccess(c.Caption);
-  const auto lines = WrapWords(caption.text, r.w, r.h);
-  int offset = 0;  // position of the line's first character in caption.text
-  for (int row = 0; row < static_cast<int>(lines.size()) && row < r.h; ++row) {
-    const auto& line = lines[static_cast<std::size_t>(row)];
-    offset = static_cast<int>(caption.text.find(line, static_cast<std::size_t>(offset)));
-    const int len = static_cast<int>(line.size());
-    const int cells = CellCount(line);
-    int x = r.x;
-    if (c.Align == Alignment::Right) x = r.x + r.w - cells;
-    if (c.Align == Alignment::Center) x = r.x + (r.w - cells) / 2;
-    x = std::max(x, r.x);
-    for (int k = 0; k < len; ++k) {
-      const bool key = offset + k == caption.keyPos && Usable(c);
-      x = p.Put(x, r.y + row, line[static_cast<std::size_t>(k)], key ? C(13) : colours.fore, colours.back);
-    }
-    offset += len;
-  }
-}
-
-void FormPainter::TextBox(const tk::TextBox& c, Painter& p, Rect r) {
-  const Colours colours = Own(c);
-  p.Fill(r, U' ', colours.fore, colours.back);
-  Rect line{r.x, r.y, r.w, 1};
-  if (c.Border != BorderStyle::None && r.h >= 3 && r.w >= 3) {
-    p.Box(r, false, colours.fore, colours.back);
-    line = {r.x + 1, r.y + r.h / 2, r.w - 2, 1};
-  }
-  const auto units = DisplayUnits(c.Text());
-  // The cursor stands at the end of the selection (at SelStart without one).
-  const auto selFrom = static_cast<std::size_t>(std::max(0, c.SelStart));
-  const auto selTo = static_cast<std::size_t>(std::max(c.SelStart, c.SelStart + c.SelLength));
-  int cursor = 0;
-  while (cursor < static_cast<int>(units.size()) && units[static_cast<std::size_t>(cursor)].offset < selTo) ++cursor;
-  const bool focused = Focused(c);
-  const int count = static_cast<int>(units.size());
-  auto cellsOf = [&](int from, int to) {
-    int cells = 0;
-    for (int i = from; i < to; ++i) cells += CellWidth(units[static_cast<std::size_t>(i)].ch);
-    return cells;
-  };
-  // The scroll position (first character shown) lives with the box.
-  int& scroll = Renderer::Scroll(c);
-  if (focused || !c.ShowEnd) {
-    // Keep the cursor in view, with a cell for it.
-    if (cursor < scroll) scroll = cursor;
-    while (scroll < cursor && cellsOf(scroll, cursor) + 1 > line.w) ++scroll;
-  } else {
-    // The end of a long text, so that a path shows its file name.
-    scroll = 0;
-    while (scroll < count && cellsOf(scroll, count) > line.w) ++scroll;
-  }
-  scroll = std::clamp(scroll, 0, count);
-  Painter inner = p.Clipped(line);
-  int x = line.x;
-  for (int i = scroll; i < count && x < line.x + line.w; ++i) {
-    const auto& unit = units[static_cast<std::size_t>(i)];
-    const bool selected = focused && unit.offset >= selFrom && unit.offset < selTo;
-    x = inner.Put(x, line.y, unit.ch, selected ? colours.back : colours.fore, selected ? colours.fore : colours.back);
-  }
-  if (focused) app_.Buffer().SetCursor(line.x + cellsOf(scroll, cursor), line.y, true);
-}
-
-bool FormPainter::EnterPresses(const CommandButton& c) const {
-  if (Focused(c)) return true;
-  if (!c.Default || !front_ || app_.Menu().form != nullptr || !Usable(c)) return false;
-  const Control* active = form_.ActiveControl();
-  return active == nullptr || active->Type() != ControlType::CommandButton;
-}
-
-void FormPainter::Button(const CommandButton& c, Painter& p, Rect r) {
-  const Colours colours = Own(c);
-  const bool focused = EnterPresses(c);
-  p.Fill(r, U' ', colours.fore, colours.back);
-  const AccessCaption caption = ParseAccess(c.Caption);
-  const int len = CellCount(caption.text);
-  if (r.h >= 3) {
-    p.Box(r, focused, colours.fore, colours.back);
-    Caption(p, r.x + std::max(1, (r.w - len) / 2), r.y + r.h / 2, caption, colours, Usable(c));
-  } else {
-    const int x = r.x + std::max(0, (r.w - len) / 2);
-    Caption(p, x, r.y, caption, colours, Usable(c));
-    if (focused) {
-      p.Put(r.x, r.y, U'►', colours.fore, colours.back);
-      p.Put(r.x + r.w - 1, r.y, U'◄', colours.fore, colours.back);
-    }
-  }
-}
-
-void FormPainter::Mark(const Control& c, Painter& p, Rect r, char32_t open, char32_t mark, char32_t close) {
-  const Colours colours = Own(c);
-  p.Fill(r, U' ', colours.fore, colours.back);
-  const Colours markColours = Focused(c) ? Colours{C(12), C(11)} : colours;
-  p.Put(r.x, r.y, open, markColours.fore, markColours.back);
-  p.Put(r.x + 1, r.y, mark, markColours.fore, markColours.back);
-  p.Put(r.x + 2, r.y, close, markColours.fore, markColours.back);
-  Caption(p, r.x + 4, r.y, ParseAccess(c.Caption), colours, Usable(c));
-}
-
-void FormPainter::Frame(const Control& c, Painter& p, Rect r) {
-  const Colours colours = Own(c);
-  p.Fill(r, U' ', colours.fore, colours.back);
-  p.Box(r, false, colours.fore, colours.back);
-  if (!c.Caption.empty()) {
-    AccessCaption caption = ParseAccess(c.Caption);
-    caption.text = Padded(caption.text);
-    if (caption.keyPos >= 0) ++caption.keyPos;
-    Painter top = p.Clipped({r.x + 1, r.y, r.w - 2, 1});
-    Caption(top, r.x + 1, r.y, caption, colours, Usable(c));
-  }
-}
-
-void FormPainter::List(const ListBox& c, Painter& p, Rect r) {
-  const Colours colours = Own(c);
-  const bool focused = Focused(c);
-  const Colours bar = focused ? Colours{C(12), C(11)} : Colours{colours.fore, C(14)};
-  p.Fill(r, U' ', colours.fore, colours.back);
-  if (r.h <= 1) {  // one row: the selected item, as a drop-down shows it
-    const Colours shown = focused ? bar : colours;
-    p.Fill(r, U' ', shown.fore, shown.back);
-    p.Clipped({r.x, r.y, r.w - 1, 1}).Text(r.x, r.y, DisplayText(c.List(c.ListIndex())), shown.fore, shown.back);
-    p.Put(r.x + r.w - 1, r.y, U'↓', colours.fore, colours.back);
-    if (focused) app_.Buffer().SetCursor(r.x, r.y, true);
-    return;
-  }
-  const int count = c.ListCount();
-  const bool scroll = count > r.h && r.w >= 2;
-  const int textWidth = r.w - (scroll ? 1 : 0);
-  for (int row = 0; row < r.h; ++row) {
-    const int index = c.TopIndex + row;
-    if (index >= count) break;
-    const Colours line = index == c.ListIndex() ? bar : colours;
-    const Rect cells{r.x, r.y + row, textWidth, 1};
-    p.Fill(cells, U' ', line.fore, line.back);
-    p.Clipped(cells).Text(r.x, r.y + row, DisplayText(c.List(index)), line.fore, line.back);
-  }
-  // The cursor shows where the focus is, also when no line is selected yet.
-  if (focused) {
-    const int caret = c.ListIndex() >= c.TopIndex && c.ListIndex() < c.TopIndex + r.h ? c.ListIndex() - c.TopIndex : 0;
-    app_.Buffer().SetCursor(r.x, r.y + caret, true);
-  }
-  if (scroll) {
-    const int x = r.x + r.w - 1;
-    for (int row = 1; row < r.h - 1; ++row) p.Put(x, r.y + row, U'░', colours.fore, colours.back);
-    p.Put(x, r.y, U'▲', colours.fore, colours.back);
-    p.Put(x, r.y + r.h - 1, U'▼', colours.fore, colours.back);
-    const int track = r.h - 2;
-    const int last = count - r.h;
-    if (track > 0) {
-      const int thumb = last <= 0 ? 0 : std::clamp(c.TopIndex, 0, last) * (track - 1) / last;
-      p.Put(x, r.y + 1 + thumb, U'█', colours.fore, colours.back);
-    }
-  }
-}
-
-void FormPainter::Bar(const ScrollBar& c, Painter& p, Rect r) {
-  const Colours colours = Own(c);
-  const bool vertical = c.Type() == ControlType::VScrollBar;
-  const int length = vertical ? r.h : r.w;
-  p.Fill(r, U'░', colours.fore, colours.back);
-  if (length < 2) return;
-  auto put = [&](int pos, char32_t ch, Colours k) {
-    if (vertical) p.Fill({r.x, r.y + pos, r.w, 1}, ch, k.fore, k.back);
-    else p.Fill({r.x + pos, r.y, 1, r.h}, ch, k.fore, k.back);
-  };
-  put(0, vertical ? U'▲' : U'◄', colours);
-  put(length - 1, vertical ? U'▼' : U'►', colours);
-  if (length > 2) put(ThumbCell(c, length), U'█', Focused(c) ? Colours{C(12), C(11)} : colours);
-}
-
-void DrawDropDown(Application& app, const Form& form) {
-  const MenuState& state = app.Menu();
-  const Rect r = DropDownRect(form, state.top);
-  if (r.Empty()) return;
-  const auto entries = VisibleMenus(form, nullptr);
-  const auto items = VisibleMenus(form, entries[static_cast<std::size_t>(state.top)]);
-  Painter p(app.Buffer(), {0, 0, app.Buffer().Width(), app.Buffer().Height()});
-  const int fore = app.Colour(4);
-  const int back = app.Colour(3);
-  p.Fill(r, U' ', fore, back);
-  p.Box(r, false, fore, back);
-  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-    const Menu& m = *items[static_cast<std::size_t>(i)];
-    const int y = r.y + 1 + i;
-    if (m.Caption == "-") {
-      p.Fill({r.x + 1, y, r.w - 2, 1}, U'─', fore, back);
-      p.Put(r.x, y, U'├', fore, back);
-      p.Put(r.x + r.w - 1, y, U'┤', fore, back);
-      continue;
-    }
-    const bool selected = i == state.item;
-    const int f = selected ? app.Colour(7) : (m.Enabled ? fore : app.Colour(8));
-    const int b = selected ? app.Colour(6) : back;
-    p.Fill({r.x + 1, y, r.w - 2, 1}, U' ', f, b);
-    if (m.Checked) p.Put(r.x + 1, y, U'√', f, b);
-    const AccessCaption caption = ParseAccess(m.Caption);
-    for (int k = 0; k < static_cast<int>(caption.text.size()); ++k) {
-      const bool key = k == caption.keyPos && m.Enabled && !selected;
-      p.Put(r.x + 3 + k, y, caption.text[static_cast<std::size_t>(k)], key ? app.Colour(5) : f, b);
-    }
-  }
+  ControlPainter painter(p, app_.Buffer(), app_.ColourTable(), front_ && app_.Menu().form == nullptr, Focused(c));
+  c.Draw(painter);
 }
 
 void DrawTooSmall(Application& app) {
@@ -424,32 +111,6 @@ void Renderer::DrawScreen(Application& app) {
   const Form* front = app.FrontForm();
   for (const Form* form : app.DrawingOrder()) FormPainter(app, *form, form == front).Draw();
   if (app.Menu().form != nullptr) DrawDropDown(app, *app.Menu().form);
-}
-
-void Renderer::FitCells(PictureBox& box) {
-  const int w = std::max(0, box.ScaleWidth());
-  const int h = std::max(0, box.ScaleHeight());
-  if (w == box.cellsWidth_ && h == box.cellsHeight_) return;
-  std::vector<Cell> cells(static_cast<std::size_t>(w * h), Cell{U'\0', 0, 0});
-  for (int y = 0; y < std::min(h, box.cellsHeight_); ++y)
-    for (int x = 0; x < std::min(w, box.cellsWidth_); ++x)
-      cells[static_cast<std::size_t>(y * w + x)] = box.cells_[static_cast<std::size_t>(y * box.cellsWidth_ + x)];
-  box.cells_ = std::move(cells);
-  box.cellsWidth_ = w;
-  box.cellsHeight_ = h;
-}
-
-void Renderer::DrawPicture(const PictureBox& box, Painter& painter, Rect content) {
-  const int w = std::min(content.w, box.cellsWidth_);
-  const int h = std::min(content.h, box.cellsHeight_);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const Cell& cell = box.cells_[static_cast<std::size_t>(y * box.cellsWidth_ + x)];
-      // Never printed since the last Cls: background; a wide character's
-      // right half: drawn with it.
-      if (cell.ch == U'\0' || cell.ch == kRightHalf) continue;
-      painter.Put(content.x + x, content.y + y, cell.ch, cell.fore, cell.back);
-    }
 }
 
 }  // namespace tk

@@ -39,7 +39,7 @@ class Capture {
   ~Capture() { std::fclose(file_); }
   Capture(const Capture&) = delete;
   Capture& operator=(const Capture&) = delete;
-  std::FILE* get() const { return file_; }
+  std::FILE* Get() const { return file_; }
   std::string Text() const {
     std::fflush(file_);
     std::rewind(file_);
@@ -65,9 +65,9 @@ class BatchCommandTest : public ::testing::Test {
   }
   Outcome Run(std::vector<std::string_view> args, bool terminal = false, std::string typed = "") {
     Capture out, err, in;
-    std::fputs(typed.c_str(), in.get());
-    std::rewind(in.get());
-    BatchStreams streams{out.get(), err.get(), in.get(), terminal, false};
+    std::fputs(typed.c_str(), in.Get());
+    std::rewind(in.Get());
+    BatchStreams streams{out.Get(), err.Get(), in.Get(), terminal, false};
     int status = RunBatchCommand(args, streams);
     return {status, out.Text(), err.Text()};
   }

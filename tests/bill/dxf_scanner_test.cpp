@@ -244,8 +244,8 @@ TEST_F(ScannerTest, LineEndsOfEveryKindGiveTheSameItems) {
 // A line longer than the 1 MiB bound keeps only its first MiB, but the
 // marker rule holds over the whole of it; a text item cut so says it was.
 TEST_F(ScannerTest, LinesOverTheBoundAreSearchedWholeAndCutItemsTold) {
-  constexpr std::size_t bound = TextLineReader::MaxKeptLineBytes;
-  const std::string filler(bound, 'X');
+  constexpr std::size_t Bound = TextLineReader::MaxKeptLineBytes;
+  const std::string filler(Bound, 'X');
   struct Row {
     const char* name;
     std::string markerLine;
@@ -253,8 +253,8 @@ TEST_F(ScannerTest, LinesOverTheBoundAreSearchedWholeAndCutItemsTold) {
   };
   const std::vector<Row> rows = {
       {"marker after the first MiB", filler + " TEXT", true},
-      {"marker across the cut", std::string(bound - 3, 'X') + " TeXT 4", true},
-      {"blank before it the last byte kept", std::string(bound - 1, 'X') + " text", true},
+      {"marker across the cut", std::string(Bound - 3, 'X') + " TeXT 4", true},
+      {"blank before it the last byte kept", std::string(Bound - 1, 'X') + " text", true},
       {"marker among NULs", filler + std::string("\0 T\0EXT\0 ", 9) + "Y", true},
       {"no blank before it", filler + "TEXT", false},
       {"a longer word", filler + " TEXTSTYLE", false},
@@ -267,9 +267,9 @@ TEST_F(ScannerTest, LinesOverTheBoundAreSearchedWholeAndCutItemsTold) {
     EXPECT_EQ(run.Items, (row.marker ? Strings{"WALLS", "SECOND"} : Strings{"WALLS"}));
     EXPECT_EQ(run.CutItems, 0);
   }
-  const std::string longText = std::string(bound - 2, 'P') + " 5 m.";
+  const std::string longText = std::string(Bound - 2, 'P') + " 5 m.";
   const ScanRun cut = ScanData(Join(Drawing({TextEntity(longText), TextEntity(filler), TextEntity("WALLS")})), 10);
-  EXPECT_EQ(cut.Items, (Strings{longText.substr(0, bound), filler, "WALLS"}));
+  EXPECT_EQ(cut.Items, (Strings{longText.substr(0, Bound), filler, "WALLS"}));
   EXPECT_EQ(cut.CutItems, 1);
 }
 
@@ -531,10 +531,10 @@ TEST_P(ScannerPathTest, BlockEdgesFallAnywhereInLinesAndLineEnds) {
     // Every line once, and the first marker line again in the bill pass,
     // whether the lines go by in bulk, one by one or mixed; in blocks of an
     // odd size, whose edges fall everywhere, and of the usual one.
-    constexpr std::size_t oddBlock = 4093;
+    constexpr std::size_t OddBlock = 4093;
     for (const ScanRun& run :
-         {ScanData(data, 4, SilentScanProgress{}, oddBlock), ScanData(data, 4),
-          ScanData(data, 4, EveryLineProgress{}, oddBlock), ScanData(data, 4, FewQuietLinesProgress{}, oddBlock)}) {
+         {ScanData(data, 4, SilentScanProgress{}, OddBlock), ScanData(data, 4),
+          ScanData(data, 4, EveryLineProgress{}, OddBlock), ScanData(data, 4, FewQuietLinesProgress{}, OddBlock)}) {
       EXPECT_EQ(run.Items, expected) << static_cast<int>(lineEnd.back());
       EXPECT_EQ(run.Lines, static_cast<std::int32_t>(lines.size() + 1)) << static_cast<int>(lineEnd.back());
     }
@@ -691,9 +691,9 @@ TEST_F(ScannerTest, OpeningFailuresComeBackWithTheirErrno) {
   EXPECT_EQ(scanner.FileErrorNumber(), ENODEV);
 }
 
-int readsBeforeFailure = 0;
+int ReadsBeforeFailure = 0;
 ssize_t FailingRead(int fd, void* buffer, std::size_t count, off_t offset) {
-  if (readsBeforeFailure-- <= 0) {
+  if (ReadsBeforeFailure-- <= 0) {
     errno = EIO;
     return -1;
   }
@@ -711,7 +711,7 @@ TEST_F(ScannerTest, ReadFailuresComeBackAsFileFailureWithoutABox) {
   const std::string path = Write(Join(lines));
   for (int goodReads : {0, 1, 3}) {
     ScriptedRun ui;
-    readsBeforeFailure = goodReads;
+    ReadsBeforeFailure = goodReads;
     DxfScanner scanner(ui, &FailingRead);
     SilentScanProgress progress;
     ASSERT_EQ(scanner.OpenDrawing(path), ScanResult::Opened);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bill/batch_command.h"
+#include "bill/make_bill_screen.h"
 #include "bill/test_drawing.h"
 #include "core/kestrum_form.h"
 #include "core/main_window.h"
@@ -202,29 +203,7 @@ TEST_F(MakeBillDialogTest, LoadsItsLayoutFromTheSettings) {
   });
   session_.Alt('x');
   RunDialog();
-  EXPECT_EQ(screen,
-            "╔[■]═══════════════════════════ Make Bill ═════════════════════════[▼][▲]╗\n"
-            "║  File                                                                  ║\n"
-            "║                                                                        ║\n"
-            "║ Remove Values and Units from   [X]   Current Line :                    ║\n"
-            "║ text after used                      Total Items  :                    ║\n"
-            "║ Use Pravo CSV file format      [X]   ┌───────────────────────────────┐ ║\n"
-            "║                                      │                               │ ║\n"
-            "║ File Type  -  CSV ( )    ASCii (•)   │                               │ ║\n"
-            "║                                      │                               │ ║\n"
-            "║ Display Bill being created     [X]   │                               │ ║\n"
-            "║                                      │                               │ ║\n"
-            "║ View Bill after completed      [ ]   │                               │ ║\n"
-            "║                                      │                               │ ║\n"
-            "║ Selected DXF File                    │                               │ ║\n"
-            "║ Plan.dxf                             │                               │ ║\n"
-            "║ Output CSV File                      │                               │ ║\n"
-            "║ Plan.csv                             │                               │ ║\n"
-            "║                                      │                               │ ║\n"
-            "║ ╔═══════════════╗ ┌──────────────┐   │                               │ ║\n"
-            "║ ║   Make Bill   ║ │     Exit     │   │                               │ ║\n"
-            "║ ╚═══════════════╝ └──────────────┘   └───────────────────────────────┘ ║\n"
-            "╚════════════════════════════════════════════════════════════════════════╝");
+  EXPECT_EQ(screen, testing_support::MakeBillScreen({true, true, true, "Plan.dxf", "Plan.csv"}));
   // Background: brown form, black display labels and progress box.
   // Grid rows are 74 cells and a newline; row 3 holds Check2 and Label2,
   // row 14 Label4.

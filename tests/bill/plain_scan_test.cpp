@@ -118,9 +118,9 @@ TEST_P(PlainScanTest, CountsUpToTheFirstRoundWithAPlaceOrOverTheBudget) {
   // Lines of plain numbers, and a word planted in one round (or in none),
   // over runs of rounds that take the four-round steps and the single ones
   // after, and budgets that stop them anywhere.
-  constexpr std::size_t most = 48;
+  constexpr std::size_t Most = 48;
   std::string lines;
-  for (int i = 0; lines.size() < (most + 1) * PlainScanRound; ++i) lines += std::to_string(i * 37 % 1000) + ".5\n";
+  for (int i = 0; lines.size() < (Most + 1) * PlainScanRound; ++i) lines += std::to_string(i * 37 % 1000) + ".5\n";
   const auto endsBefore = [](const std::string& bytes, std::size_t rounds) {
     return std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(rounds * PlainScanRound), '\n');
   };
@@ -129,7 +129,7 @@ TEST_P(PlainScanTest, CountsUpToTheFirstRoundWithAPlaceOrOverTheBudget) {
   for (const std::string& word : words) {
     for (const std::size_t planted : {0U, 1U, 2U, 3U, 4U, 5U, 7U, 8U, 9U, 13U, 30U, 47U, 48U}) {
       std::string bytes = lines;
-      if (planted < most) bytes.replace(planted * PlainScanRound + 30, word.size(), word);
+      if (planted < Most) bytes.replace(planted * PlainScanRound + 30, word.size(), word);
       const auto count = word[0] == '$' || word[0] == 'E' ? scan.countHeaderRounds : scan.countTextRounds;
       for (const std::size_t rounds : {0U, 1U, 3U, 4U, 5U, 8U, 11U, 13U, 20U, 31U, 48U}) {
         for (const std::int64_t budget : {0, 5, 40, 64, 255, 256, 300, 1000, 1 << 30}) {
@@ -152,11 +152,11 @@ TEST_P(PlainScanTest, CountsLongRunsExactly) {
   std::string bytes;
   while (bytes.size() < 1100 * PlainScanRound) bytes += "7\n";
   // Budgets that end the run at once, after runs of groups and within one.
-  constexpr std::int64_t budgets[] = {1 << 30, 5000, 9000, 16 * 512 + 31, 300};
+  constexpr std::int64_t Budgets[] = {1 << 30, 5000, 9000, 16 * 512 + 31, 300};
   for (const std::size_t planted : {300U, 511U, 1000U}) {
     std::string planting = bytes;
     planting.replace(planted * PlainScanRound + 17, 4, "Text");
-    for (const std::int64_t budget : budgets) {
+    for (const std::int64_t budget : Budgets) {
       const auto expected = std::min<std::size_t>(planted, static_cast<std::size_t>(budget / 32));  // 32 a round
       std::int64_t lineEnds = -1;
       EXPECT_EQ(scan.countTextRounds(planting.data(), 1090, '\n', budget, lineEnds), expected)

@@ -60,8 +60,8 @@ TEST(TextBytes, FirstExtraBlankIsAtTheStartOrAfterABlank) {
 }
 
 TEST(TextBytes, CommasAndQuotesBecomeBlanksAndNothingElseChanges) {
-  constexpr std::size_t lengths[] = {0, 1, 15, 16, 17, 31, 32, 33, 47};
-  for (const std::size_t length : lengths) {
+  constexpr std::size_t Lengths[] = {0, 1, 15, 16, 17, 31, 32, 33, 47};
+  for (const std::size_t length : Lengths) {
     std::string text;
     for (std::size_t i = 0; i < length; ++i) text += ",\"a\x80 9\x1f"[i % 7];
     std::string expected = text;
@@ -77,8 +77,8 @@ TEST(TextBytes, CommasAndQuotesBecomeBlanksAndNothingElseChanges) {
 TEST(TextBytes, AsciiUntilAnyByteFromHex80) {
   EXPECT_TRUE(IsAscii(""));
   EXPECT_TRUE(IsAscii(At(0, "", 47, '\x7f')));
-  constexpr std::size_t positions[] = {0, 15, 16, 31, 32, 46};
-  for (const std::size_t position : positions) {
+  constexpr std::size_t Positions[] = {0, 15, 16, 31, 32, 46};
+  for (const std::size_t position : Positions) {
     EXPECT_FALSE(IsAscii(At(position, "\x80", 47))) << position;
     EXPECT_FALSE(IsAscii(At(position, "\xff", 47))) << position;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/main_window_fixture.h"
+#include "core/main_window_screen.h"
 #include "core/settings_file.h"
 #include "toolkit/forms.h"
 
@@ -27,31 +28,8 @@ UserSettingsRecord FreshSettings() {
   return settings;
 }
 
-const char* const FreshScreen =
-    "\n"
-    " ┌───────────────────────────── Kestrum v96.8 ──────────────────────────────┐\n"
-    " │  File  Edit  Change  Utilities  Help                                     │\n"
-    " │┌─────────────────┐┌─────────────────┐┌────────────────┐┌────────────────┐│\n"
-    " ││    Make Bill    ││    View file    ││      Help      ││      Exit      ││\n"
-    " │└─────────────────┘└─────────────────┘└────────────────┘└────────────────┘│\n"
-    " │                                                                          │\n"
-    " │ Input DXF File               .................                   Units   │\n"
-    " │ file.dxf                     .................                 m.      ▲ │\n"
-    " │                              .................                 m2      █ │\n"
-    " │ Output CSV file              .................                 m3      ░ │\n"
-    " │ file.csv                     .................                 No.     ░ │\n"
-    " │                              .................                 ft.     ░ │\n"
-    " │                              .................                 ft2     ░ │\n"
-    " │ File to View/Print           .................                 ft3     ░ │\n"
-    " │                              .................                         ░ │\n"
-    " │                              .................                         ░ │\n"
-    " │ File Mask                    .................                         ░ │\n"
-    " │ *.DXF                        .................                         ░ │\n"
-    " │                              .................                         ░ │\n"
-    " │                              .................                         ▼ │\n"
-    " │                                                                          │\n"
-    " └──────────────────────────────────────────────────────────────────────────┘\n"
-    "\n";
+// What a fresh start shows: the names derived from file.dxf of the settings.
+const std::string FreshScreen = testing_support::MainWindowScreen({"file.dxf", "file.csv", "", ""}) + "\n";
 
 // Colours of the window's rows 3 to 20 (button bar to the lists' bottom),
 // one hex digit per cell, Dir1's cells masked.

@@ -12,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "bill/make_bill_screen.h"
 #include "core/kestrum_form.h"
 #include "core/main_window_fixture.h"
+#include "core/main_window_screen.h"
 #include "csvlayout/csv_layout_screen.h"
 #include "toolkit/colour_reduction.h"
 #include "toolkit/display_text.h"
@@ -109,56 +111,13 @@ Pairs ShownPairs(tk::HeadlessSession& s) {
 
 // The main window with a file picked from the list: Text1 and Text2 show
 // the ends of their paths, so the names picked are what is seen.
-const char* const MainWindowScreen =
-    "\n"
-    " ┌───────────────────────────── Kestrum v96.8 ──────────────────────────────┐\n"
-    " │  File  Edit  Change  Utilities  Help                                     │\n"
-    " │┌─────────────────┐┌─────────────────┐┌────────────────┐┌────────────────┐│\n"
-    " ││    Make Bill    ││    View file    ││      Help      ││      Exit      ││\n"
-    " │└─────────────────┘└─────────────────┘└────────────────┘└────────────────┘│\n"
-    " │                                                                          │\n"
-    " │ Input DXF File               .................ac100-ground-flo   Units   │\n"
-    " │ ite-a/ac100-ground-floor.dxf .................                 m.      ▲ │\n"
-    " │                              .................                 m2      █ │\n"
-    " │ Output CSV file              .................                 m3      ░ │\n"
-    " │ ite-a/ac100-ground-floor.csv .................                 No.     ░ │\n"
-    " │                              .................                 ft.     ░ │\n"
-    " │                              .................                 ft2     ░ │\n"
-    " │ File to View/Print           .................                 ft3     ░ │\n"
-    " │ ............................ .................                         ░ │\n"
-    " │                              .................                         ░ │\n"
-    " │ File Mask                    .................                         ░ │\n"
-    " │ *.DXF                        .................                         ░ │\n"
-    " │                              .................                         ░ │\n"
-    " │                              .................                         ▼ │\n"
-    " │                                                                          │\n"
-    " └──────────────────────────────────────────────────────────────────────────┘\n"
-    "";
+const std::string PickedScreen =
+    testing_support::MainWindowScreen({"ite-a/ac100-ground-floor.dxf", "ite-a/ac100-ground-floor.csv",
+                                       "............................", "ac100-ground-flo"});
 
 // The Make Bill dialog, its name labels masked.
-const char* const MakeBillScreen =
-    "╔[■]═══════════════════════════ Make Bill ═════════════════════════[▼][▲]╗\n"
-    "║  File                                                                  ║\n"
-    "║                                                                        ║\n"
-    "║ Remove Values and Units from   [ ]   Current Line :                    ║\n"
-    "║ text after used                      Total Items  :                    ║\n"
-    "║ Use Pravo CSV file format      [ ]   ┌───────────────────────────────┐ ║\n"
-    "║                                      │                               │ ║\n"
-    "║ File Type  -  CSV (•)    ASCii ( )   │                               │ ║\n"
-    "║                                      │                               │ ║\n"
-    "║ Display Bill being created     [X]   │                               │ ║\n"
-    "║                                      │                               │ ║\n"
-    "║ View Bill after completed      [ ]   │                               │ ║\n"
-    "║                                      │                               │ ║\n"
-    "║ Selected DXF File                    │                               │ ║\n"
-    "║ ..................................   │                               │ ║\n"
-    "║ Output CSV File                      │                               │ ║\n"
-    "║ ..................................   │                               │ ║\n"
-    "║                                      │                               │ ║\n"
-    "║ ╔═══════════════╗ ┌──────────────┐   │                               │ ║\n"
-    "║ ║   Make Bill   ║ │     Exit     │   │                               │ ║\n"
-    "║ ╚═══════════════╝ └──────────────┘   └───────────────────────────────┘ ║\n"
-    "╚════════════════════════════════════════════════════════════════════════╝";
+const std::string MaskedMakeBillScreen = testing_support::MakeBillScreen(
+    {false, false, false, "..................................", ".................................."});
 
 // Its colour pairs as a terminal of 256 colours draws them: the labels
 // yellow on brown, not on the olive of the terminal's own colour 3.
@@ -218,8 +177,8 @@ TEST_F(TerminalScreensTest, MainWindowMakeBillCsvLayoutAndABoxAt80x24) {
   s.Alt('x').Then([&] { box = s.Text(21, 8, 38, 8); }).Escape();
   s.Then([] { tk::EndApplication(); });
   tk::RunApplication();
-  EXPECT_EQ(main, MainWindowScreen);
-  EXPECT_EQ(makeBill, MakeBillScreen);
+  EXPECT_EQ(main, PickedScreen);
+  EXPECT_EQ(makeBill, MaskedMakeBillScreen);
   EXPECT_EQ(pairs, MakeBillPairs);
   EXPECT_EQ(csvLayout, CsvLayoutScreen);
   EXPECT_EQ(box, ExitBoxScreen);
@@ -284,7 +243,7 @@ TEST_F(TerminalScreensTest, LargerTerminalShowsTheScreenCentredAndFollowsAResize
   s.Click(10 + 65, 2 + 4).Then([&] { box = s.Find("Confirm exit to operating system"); }).Escape();  // Exit
   s.Then([] { tk::EndApplication(); });
   tk::RunApplication();
-  EXPECT_EQ(centred, std::string(MainWindowScreen) + "\n");
+  EXPECT_EQ(centred, PickedScreen + "\n");
   EXPECT_EQ(margins, std::string(margins.size(), "0123456789abcdef"[tk::ScreenColor(1)]));
   EXPECT_EQ(outsideText.find_first_not_of('\n'), std::string::npos) << outsideText;
   EXPECT_EQ(title, std::make_pair(10 + 32, 2 + 1));

@@ -352,10 +352,10 @@ TEST_F(PrintingTest, LinesOverAMebibyteArePrintedWhole) {
 }
 
 // Reads like pread, but once armed the first read from byte 32 on fails.
-bool failAtThirtyTwo = false;
+bool FailAtThirtyTwo = false;
 ssize_t FailOnceArmedAtThirtyTwo(int fd, void* buffer, std::size_t count, off_t offset) {
-  if (offset >= 32 && failAtThirtyTwo) {
-    failAtThirtyTwo = false;
+  if (offset >= 32 && FailAtThirtyTwo) {
+    FailAtThirtyTwo = false;
     errno = EIO;
     return -1;
   }
@@ -374,7 +374,7 @@ TEST_F(PrintingTest, TheRestOfALongLineGoesOnAfterAFailedReadWithNothingTwice) {
   ASSERT_TRUE(input.LineCut());
   std::string rest;
   const auto take = [&](std::string_view piece) { rest += piece; };
-  failAtThirtyTwo = true;
+  FailAtThirtyTwo = true;
   EXPECT_EQ(input.PassRestOfLine(take), 57);
   EXPECT_EQ(input.PassRestOfLine(take), 0);
   EXPECT_EQ(head + rest, line);

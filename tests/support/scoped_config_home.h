@@ -24,6 +24,7 @@ class ScopedConfigHome {
   ScopedConfigHome(const ScopedConfigHome&) = delete;
   ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
 
+  // NOLINTNEXTLINE(readability-identifier-naming): named as std::filesystem names it
   const std::filesystem::path& path() const { return dir_.path(); }
   // Where the program keeps its settings when the current directory has none.
   std::string SettingsPath() const { return dir_ / "kestrum/kestrum.ini"; }

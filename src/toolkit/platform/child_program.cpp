@@ -22,17 +22,17 @@ constexpr std::chrono::seconds kGraceAfterForwarding{2};
 
 // The child's process group while one runs, and the first end signal that
 // came meanwhile; shared with the handler.
-volatile sig_atomic_t childGroup = 0;
-volatile sig_atomic_t forwardedSignal = 0;
+volatile sig_atomic_t ChildGroup = 0;
+volatile sig_atomic_t ForwardedSignal = 0;
 
 // SIGTERM and SIGHUP while a child runs go to its whole process group (its
 // own children too, a pager, say), woken in case it is stopped; the caller
 // gets the signal once the child has ended.
 extern "C" void ForwardToChild(int signal) {
-  if (forwardedSignal == 0) forwardedSignal = signal;
-  if (childGroup > 0) {
-    kill(-childGroup, signal);
-    kill(-childGroup, SIGCONT);
+  if (ForwardedSignal == 0) ForwardedSignal = signal;
+  if (ChildGroup > 0) {
+    kill(-ChildGroup, signal);
+    kill(-ChildGroup, SIGCONT);
   }
 }
 
@@ -43,7 +43,7 @@ extern "C" void ForwardToChild(int signal) {
 class ShellLikeSignals {
  public:
   ShellLikeSignals() {
-    forwardedSignal = 0;
+    ForwardedSignal = 0;
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -59,9 +59,9 @@ class ShellLikeSignals {
   }
   ~ShellLikeSignals() {
     Restore();
-    childGroup = 0;
+    ChildGroup = 0;
     // The caller's own handling of the signal, now that the child is gone.
-    if (forwardedSignal != 0) raise(forwardedSignal);
+    if (ForwardedSignal != 0) raise(ForwardedSignal);
   }
   ShellLikeSignals(const ShellLikeSignals&) = delete;
   ShellLikeSignals& operator=(const ShellLikeSignals&) = delete;
@@ -109,10 +109,10 @@ int WaitForChild(pid_t pid, bool terminalHandedOver, int& status) {
   bool killed = false;
   std::chrono::steady_clock::time_point deadline{};
   for (;;) {
-    const bool asked = forwardedSignal != 0;
+    const bool asked = ForwardedSignal != 0;
     if (asked && deadline == std::chrono::steady_clock::time_point{}) {
       deadline = std::chrono::steady_clock::now() + kGraceAfterForwarding;
-      kill(-pid, forwardedSignal);  // in case it came before the group was known
+      kill(-pid, ForwardedSignal);  // in case it came before the group was known
       kill(-pid, SIGCONT);
     }
     if (asked && !killed && std::chrono::steady_clock::now() >= deadline) {
@@ -206,7 +206,7 @@ ChildProgramResult RunChildProgram(const std::vector<std::string>& argv, const s
   // child to get that far.
   setpgid(pid, pid);
   if (handOver) GiveTerminalTo(pid);
-  childGroup = pid;
+  ChildGroup = pid;
   close(report[1]);
   int childErrno = 0;
   ssize_t got;

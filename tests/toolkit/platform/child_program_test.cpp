@@ -64,9 +64,9 @@ TEST(ChildProgramTest, ArgumentsArePassedUnchangedWithoutAShell) {
 class NotedEndSignals {
  public:
   NotedEndSignals() {
-    noted = 0;
+    Noted = 0;
     struct sigaction note {};
-    note.sa_handler = [](int signal) { noted = signal; };
+    note.sa_handler = [](int signal) { Noted = signal; };
     sigemptyset(&note.sa_mask);
     note.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &note, &savedTerm_);
@@ -78,7 +78,7 @@ class NotedEndSignals {
   }
   NotedEndSignals(const NotedEndSignals&) = delete;
   NotedEndSignals& operator=(const NotedEndSignals&) = delete;
-  static inline volatile std::sig_atomic_t noted = 0;
+  static inline volatile std::sig_atomic_t Noted = 0;
 
  private:
   struct sigaction savedTerm_ {};
@@ -124,7 +124,7 @@ TEST(ChildProgramTest, EndSignalsAreForwardedToTheChildsGroup) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_TRUE(result.started);
     EXPECT_EQ(result.signal, c.endedBy);
-    EXPECT_EQ(NotedEndSignals::noted, c.signal);
+    EXPECT_EQ(NotedEndSignals::Noted, c.signal);
     const pid_t grandchild = std::stoi(ReadFileBytes(pidFile));
     EXPECT_TRUE(Gone(grandchild));
   }

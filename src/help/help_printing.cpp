@@ -1,4 +1,4 @@
-#include "print/help_printing.h"
+#include "help/help_printing.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "core/caret_form.h"
+#include "core/terminal_safe_text.h"
 
-std::string CaretForm(std::string_view text) {
+std::string TerminalSafeText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -8,4 +8,4 @@
 // Control bytes but tab in caret form (ESC as ^[, DEL as ^?), and the C1
 // controls written in UTF-8 as M-^[ and the like, so that a file name, an
 // argument or a line of a file cannot command the terminal.
-std::string CaretForm(std::string_view text);
+std::string TerminalSafeText(std::string_view text);

@@ -1,6 +1,6 @@
 // Printing help to a port (a file given by KESTRUM_LPT1): the topic on show
 // as held, and the whole help file as it stands, headers left out.
-#include "print/help_printing.h"
+#include "help/help_printing.h"
 
 #include <gtest/gtest.h>
 
