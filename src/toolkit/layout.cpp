@@ -47,14 +47,7 @@ Rect ControlRect(const Control& control) {
   return {origin.x + control.Left, origin.y + control.Top, control.Width, control.Height};
 }
 
-Rect ContentRect(const Control& control) {
-  const Rect r = ControlRect(control);
-  if (control.Type() == ControlType::Frame) return r.Inset(1);
-  if (control.Type() == ControlType::PictureBox &&
-      static_cast<const PictureBox&>(control).Border != BorderStyle::None && r.w >= 3 && r.h >= 3)
-    return r.Inset(1);
-  return r;
-}
+Rect ContentRect(const Control& control) { return ControlRect(control).Inset(control.ContentInset()); }
 
 bool ShownOnScreen(const Control& control) {
   for (const Control* c = &control; c != nullptr; c = c->Container())
@@ -68,17 +61,14 @@ bool Usable(const Control& control) {
   return true;
 }
 
-bool CanTakeFocus(const Control& control) {
-  if (control.Type() == ControlType::Label || control.Type() == ControlType::Frame) return false;
-  return Usable(control);
-}
+bool CanTakeFocus(const Control& control) { return control.TakesFocus() && Usable(control); }
 
 namespace {
 void AppendTree(const Form& form, const Control* container, std::vector<Control*>& out) {
   for (const auto& c : form.Controls()) {
     if (c->Container() != container) continue;
     out.push_back(c.get());
-    if (c->Type() == ControlType::Frame || c->Type() == ControlType::PictureBox) AppendTree(form, c.get(), out);
+    if (c->HoldsControls()) AppendTree(form, c.get(), out);
   }
 }
 }  // namespace
