@@ -152,7 +152,7 @@ void DesignCoptions(CoptionsControls& c) {
   // Labels come after every control that takes the focus.
   int labelTab = 9;
   for (const auto& control : f.Controls()) {
-    if (control->Type() == tk::ControlType::Label) {
+    if (!control->TakesFocus()) {
       control->TabIndex = labelTab++;
       control->TabStop = false;
     }
