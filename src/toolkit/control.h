@@ -69,6 +69,9 @@ enum class AccessRole {
   FocusNext,  // moves the focus to the next control in the tab order
 };
 
+// The edge of its form's interior that a control is kept on at any size.
+enum class FormEdge { None, Right, Bottom };
+
 // Top/Left count from the inside of its container (the form's interior, or
 // a frame's or picture box's interior).
 class Control {
@@ -135,6 +138,7 @@ class Control {
   // Cells its border takes on each side of the controls it holds.
   virtual int ContentInset() const { return 0; }
   virtual AccessRole AccessKeyRole() const { return AccessRole::None; }
+  virtual FormEdge AttachedEdge() const { return FormEdge::None; }
 
  private:
   Form& form_;

@@ -24,23 +24,18 @@ Rect InteriorRect(const Form& form) {
   return {form.Left + b, form.Top + b + (HasMenuBar(form) ? 1 : 0), form.ScaleWidth(), form.ScaleHeight()};
 }
 
-const ScrollBar* AttachedBar(const Form& form, ControlType type) {
-  for (const auto& c : form.Controls()) {
-    if (c->Type() != type || c->Container() != nullptr || !c->Visible) continue;
-    const auto& bar = static_cast<const ScrollBar&>(*c);
-    if (bar.Attached) return &bar;
-  }
+const Control* AttachedBar(const Form& form, FormEdge edge) {
+  for (const auto& c : form.Controls())
+    if (c->AttachedEdge() == edge && c->Visible) return c.get();
   return nullptr;
 }
 
 Rect ControlRect(const Control& control) {
-  if (control.Type() == ControlType::VScrollBar || control.Type() == ControlType::HScrollBar) {
-    const auto& bar = static_cast<const ScrollBar&>(control);
-    if (bar.Attached && control.Container() == nullptr) {
-      const Rect in = InteriorRect(control.Parent());
-      if (control.Type() == ControlType::VScrollBar) return {in.x + in.w, in.y, std::max(1, control.Width), in.h};
-      return {in.x, in.y + in.h, in.w, std::max(1, control.Height)};
-    }
+  const FormEdge edge = control.AttachedEdge();
+  if (edge != FormEdge::None) {
+    const Rect in = InteriorRect(control.Parent());
+    if (edge == FormEdge::Right) return {in.x + in.w, in.y, std::max(1, control.Width), in.h};
+    return {in.x, in.y + in.h, in.w, std::max(1, control.Height)};
   }
   const Rect origin =
       control.Container() != nullptr ? ContentRect(*control.Container()) : InteriorRect(control.Parent());
