@@ -21,8 +21,9 @@ namespace {
 
 class CoptionsReporter;
 
-// One showing of `Coptions` (see core/form_pattern.h).
-struct CoptionsControls {
+// One showing of the Make Bill dialog, the form `Coptions` (see
+// core/form_pattern.h).
+struct MakeBillDialogControls {
   tk::Form Form{"Coptions"};
   // The drawing and the bill, as typed in the main window: shown and opened
   // so.
@@ -50,7 +51,8 @@ struct CoptionsControls {
   bool UnloadAfterRun = false;
 };
 
-tk::Label& AddLabel1(CoptionsControls& c, int index, const char* caption, int top, int left, int height, int width) {
+tk::Label& AddLabel1(MakeBillDialogControls& c, int index, const char* caption, int top, int left, int height,
+                     int width) {
   auto& label = c.Form.Add<tk::Label>("Label1", index);
   label.Caption = caption;
   label.Move(left, top, width, height);
@@ -61,7 +63,7 @@ tk::Label& AddLabel1(CoptionsControls& c, int index, const char* caption, int to
 }
 
 // The display labels: light grey on black.
-tk::Label& AddValueLabel(CoptionsControls& c, const char* name, int top, int left, int width) {
+tk::Label& AddValueLabel(MakeBillDialogControls& c, const char* name, int top, int left, int width) {
   auto& label = c.Form.Add<tk::Label>(name);
   label.Move(left, top, width, 1);
   label.ForeColor = 7;
@@ -69,7 +71,7 @@ tk::Label& AddValueLabel(CoptionsControls& c, const char* name, int top, int lef
   return label;
 }
 
-tk::CheckBox& AddCheck(CoptionsControls& c, const char* name, int top, int tabIndex) {
+tk::CheckBox& AddCheck(MakeBillDialogControls& c, const char* name, int top, int tabIndex) {
   auto& check = c.Form.Add<tk::CheckBox>(name);
   check.Move(32, top, 4, 1);
   check.TabIndex = tabIndex;
@@ -95,9 +97,9 @@ std::string NameCaption(std::string_view name, int width) {
   return caption;
 }
 
-void AttachHandlers(CoptionsControls& c);
+void AttachHandlers(MakeBillDialogControls& c);
 
-void DesignCoptions(CoptionsControls& c) {
+void DesignCoptions(MakeBillDialogControls& c) {
   tk::Form& f = c.Form;
   f.Caption = "Make Bill";
   f.Move(4, 2, 74, 22);
@@ -152,7 +154,7 @@ void DesignCoptions(CoptionsControls& c) {
   // Labels come after every control that takes the focus.
   int labelTab = 9;
   for (const auto& control : f.Controls()) {
-    if (control->Type() == tk::ControlType::Label) {
+    if (!control->TakesFocus()) {
       control->TabIndex = labelTab++;
       control->TabStop = false;
     }
@@ -164,7 +166,7 @@ void DesignCoptions(CoptionsControls& c) {
   AttachHandlers(c);
 }
 
-void LoadCoptions(CoptionsControls& c) {
+void LoadCoptions(MakeBillDialogControls& c) {
   c.Form.Move(1, 1);
   c.Label2->Caption.clear();
   c.Label3->Caption.clear();
@@ -180,7 +182,7 @@ void LoadCoptions(CoptionsControls& c) {
   c.TextualField = SetTextualField(UserSettings);
 }
 
-void StoreDialogOptions(const CoptionsControls& c) {
+void StoreDialogOptions(const MakeBillDialogControls& c) {
   const auto ticked = [](const tk::CheckBox* box) { return static_cast<std::int16_t>(box->Value()); };
   StoreMakeBillOptions({ticked(c.Check1), ticked(c.Check2), ticked(c.Check3), ticked(c.Check4), c.Option1[1]->Value()},
                        UserSettings);
@@ -189,7 +191,7 @@ void StoreDialogOptions(const CoptionsControls& c) {
 // While a run is going it still looks at the events: nothing that starts a
 // run, unloads the form or changes the options the run has taken may be used
 // then, so those controls are disabled for the run.
-void EnableRunControls(CoptionsControls& c, bool enabled) {
+void EnableRunControls(MakeBillDialogControls& c, bool enabled) {
   const std::array<tk::Control*, 8> controls{c.Command1[0], c.Command1[1], c.Check1,     c.Check2,
                                              c.Check3,      c.Check4,      c.Option1[0], c.Option1[1]};
   for (tk::Control* control : controls) control->Enabled = enabled;
@@ -197,7 +199,7 @@ void EnableRunControls(CoptionsControls& c, bool enabled) {
   for (tk::Menu* item : c.mnuFile) item->Enabled = enabled;
 }
 
-void UnloadCoptions(CoptionsControls& c, int& cancel) {
+void UnloadCoptions(MakeBillDialogControls& c, int& cancel) {
   if (c.Run.Running) {
     // Closing the window under a run stops the run instead.
     cancel = 1;
@@ -207,13 +209,13 @@ void UnloadCoptions(CoptionsControls& c, int& cancel) {
   StoreDialogOptions(c);
 }
 
-void MakeBill(CoptionsControls& c);
-void PaintCoptions(CoptionsControls& c);
+void MakeBill(MakeBillDialogControls& c);
+void PaintCoptions(MakeBillDialogControls& c);
 
-void AttachHandlers(CoptionsControls& c) {
-  const auto makeBill = [](CoptionsControls& f) { MakeBill(f); };
-  const auto unload = [](CoptionsControls& f) { f.Form.Unload(); };
-  const auto stop = [](CoptionsControls& f, auto&&...) { f.Run.StopRequested = 1; };
+void AttachHandlers(MakeBillDialogControls& c) {
+  const auto makeBill = [](MakeBillDialogControls& f) { MakeBill(f); };
+  const auto unload = [](MakeBillDialogControls& f) { f.Form.Unload(); };
+  const auto stop = [](MakeBillDialogControls& f, auto&&...) { f.Run.StopRequested = 1; };
   c.Form.OnLoad = Handler(c, LoadCoptions);
   c.Form.OnUnload = Handler(c, UnloadCoptions);
   c.Form.OnPaint = Handler(c, PaintCoptions);
@@ -249,7 +251,7 @@ RunAnswer AnswerOf(int result) {
 // at before every line.
 class CoptionsReporter final : public BillRunReporter {
  public:
-  explicit CoptionsReporter(CoptionsControls& c) : c_(c), displayBill_(UserSettings.DisplayBill == 1) {}
+  explicit CoptionsReporter(MakeBillDialogControls& c) : c_(c), displayBill_(UserSettings.DisplayBill == 1) {}
 
   // Label2 gets the count of the last line read, and Label3 that of the
   // items, whenever the screen is drawn and before every box, and at no
@@ -322,7 +324,7 @@ class CoptionsReporter final : public BillRunReporter {
   }
 
  private:
-  CoptionsControls& c_;
+  MakeBillDialogControls& c_;
   const bool displayBill_;
   std::int32_t lines_ = 0;       // the count to show
   std::int32_t shown_ = 0;       // the count Label2 shows
@@ -330,11 +332,11 @@ class CoptionsReporter final : public BillRunReporter {
   std::int32_t itemsShown_ = 0;  // the count Label3 shows (none before the first item)
 };
 
-void PaintCoptions(CoptionsControls& c) {
+void PaintCoptions(MakeBillDialogControls& c) {
   if (c.ActiveRun != nullptr) c.ActiveRun->ShowCounts();
 }
 
-void MakeBill(CoptionsControls& c) {
+void MakeBill(MakeBillDialogControls& c) {
   if (c.Run.Running) return;
   StoreDialogOptions(c);
   BillRunRequest request;
@@ -351,7 +353,7 @@ void MakeBill(CoptionsControls& c) {
   // A run that fails leaves the controls enabled too, and so the dialog
   // usable once the handler's trap has dropped the failure.
   struct EnableAgain {
-    CoptionsControls& c;
+    MakeBillDialogControls& c;
     ~EnableAgain() {
       EnableRunControls(c, true);
       c.ActiveRun = nullptr;
@@ -377,7 +379,7 @@ void MakeBill(CoptionsControls& c) {
 }  // namespace
 
 void ShowMakeBillDialog(std::string inputPath, std::string outputPath) {
-  CoptionsControls c;
+  MakeBillDialogControls c;
   c.InputPath = std::move(inputPath);
   c.OutputPath = std::move(outputPath);
   DesignCoptions(c);

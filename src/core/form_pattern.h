@@ -1,7 +1,7 @@
 // How the application's windows are built. Every form follows this pattern,
 // and so do the ones still to come (the print dialog, the help windows):
 //
-// - A struct named after the form (KestrumForm, CoptionsControls,
+// - A struct named after the form (KestrumForm, MakeBillDialogControls,
 //   CSVoptionsForm) holds its tk::Form, pointers to the controls that its
 //   handlers reach and the state of one opening. The Form owns the controls.
 // - A design routine fills a new struct: the design values of the form and

@@ -13,11 +13,7 @@ namespace {
 constexpr std::array<int, 18> kDefaultColours = {15, 1, 7, 7, 0, 4, 2, 15, 8, 7, 0, 3, 0, 4, 8, 7, 1, 15};
 
 // Controls take the Tab key in TabIndex order; an option group takes it once.
-bool TabCandidate(const Control& c) {
-  if (!CanTakeFocus(c)) return false;
-  if (c.Type() != ControlType::OptionButton) return c.TabStop;
-  return OptionGroupStop(static_cast<const OptionButton&>(c));
-}
+bool TabCandidate(const Control& c) { return CanTakeFocus(c) && c.InTabOrder(); }
 
 }  // namespace
 
@@ -363,22 +359,19 @@ bool Application::AccessKey(Form& form, char32_t letter, bool menus) {
   for (std::size_t i = 0; i < order.size(); ++i) {
     Control& c = *order[i];
     if (!Usable(c) || ParseAccess(c.Caption).key != letter) continue;
-    switch (c.Type()) {
-      case ControlType::CommandButton:
-      case ControlType::CheckBox:
-      case ControlType::OptionButton:
+    switch (c.AccessKeyRole()) {
+      case AccessRole::Press:
         FocusControl(c);
         c.React({ControlInput::Kind::Press});
         return true;
-      case ControlType::Label:
-      case ControlType::Frame:
+      case AccessRole::FocusNext:
         for (std::size_t j = i + 1; j < order.size(); ++j)
           if (CanTakeFocus(*order[j])) {
             FocusControl(*order[j]);
             return true;
           }
         return true;
-      default: break;
+      case AccessRole::None: break;
     }
   }
   return false;

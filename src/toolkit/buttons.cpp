@@ -149,4 +149,10 @@ bool OptionGroupStop(const OptionButton& option) {
   return !group.empty() && group.front() == &option;
 }
 
+bool OptionButton::InTabOrder() const { return OptionGroupStop(*this); }
+
+AccessRole CommandButton::AccessKeyRole() const { return AccessRole::Press; }
+AccessRole CheckBox::AccessKeyRole() const { return AccessRole::Press; }
+AccessRole OptionButton::AccessKeyRole() const { return AccessRole::Press; }
+
 }  // namespace tk

@@ -19,6 +19,7 @@ class CommandButton : public Control {
 
   Reaction React(const ControlInput& input) override;
   void Draw(ControlPainter& painter) const override;
+  AccessRole AccessKeyRole() const override;
 };
 
 // Value 0 or 1; setting a different Value raises Click (as a user's Space or
@@ -31,6 +32,7 @@ class CheckBox : public Control {
 
   Reaction React(const ControlInput& input) override;
   void Draw(ControlPainter& painter) const override;
+  AccessRole AccessKeyRole() const override;
 
  private:
   int value_ = 0;
@@ -51,6 +53,8 @@ class OptionButton : public Control {
 
   Reaction React(const ControlInput& input) override;
   void Draw(ControlPainter& painter) const override;
+  AccessRole AccessKeyRole() const override;
+  bool InTabOrder() const override;  // the group's one stop
 
  private:
   bool ArrowKey(int keyCode);

@@ -62,6 +62,16 @@ enum class Reaction {
   AccessKey,  // a letter typed on it works as the form's access key
 };
 
+// What an access key in its caption does on a control.
+enum class AccessRole {
+  None,
+  Press,      // focuses the control and presses it
+  FocusNext,  // moves the focus to the next control in the tab order
+};
+
+// The edge of its form's interior that a control is kept on at any size.
+enum class FormEdge { None, Right, Bottom };
+
 // Top/Left count from the inside of its container (the form's interior, or
 // a frame's or picture box's interior).
 class Control {
@@ -120,6 +130,15 @@ class Control {
   // default a press or a click raises Click and a double click DblClick.
   virtual Reaction React(const ControlInput& input);
   virtual void Draw(ControlPainter& painter) const = 0;
+
+  // What the control is for, so that the toolkit need not ask its type.
+  virtual bool TakesFocus() const { return true; }
+  virtual bool InTabOrder() const { return TabStop; }  // when it can take the focus
+  virtual bool HoldsControls() const { return false; }
+  // Cells its border takes on each side of the controls it holds.
+  virtual int ContentInset() const { return 0; }
+  virtual AccessRole AccessKeyRole() const { return AccessRole::None; }
+  virtual FormEdge AttachedEdge() const { return FormEdge::None; }
 
  private:
   Form& form_;

@@ -14,13 +14,13 @@ Form::~Form() { Application::Get().Unregister(*this); }
 
 int Form::ScaleWidth() const {
   if (WindowState == 1) return 0;
-  const ScrollBar* bar = AttachedBar(*this, ControlType::VScrollBar);
+  const Control* bar = AttachedBar(*this, FormEdge::Right);
   return std::max(0, Width - 2 * BorderSize(*this) - (bar != nullptr ? std::max(1, bar->Width) : 0));
 }
 
 int Form::ScaleHeight() const {
   if (WindowState == 1) return 0;
-  const ScrollBar* bar = AttachedBar(*this, ControlType::HScrollBar);
+  const Control* bar = AttachedBar(*this, FormEdge::Bottom);
   return std::max(0, Height - 2 * BorderSize(*this) - (HasMenuBar(*this) ? 1 : 0) -
                          (bar != nullptr ? std::max(1, bar->Height) : 0));
 }

@@ -47,4 +47,12 @@ void Frame::Draw(ControlPainter& painter) const {
   }
 }
 
+bool Label::TakesFocus() const { return false; }
+AccessRole Label::AccessKeyRole() const { return AccessRole::FocusNext; }
+
+bool Frame::TakesFocus() const { return false; }
+bool Frame::HoldsControls() const { return true; }
+int Frame::ContentInset() const { return 1; }
+AccessRole Frame::AccessKeyRole() const { return AccessRole::FocusNext; }
+
 }  // namespace tk

@@ -15,6 +15,8 @@ class Label : public Control {
   BorderStyle Border = BorderStyle::None;
 
   void Draw(ControlPainter& painter) const override;
+  bool TakesFocus() const override;
+  AccessRole AccessKeyRole() const override;
 };
 
 class Frame : public Control {
@@ -22,6 +24,10 @@ class Frame : public Control {
   using Control::Control;
 
   void Draw(ControlPainter& painter) const override;
+  bool TakesFocus() const override;
+  bool HoldsControls() const override;
+  int ContentInset() const override;
+  AccessRole AccessKeyRole() const override;
 };
 
 }  // namespace tk

@@ -24,37 +24,25 @@ Rect InteriorRect(const Form& form) {
   return {form.Left + b, form.Top + b + (HasMenuBar(form) ? 1 : 0), form.ScaleWidth(), form.ScaleHeight()};
 }
 
-const ScrollBar* AttachedBar(const Form& form, ControlType type) {
-  for (const auto& c : form.Controls()) {
-    if (c->Type() != type || c->Container() != nullptr || !c->Visible) continue;
-    const auto& bar = static_cast<const ScrollBar&>(*c);
-    if (bar.Attached) return &bar;
-  }
+const Control* AttachedBar(const Form& form, FormEdge edge) {
+  for (const auto& c : form.Controls())
+    if (c->AttachedEdge() == edge && c->Visible) return c.get();
   return nullptr;
 }
 
 Rect ControlRect(const Control& control) {
-  if (control.Type() == ControlType::VScrollBar || control.Type() == ControlType::HScrollBar) {
-    const auto& bar = static_cast<const ScrollBar&>(control);
-    if (bar.Attached && control.Container() == nullptr) {
-      const Rect in = InteriorRect(control.Parent());
-      if (control.Type() == ControlType::VScrollBar) return {in.x + in.w, in.y, std::max(1, control.Width), in.h};
-      return {in.x, in.y + in.h, in.w, std::max(1, control.Height)};
-    }
+  const FormEdge edge = control.AttachedEdge();
+  if (edge != FormEdge::None) {
+    const Rect in = InteriorRect(control.Parent());
+    if (edge == FormEdge::Right) return {in.x + in.w, in.y, std::max(1, control.Width), in.h};
+    return {in.x, in.y + in.h, in.w, std::max(1, control.Height)};
   }
   const Rect origin =
       control.Container() != nullptr ? ContentRect(*control.Container()) : InteriorRect(control.Parent());
   return {origin.x + control.Left, origin.y + control.Top, control.Width, control.Height};
 }
 
-Rect ContentRect(const Control& control) {
-  const Rect r = ControlRect(control);
-  if (control.Type() == ControlType::Frame) return r.Inset(1);
-  if (control.Type() == ControlType::PictureBox &&
-      static_cast<const PictureBox&>(control).Border != BorderStyle::None && r.w >= 3 && r.h >= 3)
-    return r.Inset(1);
-  return r;
-}
+Rect ContentRect(const Control& control) { return ControlRect(control).Inset(control.ContentInset()); }
 
 bool ShownOnScreen(const Control& control) {
   for (const Control* c = &control; c != nullptr; c = c->Container())
@@ -68,17 +56,14 @@ bool Usable(const Control& control) {
   return true;
 }
 
-bool CanTakeFocus(const Control& control) {
-  if (control.Type() == ControlType::Label || control.Type() == ControlType::Frame) return false;
-  return Usable(control);
-}
+bool CanTakeFocus(const Control& control) { return control.TakesFocus() && Usable(control); }
 
 namespace {
 void AppendTree(const Form& form, const Control* container, std::vector<Control*>& out) {
   for (const auto& c : form.Controls()) {
     if (c->Container() != container) continue;
     out.push_back(c.get());
-    if (c->Type() == ControlType::Frame || c->Type() == ControlType::PictureBox) AppendTree(form, c.get(), out);
+    if (c->HoldsControls()) AppendTree(form, c.get(), out);
   }
 }
 }  // namespace

@@ -17,8 +17,8 @@ Rect FormRect(const Form& form);  // a minimized form is its title row only
 // The interior, where controls of the form itself are placed (without
 // attached scroll bars).
 Rect InteriorRect(const Form& form);
-// The attached scroll bar of that kind that is shown, or nullptr.
-const ScrollBar* AttachedBar(const Form& form, ControlType type);
+// The attached scroll bar on that edge that is shown, or nullptr.
+const Control* AttachedBar(const Form& form, FormEdge edge);
 // The control's cells on the screen.
 Rect ControlRect(const Control& control);
 // Where the children of a container (frame, picture box) lie.

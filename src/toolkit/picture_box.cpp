@@ -10,15 +10,13 @@ namespace tk {
 PictureBox::PictureBox(Form& form, ControlType type, std::string name, int index, Control* container)
     : Control(form, type, std::move(name), index, container) {}
 
-int PictureBox::ScaleWidth() const {
-  const bool border = Border != BorderStyle::None && Width >= 3 && Height >= 3;
-  return std::max(0, Width - (border ? 2 : 0));
-}
+bool PictureBox::HoldsControls() const { return true; }
 
-int PictureBox::ScaleHeight() const {
-  const bool border = Border != BorderStyle::None && Width >= 3 && Height >= 3;
-  return std::max(0, Height - (border ? 2 : 0));
-}
+int PictureBox::ContentInset() const { return Border != BorderStyle::None && Width >= 3 && Height >= 3 ? 1 : 0; }
+
+int PictureBox::ScaleWidth() const { return std::max(0, Width - 2 * ContentInset()); }
+
+int PictureBox::ScaleHeight() const { return std::max(0, Height - 2 * ContentInset()); }
 
 void PictureBox::Cls() {
   FitCells();

@@ -30,6 +30,8 @@ class PictureBox : public Control {
   Cell CellAt(int x, int y) const;
 
   void Draw(ControlPainter& painter) const override;
+  bool HoldsControls() const override;
+  int ContentInset() const override;  // the border, when there is room inside it
 
  private:
   // The cells, sized to the interior now (contents kept).

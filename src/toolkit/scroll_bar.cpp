@@ -8,6 +8,11 @@
 
 namespace tk {
 
+FormEdge ScrollBar::AttachedEdge() const {
+  if (!Attached || Container() != nullptr) return FormEdge::None;
+  return Vertical() ? FormEdge::Right : FormEdge::Bottom;
+}
+
 void ScrollBar::SetValue(int value) {
   value = std::clamp(value, std::min(Min, Max), std::max(Min, Max));
   if (value == value_) return;

@@ -28,6 +28,7 @@ class ScrollBar : public Control {
 
   Reaction React(const ControlInput& input) override;
   void Draw(ControlPainter& painter) const override;
+  FormEdge AttachedEdge() const override;  // when Attached on the form itself
 
  private:
   bool Vertical() const { return Type() == ControlType::VScrollBar; }
