@@ -5,6 +5,9 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/backend.h"
@@ -52,6 +55,25 @@ struct RawMouse {
   int y = 0;
   unsigned long buttons = 0;
 };
+
+// A key sequence that some terminal sends whatever its terminfo entry says
+// (under tmux with TERM=xterm-256color Home arrives as ESC [ 1 ~, not as the
+// entry's ESC O H). The backend adds those the entry lacks.
+struct KnownSequence {
+  std::string_view bytes;
+  int keyCode = 0;
+  int shift = 0;
+};
+
+// Home and End in all their forms, Insert, Delete, Page Up/Down, F1-F4 in
+// both forms and the shifted arrows.
+std::span<const KnownSequence> KnownKeySequences();
+
+// The key that bytes (a whole sequence, ESC first) stand for, if known.
+std::optional<KnownSequence> FindKnownSequence(std::string_view bytes);
+
+// The event for a known sequence's key.
+InputEvent KnownSequenceEvent(const KnownSequence& known);
 
 // Ctrl-Z: the backend suspends the program (the terminal is in raw mode, so
 // the key arrives as a character instead of a signal).

@@ -285,6 +285,20 @@ void FindModifiedKeys() {
   }
 }
 
+// Known sequences that the terminfo entry lacks get codes of their own, far
+// above the ones curses gives the entry's extended keys.
+void DefineKnownSequences() {
+  constexpr int kFirstCode = KEY_MAX + 512;
+  int code = kFirstCode;
+  for (const auto& known : KnownKeySequences()) {
+    const std::string bytes(known.bytes);
+    if (key_defined(bytes.c_str()) != 0) continue;  // the entry's own, or a prefix of one
+    if (define_key(bytes.c_str(), code) != OK) continue;
+    Codes().modified.push_back({code, known.keyCode, known.shift});
+    ++code;
+  }
+}
+
 }  // namespace
 
 const CursesCodes& NcursesCodes() { return Codes(); }
@@ -519,11 +533,21 @@ bool NcursesBackend::ReadInput(InputEvent& event) {
         pushedBack_ = next;
         translated = TranslateKey(codes, raw, false);
       } else if (!next.functionKey && next.code == '[') {
-        // A key sequence that terminfo does not name: drop it whole rather
-        // than type its characters into a text box.
-        for (RawKey rest; ReadRaw(rest) && !IsSequenceEnd(rest);) {
+        // A sequence curses did not take whole (its bytes came apart): a
+        // known key, or else dropped whole rather than typed into a text box.
+        std::string bytes = "\033[";
+        RawKey rest;
+        while (ReadRaw(rest)) {
+          if (rest.functionKey) {
+            pushedBack_ = rest;
+            break;
+          }
+          bytes += static_cast<char>(rest.code);
+          if (IsSequenceEnd(rest)) break;
         }
-        continue;
+        const auto known = FindKnownSequence(bytes);
+        if (!known) continue;
+        translated = KnownSequenceEvent(*known);
       } else {
         translated = TranslateKey(codes, next, true);
       }
@@ -636,6 +660,7 @@ TerminalSession::TerminalSession() {
             nullptr);
   mouseinterval(0);
   FindModifiedKeys();
+  DefineKnownSequences();
   PrepareRestoreText();
   static const bool atExitRegistered = std::atexit(RestoreAtExit) == 0;
   (void)atExitRegistered;
