@@ -165,7 +165,7 @@ InputEvent TranslateKey(const CursesCodes& codes, RawKey key, bool afterEscape) 
   return CharacterEvent(key.code, alt);
 }
 
-InputEvent TranslateMouse(const CursesCodes& c, RawMouse mouse) {
+std::vector<InputEvent> TranslateMouse(const CursesCodes& c, RawMouse mouse) {
   int shift = 0;
   if (mouse.buttons & c.buttonShift) shift |= ShiftMask;
   if (mouse.buttons & c.buttonCtrl) shift |= CtrlMask;
@@ -175,11 +175,13 @@ InputEvent TranslateMouse(const CursesCodes& c, RawMouse mouse) {
     InputEvent::Kind kind;
     int button;
   };
+  // Presses before releases, so that a report holding both is a click.
   const Binding bindings[] = {
-      {c.button1Pressed, InputEvent::Kind::MousePress, 1}, {c.button1Released, InputEvent::Kind::MouseRelease, 1},
-      {c.button3Pressed, InputEvent::Kind::MousePress, 2}, {c.button3Released, InputEvent::Kind::MouseRelease, 2},
-      {c.button2Pressed, InputEvent::Kind::MousePress, 4}, {c.button2Released, InputEvent::Kind::MouseRelease, 4},
+      {c.button1Pressed, InputEvent::Kind::MousePress, 1},    {c.button3Pressed, InputEvent::Kind::MousePress, 2},
+      {c.button2Pressed, InputEvent::Kind::MousePress, 4},    {c.button1Released, InputEvent::Kind::MouseRelease, 1},
+      {c.button3Released, InputEvent::Kind::MouseRelease, 2}, {c.button2Released, InputEvent::Kind::MouseRelease, 4},
   };
+  std::vector<InputEvent> events;
   for (const auto& b : bindings) {
     if (b.bit != 0 && (mouse.buttons & b.bit)) {
       InputEvent event;
@@ -188,11 +190,12 @@ InputEvent TranslateMouse(const CursesCodes& c, RawMouse mouse) {
       event.shift = shift;
       event.x = mouse.x;
       event.y = mouse.y;
-      return event;
+      events.push_back(event);
     }
   }
-  if (c.wheelUp != 0 && (mouse.buttons & c.wheelUp)) return KeyEvent(key::Up, shift, 0);
-  if (c.wheelDown != 0 && (mouse.buttons & c.wheelDown)) return KeyEvent(key::Down, shift, 0);
+  if (!events.empty()) return events;
+  if (c.wheelUp != 0 && (mouse.buttons & c.wheelUp)) return {KeyEvent(key::Up, shift, 0)};
+  if (c.wheelDown != 0 && (mouse.buttons & c.wheelDown)) return {KeyEvent(key::Down, shift, 0)};
   return {};
 }
 

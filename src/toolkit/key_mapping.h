@@ -86,9 +86,11 @@ bool IsSuspendKey(RawKey key);
 // KeyDown handler uses to swallow a key) and the code point in ascii.
 InputEvent TranslateKey(const CursesCodes& codes, RawKey key, bool afterEscape);
 
-// The event for a mouse report: press or release of buttons 1 (left),
-// 2 (right), 4 (middle); the wheel as Up/Down keys; Kind::None otherwise.
-InputEvent TranslateMouse(const CursesCodes& codes, RawMouse mouse);
+// The events for a mouse report: press or release of buttons 1 (left),
+// 2 (right), 4 (middle); the wheel as Up/Down keys; none otherwise. A report
+// that holds a press and its release (both came in one read) gives both,
+// press first: that is a click.
+std::vector<InputEvent> TranslateMouse(const CursesCodes& codes, RawMouse mouse);
 
 // Limits how often a caller that polls in a tight loop (DoEvents once per
 // input line) asks the terminal for input: Due is true at most once per

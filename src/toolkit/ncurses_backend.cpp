@@ -205,6 +205,9 @@ constexpr AcsGlyph kAcsGlyphs[] = {
     {U'•', '~'}, {U'°', 'f'}, {U'±', 'g'}, {U'↑', '-'}, {U'↓', '.'}, {U'→', '+'}, {U'←', ','},
 };
 
+// Mouse reports that curses may have queued from one read.
+constexpr std::size_t kMouseReportsAtOnce = 8;
+
 // The final byte of a control sequence (ESC [ parameters final).
 bool IsSequenceEnd(RawKey key) { return key.functionKey || (key.code >= 0x40 && key.code <= 0x7E); }
 
@@ -552,9 +555,18 @@ bool NcursesBackend::ReadInput(InputEvent& event) {
         translated = TranslateKey(codes, next, true);
       }
     } else if (raw.functionKey && raw.code == codes.mouse) {
-      MEVENT mouse{};
-      if (getmouse(&mouse) != OK) continue;
-      translated = TranslateMouse(codes, {mouse.x, mouse.y, static_cast<unsigned long>(mouse.bstate)});
+      // A press and its release read together may be one report or two
+      // queued ones (curses hands those out newest first): all are taken.
+      std::vector<MEVENT> reports;
+      for (MEVENT mouse{}; reports.size() < kMouseReportsAtOnce && getmouse(&mouse) == OK;) reports.push_back(mouse);
+      std::vector<InputEvent> events;
+      for (auto report = reports.rbegin(); report != reports.rend(); ++report) {
+        const auto some = TranslateMouse(codes, {report->x, report->y, static_cast<unsigned long>(report->bstate)});
+        events.insert(events.end(), some.begin(), some.end());
+      }
+      if (events.empty()) continue;
+      queued_.insert(queued_.end(), events.begin() + 1, events.end());
+      translated = events.front();
     } else {
       translated = TranslateKey(codes, raw, false);
     }

@@ -131,6 +131,23 @@ TEST_F(ToolkitEndToEnd, HomeAndEndInEveryFormTerminalsSend) {
   }
 }
 
+// A press and its release in one write (as over ssh) are a click, in
+// either mouse protocol.
+TEST_F(ToolkitEndToEnd, PressAndReleaseInOneWriteClick) {
+  for (const std::string term : {"xterm-256color", "screen-256color"}) {
+    auto tmux = StartDemo(kRunDemo, term);
+    const auto lines = tmux->Lines();
+    auto row =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Message") != l.npos; });
+    ASSERT_NE(row, lines.end()) << tmux->Screen();
+    tmux->Click(static_cast<int>(row->find("Message")), static_cast<int>(row - lines.begin()), true);
+    EXPECT_TRUE(tmux->WaitFor("Greeting")) << term << "\n" << tmux->Screen();
+    tmux->SendKeys({"Enter"});
+    tmux->SendKeys({"M-x"});
+    EXPECT_TRUE(tmux->WaitFor("demo status 0")) << tmux->Screen();
+  }
+}
+
 TEST_F(ToolkitEndToEnd, SmallTerminalGetsAMessageUntilItGrows) {
   TmuxSession tmux({kDemo}, {.workingDirectory = dir_, .width = 60, .height = 20});
   ASSERT_TRUE(tmux.Started());

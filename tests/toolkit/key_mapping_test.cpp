@@ -5,6 +5,7 @@
 #include <limits>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/ncurses_backend.h"
 
@@ -204,23 +205,27 @@ TEST(KeyMappingTest, NoKnownSequenceIsAPrefixOfAnother) {
 struct MouseCase {
   const char* name;
   unsigned long buttons;
-  InputEvent expected;
+  std::vector<InputEvent> expected;
 };
 
 TEST(KeyMappingTest, MouseReportsBecomePressAndRelease) {
   const CursesCodes& c = NcursesCodes();
   using K = InputEvent::Kind;
   const MouseCase cases[] = {
-      {"left press", c.button1Pressed, Mouse(K::MousePress, 1, 0, 12, 3)},
-      {"left release", c.button1Released, Mouse(K::MouseRelease, 1, 0, 12, 3)},
-      {"right press is button 2", c.button3Pressed, Mouse(K::MousePress, 2, 0, 12, 3)},
-      {"middle release is button 4", c.button2Released, Mouse(K::MouseRelease, 4, 0, 12, 3)},
-      {"shift+click", c.button1Pressed | c.buttonShift, Mouse(K::MousePress, 1, ShiftMask, 12, 3)},
-      {"ctrl+alt+click", c.button1Pressed | c.buttonCtrl | c.buttonAlt,
-       Mouse(K::MousePress, 1, CtrlMask | AltMask, 12, 3)},
-      {"wheel up", c.wheelUp, Key(key::Up, 0, 0)},
-      {"wheel down", c.wheelDown, Key(key::Down, 0, 0)},
-      {"nothing of interest", 0, InputEvent{}},
+      {"left press", c.button1Pressed, {Mouse(K::MousePress, 1, 0, 12, 3)}},
+      {"left release", c.button1Released, {Mouse(K::MouseRelease, 1, 0, 12, 3)}},
+      {"right press is button 2", c.button3Pressed, {Mouse(K::MousePress, 2, 0, 12, 3)}},
+      {"middle release is button 4", c.button2Released, {Mouse(K::MouseRelease, 4, 0, 12, 3)}},
+      {"press and release in one report is a click",
+       c.button1Released | c.button1Pressed,
+       {Mouse(K::MousePress, 1, 0, 12, 3), Mouse(K::MouseRelease, 1, 0, 12, 3)}},
+      {"shift+click", c.button1Pressed | c.buttonShift, {Mouse(K::MousePress, 1, ShiftMask, 12, 3)}},
+      {"ctrl+alt+click",
+       c.button1Pressed | c.buttonCtrl | c.buttonAlt,
+       {Mouse(K::MousePress, 1, CtrlMask | AltMask, 12, 3)}},
+      {"wheel up", c.wheelUp, {Key(key::Up, 0, 0)}},
+      {"wheel down", c.wheelDown, {Key(key::Down, 0, 0)}},
+      {"nothing of interest", 0, {}},
   };
   for (const auto& m : cases) {
     EXPECT_EQ(TranslateMouse(c, {12, 3, m.buttons}), m.expected) << m.name;
