@@ -252,8 +252,8 @@ TEST(TextBoxTest, ASelectionIsShownInvertedAndReplacedByTypingInOneChange) {
   EXPECT_EQ(text.SelLength, 0);
 }
 
-// A box with ShowEnd shows the end of a long path while it does not have the
-// focus; with the focus the cursor decides, from the start after Home.
+// A box with ShowEnd shows the end of a long path, marked as cut, while it
+// does not have the focus; with the focus the cursor decides, from the start after Home.
 TEST(TextBoxTest, ShowEndShowsTheEndOfALongTextWithoutTheFocus) {
   HeadlessSession s;
   PlainForm f;
@@ -269,8 +269,9 @@ TEST(TextBoxTest, ShowEndShowsTheEndOfALongTextWithoutTheFocus) {
   s.Then(note).Tab().Home().Then(note).Type("~").Tab().Then(note);
   s.Then([&] { f.form.Hide(); });
   f.form.Show(true);
-  EXPECT_EQ(shown, (std::vector<std::string>{"gs/ac100.dxf|/home/user/d", "/home/user/d|/home/user/d",
-                                             "gs/ac100.dxf|/home/user/d"}));
+  // Cut at its front: a mark says so.
+  EXPECT_EQ(shown, (std::vector<std::string>{"…s/ac100.dxf|/home/user/d", "/home/user/d|/home/user/d",
+                                             "…s/ac100.dxf|/home/user/d"}));
   EXPECT_EQ(path.Text(), "~/home/user/drawings/ac100.dxf");
 }
 
