@@ -13,6 +13,7 @@
 #include "core/number_text.h"
 #include "core/user_settings.h"
 #include "print/view_file.h"
+#include "toolkit/backend.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/display_text.h"
 #include "toolkit/forms.h"
@@ -79,18 +80,11 @@ tk::CheckBox& AddCheck(MakeBillDialogControls& c, const char* name, int top, int
 }
 
 // A name as a display label shows it: its ampersands are characters, not
-// access keys, and a name longer than the label shows its end, the file's
-// own name, as the main window's name boxes do.
+// access keys, and a name longer than the label shows its end (the file's
+// own name) behind a cut mark, as the main window's name boxes do.
 std::string NameCaption(std::string_view name, int width) {
-  const auto units = tk::DisplayUnits(name);
-  std::size_t first = units.size();
-  int cells = 0;
-  while (first > 0 && cells + tk::CellWidth(units[first - 1].ch) <= width) {
-    cells += tk::CellWidth(units[first - 1].ch);
-    --first;
-  }
   std::string caption;
-  for (const char ch : name.substr(first < units.size() ? units[first].offset : name.size())) {
+  for (const char ch : tk::EndShown(name, width, tk::CurrentBackend().ShowsUnicode())) {
     if (ch == '&') caption += '&';
     caption += ch;
   }

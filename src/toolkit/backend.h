@@ -78,6 +78,8 @@ class Backend {
   // 8, 16 or 256; with 8 the bright colours show as bold, with 256 as the
   // nearest fixed palette entries to their classic RGB values.
   virtual int ColourCount() const = 0;
+  // False when the terminal shows only ASCII and line characters.
+  virtual bool ShowsUnicode() const { return true; }
   virtual void WriteCell(int x, int y, const Cell& cell) = 0;
   virtual void SetCursor(int x, int y, bool visible) = 0;
   virtual void Flush() = 0;

@@ -80,6 +80,20 @@ double ContrastRatio(Rgb a, Rgb b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+int GreyedColour(int grey, int back) {
+  constexpr double kReadable = 3.0;
+  auto reads = [back](int colour) {
+    const auto shown = [](int c) { return XtermRgb(XtermEntry(c)); };
+    return ContrastRatio(shown(colour), shown(back)) >= kReadable &&
+           ContrastRatio(ClassicRgb(colour), ClassicRgb(back)) >= kReadable;
+  };
+  // White only on a background lighter than the grey (on black, white would
+  // outshine the usable text); never black, the usable text's colour on the
+  // light backgrounds.
+  const bool lighter = Luminance(ClassicRgb(back)) > Luminance(ClassicRgb(grey));
+  return lighter && !reads(grey) && reads(15) ? 15 : grey;
+}
+
 EightColours ReduceToEightColours(int fore, int back) {
   fore &= 15;
   back &= 15;

@@ -34,6 +34,12 @@ int XtermEntry(int colour);
 // (as the usual readability guidelines define it).
 double ContrastRatio(Rgb a, Rgb b);
 
+// The colour of greyed (unusable) text on back: grey where it reads at 3:1
+// on the terminal's colours, else, on a background lighter than the grey,
+// white where that reads (dark grey on green, a help button that cannot be
+// used, would not read).
+int GreyedColour(int grey, int back);
+
 struct EightColours {
   int fore;  // 0-7
   int back;  // 0-7

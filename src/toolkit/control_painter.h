@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/colour_reduction.h"
 #include "toolkit/layout.h"
 #include "toolkit/screen_buffer.h"
 
@@ -30,8 +31,11 @@ class ControlPainter {
   bool FormHasKeys() const { return formHasKeys_; }
   bool Focused() const { return focused_; }
   void SetCursor(int x, int y) { buffer_.SetCursor(x, y, true); }
-  // The control's own colours, the text greyed while it cannot be used.
-  Colours Own(const Control& c) const { return {Usable(c) ? c.ForeColor : C(8), c.BackColor}; }
+  // The control's own colours, the text greyed while it cannot be used
+  // (in a grey that still reads on the control's background).
+  Colours Own(const Control& c) const {
+    return {Usable(c) ? c.ForeColor : GreyedColour(C(8), c.BackColor), c.BackColor};
+  }
   // A caption from x on, its access letter marked while usable.
   void Caption(Painter& p, int x, int y, const AccessCaption& caption, Colours colours, bool usable) const;
 

@@ -90,6 +90,21 @@ int CellCount(std::u32string_view text) {
   return cells;
 }
 
+std::string EndShown(std::string_view bytes, int width, bool unicode) {
+  const auto units = DisplayUnits(bytes);
+  int cells = 0;
+  for (const auto& unit : units) cells += CellWidth(unit.ch);
+  if (cells <= width) return std::string(bytes);
+  const std::string mark = unicode ? "\u2026" : "...";
+  if (width <= 0) return {};
+  const int room = width - (unicode ? 1 : 3);
+  if (room < 0) return std::string(static_cast<std::size_t>(width), '.');  // no room but for dots
+  std::size_t first = units.size();
+  cells = 0;
+  while (first > 0 && cells + CellWidth(units[first - 1].ch) <= room) cells += CellWidth(units[--first].ch);
+  return mark + std::string(bytes.substr(first < units.size() ? units[first].offset : bytes.size()));
+}
+
 char32_t Cp437Glyph(unsigned char byte) {
   if (byte < 0x20) return kLow[byte];
   if (byte == 0x7F) return U'⌂';

@@ -35,6 +35,11 @@ char32_t Cp437Glyph(unsigned char byte);
 // Cells a display character takes: 2 for a wide character, else 1.
 int CellWidth(char32_t ch);
 int CellCount(std::u32string_view text);
+// A text as its end shows in width cells: the whole text when it fits, else
+// a mark that says it is cut ("…", or "..." on a terminal without Unicode)
+// and as much of its end as fits behind it, so that a cut "/home/user/…"
+// never reads as "home/user/…". Bytes, as the text came.
+std::string EndShown(std::string_view bytes, int width, bool unicode);
 // The UTF-8 form of a code point (what a typed character adds to a text).
 std::string Utf8(char32_t ch);
 

@@ -113,7 +113,49 @@ InputEvent FunctionKeyEvent(const CursesCodes& c, int code, int alt) {
   return {};
 }
 
+constexpr KnownSequence kKnownSequences[] = {
+    {"\033[1~", key::Home, 0},
+    {"\033[7~", key::Home, 0},
+    {"\033OH", key::Home, 0},
+    {"\033[H", key::Home, 0},
+    {"\033[4~", key::End, 0},
+    {"\033[8~", key::End, 0},
+    {"\033OF", key::End, 0},
+    {"\033[F", key::End, 0},
+    {"\033[2~", key::Insert, 0},
+    {"\033[3~", key::Delete, 0},
+    {"\033[5~", key::PageUp, 0},
+    {"\033[6~", key::PageDown, 0},
+    {"\033OP", key::F1, 0},
+    {"\033OQ", key::F1 + 1, 0},
+    {"\033OR", key::F1 + 2, 0},
+    {"\033OS", key::F1 + 3, 0},
+    {"\033[11~", key::F1, 0},
+    {"\033[12~", key::F1 + 1, 0},
+    {"\033[13~", key::F1 + 2, 0},
+    {"\033[14~", key::F1 + 3, 0},
+    {"\033[1;2A", key::Up, ShiftMask},
+    {"\033[1;2B", key::Down, ShiftMask},
+    {"\033[1;2C", key::Right, ShiftMask},
+    {"\033[1;2D", key::Left, ShiftMask},
+    {"\033[a", key::Up, ShiftMask},
+    {"\033[b", key::Down, ShiftMask},
+    {"\033[c", key::Right, ShiftMask},
+    {"\033[d", key::Left, ShiftMask},
+};
+
 }  // namespace
+
+std::span<const KnownSequence> KnownKeySequences() { return kKnownSequences; }
+
+std::optional<KnownSequence> FindKnownSequence(std::string_view bytes) {
+  for (const auto& known : kKnownSequences) {
+    if (known.bytes == bytes) return known;
+  }
+  return std::nullopt;
+}
+
+InputEvent KnownSequenceEvent(const KnownSequence& known) { return KeyEvent(known.keyCode, known.shift, 0); }
 
 bool IsSuspendKey(RawKey key) { return !key.functionKey && key.code == kCtrlZ; }
 
@@ -123,7 +165,7 @@ InputEvent TranslateKey(const CursesCodes& codes, RawKey key, bool afterEscape) 
   return CharacterEvent(key.code, alt);
 }
 
-InputEvent TranslateMouse(const CursesCodes& c, RawMouse mouse) {
+std::vector<InputEvent> TranslateMouse(const CursesCodes& c, RawMouse mouse) {
   int shift = 0;
   if (mouse.buttons & c.buttonShift) shift |= ShiftMask;
   if (mouse.buttons & c.buttonCtrl) shift |= CtrlMask;
@@ -133,11 +175,13 @@ InputEvent TranslateMouse(const CursesCodes& c, RawMouse mouse) {
     InputEvent::Kind kind;
     int button;
   };
+  // Presses before releases, so that a report holding both is a click.
   const Binding bindings[] = {
-      {c.button1Pressed, InputEvent::Kind::MousePress, 1}, {c.button1Released, InputEvent::Kind::MouseRelease, 1},
-      {c.button3Pressed, InputEvent::Kind::MousePress, 2}, {c.button3Released, InputEvent::Kind::MouseRelease, 2},
-      {c.button2Pressed, InputEvent::Kind::MousePress, 4}, {c.button2Released, InputEvent::Kind::MouseRelease, 4},
+      {c.button1Pressed, InputEvent::Kind::MousePress, 1},    {c.button3Pressed, InputEvent::Kind::MousePress, 2},
+      {c.button2Pressed, InputEvent::Kind::MousePress, 4},    {c.button1Released, InputEvent::Kind::MouseRelease, 1},
+      {c.button3Released, InputEvent::Kind::MouseRelease, 2}, {c.button2Released, InputEvent::Kind::MouseRelease, 4},
   };
+  std::vector<InputEvent> events;
   for (const auto& b : bindings) {
     if (b.bit != 0 && (mouse.buttons & b.bit)) {
       InputEvent event;
@@ -146,11 +190,12 @@ InputEvent TranslateMouse(const CursesCodes& c, RawMouse mouse) {
       event.shift = shift;
       event.x = mouse.x;
       event.y = mouse.y;
-      return event;
+      events.push_back(event);
     }
   }
-  if (c.wheelUp != 0 && (mouse.buttons & c.wheelUp)) return KeyEvent(key::Up, shift, 0);
-  if (c.wheelDown != 0 && (mouse.buttons & c.wheelDown)) return KeyEvent(key::Down, shift, 0);
+  if (!events.empty()) return events;
+  if (c.wheelUp != 0 && (mouse.buttons & c.wheelUp)) return {KeyEvent(key::Up, shift, 0)};
+  if (c.wheelDown != 0 && (mouse.buttons & c.wheelDown)) return {KeyEvent(key::Down, shift, 0)};
   return {};
 }
 

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/backend.h"
@@ -53,6 +56,25 @@ struct RawMouse {
   unsigned long buttons = 0;
 };
 
+// A key sequence that some terminal sends whatever its terminfo entry says
+// (under tmux with TERM=xterm-256color Home arrives as ESC [ 1 ~, not as the
+// entry's ESC O H). The backend adds those the entry lacks.
+struct KnownSequence {
+  std::string_view bytes;
+  int keyCode = 0;
+  int shift = 0;
+};
+
+// Home and End in all their forms, Insert, Delete, Page Up/Down, F1-F4 in
+// both forms and the shifted arrows.
+std::span<const KnownSequence> KnownKeySequences();
+
+// The key that bytes (a whole sequence, ESC first) stand for, if known.
+std::optional<KnownSequence> FindKnownSequence(std::string_view bytes);
+
+// The event for a known sequence's key.
+InputEvent KnownSequenceEvent(const KnownSequence& known);
+
 // Ctrl-Z: the backend suspends the program (the terminal is in raw mode, so
 // the key arrives as a character instead of a signal).
 bool IsSuspendKey(RawKey key);
@@ -64,9 +86,11 @@ bool IsSuspendKey(RawKey key);
 // KeyDown handler uses to swallow a key) and the code point in ascii.
 InputEvent TranslateKey(const CursesCodes& codes, RawKey key, bool afterEscape);
 
-// The event for a mouse report: press or release of buttons 1 (left),
-// 2 (right), 4 (middle); the wheel as Up/Down keys; Kind::None otherwise.
-InputEvent TranslateMouse(const CursesCodes& codes, RawMouse mouse);
+// The events for a mouse report: press or release of buttons 1 (left),
+// 2 (right), 4 (middle); the wheel as Up/Down keys; none otherwise. A report
+// that holds a press and its release (both came in one read) gives both,
+// press first: that is a click.
+std::vector<InputEvent> TranslateMouse(const CursesCodes& codes, RawMouse mouse);
 
 // Limits how often a caller that polls in a tight loop (DoEvents once per
 // input line) asks the terminal for input: Due is true at most once per

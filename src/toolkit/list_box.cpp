@@ -163,7 +163,9 @@ void ListBox::Draw(ControlPainter& painter) const {
     const Colours shown = focused ? bar : colours;
     p.Fill(r, U' ', shown.fore, shown.back);
     p.Clipped({r.x, r.y, r.w - 1, 1}).Text(r.x, r.y, DisplayText(List(ListIndex())), shown.fore, shown.back);
-    p.Put(r.x + r.w - 1, r.y, U'↓', colours.fore, colours.back);
+    // The arrow as a button of its own (colours reversed), so that it stands
+    // apart from whatever follows the box on its right.
+    p.Put(r.x + r.w - 1, r.y, U'↓', colours.back, colours.fore);
     if (focused) painter.SetCursor(r.x, r.y);
     return;
   }

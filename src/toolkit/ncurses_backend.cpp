@@ -205,6 +205,9 @@ constexpr AcsGlyph kAcsGlyphs[] = {
     {U'•', '~'}, {U'°', 'f'}, {U'±', 'g'}, {U'↑', '-'}, {U'↓', '.'}, {U'→', '+'}, {U'←', ','},
 };
 
+// Mouse reports that curses may have queued from one read.
+constexpr std::size_t kMouseReportsAtOnce = 8;
+
 // The final byte of a control sequence (ESC [ parameters final).
 bool IsSequenceEnd(RawKey key) { return key.functionKey || (key.code >= 0x40 && key.code <= 0x7E); }
 
@@ -282,6 +285,20 @@ void FindModifiedKeys() {
       const int shift = ((bits & 1) ? ShiftMask : 0) | ((bits & 2) ? AltMask : 0) | ((bits & 4) ? CtrlMask : 0);
       modified.push_back({code, base.keyCode, shift});
     }
+  }
+}
+
+// Known sequences that the terminfo entry lacks get codes of their own, far
+// above the ones curses gives the entry's extended keys.
+void DefineKnownSequences() {
+  constexpr int kFirstCode = KEY_MAX + 512;
+  int code = kFirstCode;
+  for (const auto& known : KnownKeySequences()) {
+    const std::string bytes(known.bytes);
+    if (key_defined(bytes.c_str()) != 0) continue;  // the entry's own, or a prefix of one
+    if (define_key(bytes.c_str(), code) != OK) continue;
+    Codes().modified.push_back({code, known.keyCode, known.shift});
+    ++code;
   }
 }
 
@@ -519,18 +536,37 @@ bool NcursesBackend::ReadInput(InputEvent& event) {
         pushedBack_ = next;
         translated = TranslateKey(codes, raw, false);
       } else if (!next.functionKey && next.code == '[') {
-        // A key sequence that terminfo does not name: drop it whole rather
-        // than type its characters into a text box.
-        for (RawKey rest; ReadRaw(rest) && !IsSequenceEnd(rest);) {
+        // A sequence curses did not take whole (its bytes came apart): a
+        // known key, or else dropped whole rather than typed into a text box.
+        std::string bytes = "\033[";
+        RawKey rest;
+        while (ReadRaw(rest)) {
+          if (rest.functionKey) {
+            pushedBack_ = rest;
+            break;
+          }
+          bytes += static_cast<char>(rest.code);
+          if (IsSequenceEnd(rest)) break;
         }
-        continue;
+        const auto known = FindKnownSequence(bytes);
+        if (!known) continue;
+        translated = KnownSequenceEvent(*known);
       } else {
         translated = TranslateKey(codes, next, true);
       }
     } else if (raw.functionKey && raw.code == codes.mouse) {
-      MEVENT mouse{};
-      if (getmouse(&mouse) != OK) continue;
-      translated = TranslateMouse(codes, {mouse.x, mouse.y, static_cast<unsigned long>(mouse.bstate)});
+      // A press and its release read together may be one report or two
+      // queued ones (curses hands those out newest first): all are taken.
+      std::vector<MEVENT> reports;
+      for (MEVENT mouse{}; reports.size() < kMouseReportsAtOnce && getmouse(&mouse) == OK;) reports.push_back(mouse);
+      std::vector<InputEvent> events;
+      for (auto report = reports.rbegin(); report != reports.rend(); ++report) {
+        const auto some = TranslateMouse(codes, {report->x, report->y, static_cast<unsigned long>(report->bstate)});
+        events.insert(events.end(), some.begin(), some.end());
+      }
+      if (events.empty()) continue;
+      queued_.insert(queued_.end(), events.begin() + 1, events.end());
+      translated = events.front();
     } else {
       translated = TranslateKey(codes, raw, false);
     }
@@ -636,6 +672,7 @@ TerminalSession::TerminalSession() {
             nullptr);
   mouseinterval(0);
   FindModifiedKeys();
+  DefineKnownSequences();
   PrepareRestoreText();
   static const bool atExitRegistered = std::atexit(RestoreAtExit) == 0;
   (void)atExitRegistered;

@@ -57,6 +57,7 @@ class NcursesBackend final : public Backend {
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   int ColourCount() const override { return colourCount_; }
+  bool ShowsUnicode() const override { return utf8_; }
   void WriteCell(int x, int y, const Cell& cell) override;
   void SetCursor(int x, int y, bool visible) override;
   void Flush() override;

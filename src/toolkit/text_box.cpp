@@ -129,33 +129,37 @@ void TextBox::Draw(ControlPainter& painter) const {
     p.Box(r, false, colours.fore, colours.back);
     line = {r.x + 1, r.y + r.h / 2, r.w - 2, 1};
   }
-  const auto units = DisplayUnits(text_);
+  const bool focused = painter.Focused();
+  // Without the focus a path box shows the end of its text, marked as cut.
+  const bool endShown = ShowEnd && !focused;
+  const std::string shown = endShown ? EndShown(text_, line.w, CurrentBackend().ShowsUnicode()) : std::string();
+  const auto units = DisplayUnits(endShown ? shown : text_);
   // The cursor stands at the end of the selection (at SelStart without one).
   const auto selFrom = static_cast<std::size_t>(std::max(0, SelStart));
   const auto selTo = static_cast<std::size_t>(std::max(SelStart, SelStart + SelLength));
   int cursor = 0;
   while (cursor < static_cast<int>(units.size()) && units[static_cast<std::size_t>(cursor)].offset < selTo) ++cursor;
-  const bool focused = painter.Focused();
   const int count = static_cast<int>(units.size());
+  const int ownCount = endShown ? static_cast<int>(DisplayUnits(text_).size()) : count;
   auto cellsOf = [&](int from, int to) {
     int cells = 0;
     for (int i = from; i < to; ++i) cells += CellWidth(units[static_cast<std::size_t>(i)].ch);
     return cells;
   };
   int& scroll = scroll_;
-  if (focused || !ShowEnd) {
+  if (endShown) {
+    // Drawn from the shown text's start; kept as where the text's own units
+    // would start, so that a click lands on the character under it.
+    scroll = ownCount - count;
+  } else {
     // Keep the cursor in view, with a cell for it.
     if (cursor < scroll) scroll = cursor;
     while (scroll < cursor && cellsOf(scroll, cursor) + 1 > line.w) ++scroll;
-  } else {
-    // The end of a long text, so that a path shows its file name.
-    scroll = 0;
-    while (scroll < count && cellsOf(scroll, count) > line.w) ++scroll;
   }
-  scroll = std::clamp(scroll, 0, count);
+  scroll = std::clamp(scroll, 0, ownCount);
   Painter inner = p.Clipped(line);
   int x = line.x;
-  for (int i = scroll; i < count && x < line.x + line.w; ++i) {
+  for (int i = endShown ? 0 : scroll; i < count && x < line.x + line.w; ++i) {
     const auto& unit = units[static_cast<std::size_t>(i)];
     const bool selected = focused && unit.offset >= selFrom && unit.offset < selTo;
     x = inner.Put(x, line.y, unit.ch, selected ? colours.back : colours.fore, selected ? colours.fore : colours.back);

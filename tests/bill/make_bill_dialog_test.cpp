@@ -214,7 +214,7 @@ TEST_F(MakeBillDialogTest, LoadsItsLayoutFromTheSettings) {
 }
 
 // The names show as they are, ampersands too, and a long one shows its end,
-// the file's name, never half a wide character.
+// the file's name, behind a cut mark, never half a wide character.
 TEST_F(MakeBillDialogTest, NamesShowWholeOrByTheirEnd) {
   struct Row {
     std::string input, output;
@@ -223,11 +223,11 @@ TEST_F(MakeBillDialogTest, NamesShowWholeOrByTheirEnd) {
   const std::string deep = "/home/user/drawings/site-a/ground floor/";
   const std::vector<Row> rows = {
       {"R&D plan.dxf", "R&D plan.csv", "R&D plan.dxf", "R&D plan.csv"},
-      {deep + "PUMP HOUSE.DXF", deep + "A&B.CSV", "site-a/ground floor/PUMP HOUSE.DXF",
-       "awings/site-a/ground floor/A&B.CSV"},
-      // 33 cells: the next 図 would stand half outside.
+      {deep + "PUMP HOUSE.DXF", deep + "A&B.CSV", "…ite-a/ground floor/PUMP HOUSE.DXF",
+       "…wings/site-a/ground floor/A&B.CSV"},
+      // The mark and 33 cells: the next 図 would stand half outside.
       {deep + "ÜBERSICHT_図面図面図面図面図面図面図面図面X.DXF", deep + "ÜBERSICHT.CSV",
-       "図面図面図面図面図面図面図面X.DXF", "/site-a/ground floor/ÜBERSICHT.CSV"},
+       "…図面図面図面図面図面図面図面X.DXF", "…site-a/ground floor/ÜBERSICHT.CSV"},
   };
 
   for (const Row& row : rows) {

@@ -3,6 +3,7 @@
 // tests and of the terminal's.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -15,11 +16,17 @@ struct MainWindowShows {
   std::string_view firstFile;  // the file list's first row
 };
 
-// Text left-aligned in a field of width characters (ASCII only).
+// Text left-aligned in a field of width characters (narrow ones: a UTF-8
+// sequence such as the cut mark "…" is one).
 inline std::string InField(std::string_view text, std::size_t width) {
-  std::string field(text.substr(0, width));
-  field.resize(width, ' ');
-  return field;
+  std::string field;
+  std::size_t characters = 0;
+  for (const char ch : text) {
+    const bool continues = (static_cast<unsigned char>(ch) & 0xC0) == 0x80;
+    if (!continues && characters++ == width) break;
+    field += ch;
+  }
+  return field + std::string(width - std::min(characters, width), ' ');
 }
 
 inline std::string MainWindowScreen(const MainWindowShows& shows) {

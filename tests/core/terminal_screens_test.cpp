@@ -110,9 +110,9 @@ Pairs ShownPairs(tk::HeadlessSession& s) {
 }
 
 // The main window with a file picked from the list: Text1 and Text2 show
-// the ends of their paths, so the names picked are what is seen.
+// the ends of their paths, marked as cut, so the names picked are what is seen.
 const std::string PickedScreen =
-    testing_support::MainWindowScreen({"ite-a/ac100-ground-floor.dxf", "ite-a/ac100-ground-floor.csv",
+    testing_support::MainWindowScreen({"…te-a/ac100-ground-floor.dxf", "…te-a/ac100-ground-floor.csv",
                                        "............................", "ac100-ground-flo"});
 
 // The Make Bill dialog, its name labels masked.
@@ -274,8 +274,8 @@ TEST_F(TerminalScreensTest, NamesInUtf8WideCharactersAndOtherBytesShowInTheFileL
   // Each pick shows the end of its path in every box it fills, the box full: all of the name.
   const std::vector<std::pair<std::string, std::string>> ends = {
       {"/drawings/site-a/café.dxf", "/drawings/site-a/café.csv"},
-      {"rawings/site-a/図面-一階.dxf", "rawings/site-a/図面-一階.csv"},
-      {"本語の長い図面ファイル名.dxf", "本語の長い図面ファイル名.csv"},  // 日 would stand half outside
+      {"…awings/site-a/図面-一階.dxf", "…awings/site-a/図面-一階.csv"},
+      {"…語の長い図面ファイル名.dxf", "…語の長い図面ファイル名.csv"},  // 本 would stand half outside
       {"/drawings/site-a/ΘtΘ.dxf", "/drawings/site-a/ΘtΘ.csv"},
   };
   ASSERT_EQ(picked.size(), ends.size());
@@ -284,7 +284,8 @@ TEST_F(TerminalScreensTest, NamesInUtf8WideCharactersAndOtherBytesShowInTheFileL
     const std::string text2 = picked[i].substr(picked[i].find('|') + 1);
     EXPECT_TRUE(text1.ends_with(ends[i].first)) << text1;
     EXPECT_TRUE(text2.ends_with(ends[i].second)) << text2;
-    EXPECT_EQ(tk::CellCount(tk::DisplayText(text1)), k.Text1->Width) << text1;
+    // Full but for a cell where a wide character would stand half outside.
+    EXPECT_GE(tk::CellCount(tk::DisplayText(text1)), k.Text1->Width - (i == 2 ? 1 : 0)) << text1;
     // The file to view, picked by the same move, shows its name too.
     EXPECT_EQ(viewed[i], text1);
   }

@@ -110,13 +110,14 @@ class TmuxSession {
   // reports it in the mouse protocol that the pane's terminfo names (the
   // basic one, or the SGR one of xterm's entries): a press, then a release,
   // each sent on its own (the program reads one report per read of the
-  // terminal).
-  void Click(int x, int y) {
+  // terminal), or both in one write, as they often come over ssh.
+  void Click(int x, int y, bool inOneWrite = false) {
     auto report = [&](bool press) {
       if (sgrMouse_) return "\033[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + (press ? "M" : "m");
       return std::string("\033[M") + static_cast<char>(32 + (press ? 0 : 3)) + static_cast<char>(33 + x) +
              static_cast<char>(33 + y);
     };
+    if (inOneWrite) return Type(report(true) + report(false));
     Type(report(true));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Type(report(false));

@@ -34,8 +34,10 @@ class ToolkitEndToEnd : public ::testing::Test {
   }
 
   // A shell in the working directory, with the demo started from it.
-  std::unique_ptr<TmuxSession> StartDemo(const std::string& commandLine = kRunDemo) {
-    auto tmux = std::make_unique<TmuxSession>(TmuxSession::Shell(), TmuxSession::Options{.workingDirectory = dir_});
+  std::unique_ptr<TmuxSession> StartDemo(const std::string& commandLine = kRunDemo,
+                                         const std::string& term = TmuxSession::DefaultTerm()) {
+    auto tmux = std::make_unique<TmuxSession>(TmuxSession::Shell(),
+                                              TmuxSession::Options{.workingDirectory = dir_, .term = term});
     EXPECT_TRUE(tmux->Started());
     EXPECT_TRUE(tmux->WaitFor(TmuxSession::kPromptShown)) << tmux->Screen();
     tmux->Type(commandLine);
@@ -104,6 +106,46 @@ TEST_F(ToolkitEndToEnd, WindowKeysReachTheToolkitThroughTheTerminal) {
   EXPECT_NE(lines[4].find("Bob"), std::string::npos) << tmux->Screen();    // in the demo's name box
   tmux->SendKeys({"M-x"});
   EXPECT_TRUE(tmux->WaitFor("demo status 0")) << tmux->Screen();
+}
+
+// Whatever TERM says, each form of Home and End that terminals send moves
+// in a text box.
+TEST_F(ToolkitEndToEnd, HomeAndEndInEveryFormTerminalsSend) {
+  for (const std::string term : {"xterm-256color", "screen-256color"}) {
+    auto tmux = StartDemo(kRunDemo, term);
+    tmux->Type("Bob");
+    ASSERT_TRUE(tmux->WaitFor("Bob")) << term << "\n" << tmux->Screen();
+    std::string expected = "Bob";
+    const std::pair<std::string, std::string> forms[] = {
+        {"\033[1~", "\033[4~"}, {"\033OH", "\033OF"}, {"\033[H", "\033[F"}, {"\033[7~", "\033[8~"}};
+    for (const auto& [home, end] : forms) {
+      tmux->Type(home);
+      tmux->Type("<");
+      tmux->Type(end);
+      tmux->Type(">");
+      expected = "<" + expected + ">";
+      EXPECT_TRUE(tmux->WaitFor(expected)) << term << " " << home.substr(1) << "\n" << tmux->Screen();
+    }
+    tmux->SendKeys({"M-x"});
+    EXPECT_TRUE(tmux->WaitFor("demo status 0")) << tmux->Screen();
+  }
+}
+
+// A press and its release in one write (as over ssh) are a click, in
+// either mouse protocol.
+TEST_F(ToolkitEndToEnd, PressAndReleaseInOneWriteClick) {
+  for (const std::string term : {"xterm-256color", "screen-256color"}) {
+    auto tmux = StartDemo(kRunDemo, term);
+    const auto lines = tmux->Lines();
+    auto row =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Message") != l.npos; });
+    ASSERT_NE(row, lines.end()) << tmux->Screen();
+    tmux->Click(static_cast<int>(row->find("Message")), static_cast<int>(row - lines.begin()), true);
+    EXPECT_TRUE(tmux->WaitFor("Greeting")) << term << "\n" << tmux->Screen();
+    tmux->SendKeys({"Enter"});
+    tmux->SendKeys({"M-x"});
+    EXPECT_TRUE(tmux->WaitFor("demo status 0")) << tmux->Screen();
+  }
 }
 
 TEST_F(ToolkitEndToEnd, SmallTerminalGetsAMessageUntilItGrows) {

@@ -11,6 +11,7 @@
 #include "core/main_window_fixture.h"
 #include "help/help_utils_form.h"
 #include "support/scoped_temp_dir.h"
+#include "toolkit/colour_reduction.h"
 #include "toolkit/forms.h"
 #include "toolkit/headless_backend.h"
 
@@ -131,6 +132,28 @@ TEST_F(HelpWindowTest, OpensOnContentsAtTheFullScreen) {
   EXPECT_EQ(screen_.Row(1), "║  File  Print                                                                 ║");
   EXPECT_TRUE(screen_.boxes.empty());
   EXPECT_EQ(h.Help.History.HistoryCount, 1);
+}
+
+// Back and History cannot be used on the first topic: greyed, and still
+// readable (3:1) on the buttons' green.
+TEST_F(HelpWindowTest, ButtonsThatCannotBeUsedStayReadable) {
+  WriteHelp(SampleHelp);
+  HelpMainForm& h = Open();
+  const tk::CommandButton& back = *h.cmdButtonBar[2];
+  const tk::CommandButton& exit = *h.cmdButtonBar[4];
+  auto colourAt = [&](const std::string& grid) { return std::stoi(grid.substr(0, 1), nullptr, 16); };
+  auto captionColours = [&](const tk::CommandButton& button) {
+    const auto at = screen_.Find(button.Caption == "&Back" ? "Back" : "Exit");
+    EXPECT_TRUE(at.has_value());
+    return std::pair{colourAt(screen_.ForeGrid(at->first, at->second, 1, 1)),
+                     colourAt(screen_.BackGrid(at->first, at->second, 1, 1))};
+  };
+  const auto [fore, backColour] = captionColours(back);
+  EXPECT_NE(fore, captionColours(exit).first);  // greyed
+  for (const bool xterm : {false, true}) {
+    auto rgb = [xterm](int c) { return xterm ? tk::XtermRgb(tk::XtermEntry(c)) : tk::ClassicRgb(c); };
+    EXPECT_GE(tk::ContrastRatio(rgb(fore), rgb(backColour)), 3.0) << fore << " on " << backColour;
+  }
 }
 
 TEST_F(HelpWindowTest, HelpThatCannotOpenSaysWhyAndLeavesNoWindow) {

@@ -60,6 +60,13 @@ class PrintToTest : public ::testing::Test {
   ScopedPrinterPorts ports_{dir_};
 };
 
+// Esc is not Cancel here: the dialog stays until a button closes it.
+TEST_F(PrintToTest, EscLeavesTheDialogOpen) {
+  screen_.Escape().Then([&] { EXPECT_TRUE(Shows("Epson Printer Options")); }).ClickText("Cancel");
+  ShowPrintTo();
+  EXPECT_EQ(PrintChannel, 0);
+}
+
 TEST_F(PrintToTest, FirstOpeningShowsLpt1ABlankAndZeroAndNoOptions) {
   screen_.Then([&] {
     EXPECT_EQ(screen_.Text(16, 4, 50, 16),

@@ -64,6 +64,23 @@ TEST(ColourReductionTest, ContrastRatioRunsFromOneToTwentyOne) {
   EXPECT_LT(ContrastRatio({255, 255, 0}, {205, 205, 0}), 1.7);
 }
 
+// Greyed text stays grey where grey reads, else turns white: help's buttons
+// on green; never black, the usable text's colour.
+TEST(ColourReductionTest, GreyedTextReadsOnItsBackground) {
+  struct Row {
+    int back;
+    int greyed;
+  };
+  const Row rows[] = {{2, 15}, {7, 8}, {15, 8}, {0, 8}, {3, 8}};
+  for (const Row& row : rows) {
+    EXPECT_EQ(GreyedColour(8, row.back), row.greyed) << "on " << row.back;
+    const Rgb greyed = XtermRgb(XtermEntry(row.greyed));
+    if (row.greyed == 15) {
+      EXPECT_GE(ContrastRatio(greyed, XtermRgb(XtermEntry(row.back))), 3.0) << "on " << row.back;
+    }
+  }
+}
+
 TEST(ColourReductionTest, EightColourTerminalsKeepTextReadable) {
   struct Row {
     int fore, back;

@@ -252,8 +252,8 @@ TEST(TextBoxTest, ASelectionIsShownInvertedAndReplacedByTypingInOneChange) {
   EXPECT_EQ(text.SelLength, 0);
 }
 
-// A box with ShowEnd shows the end of a long path while it does not have the
-// focus; with the focus the cursor decides, from the start after Home.
+// A box with ShowEnd shows the end of a long path, marked as cut, while it
+// does not have the focus; with the focus the cursor decides, from the start after Home.
 TEST(TextBoxTest, ShowEndShowsTheEndOfALongTextWithoutTheFocus) {
   HeadlessSession s;
   PlainForm f;
@@ -269,8 +269,9 @@ TEST(TextBoxTest, ShowEndShowsTheEndOfALongTextWithoutTheFocus) {
   s.Then(note).Tab().Home().Then(note).Type("~").Tab().Then(note);
   s.Then([&] { f.form.Hide(); });
   f.form.Show(true);
-  EXPECT_EQ(shown, (std::vector<std::string>{"gs/ac100.dxf|/home/user/d", "/home/user/d|/home/user/d",
-                                             "gs/ac100.dxf|/home/user/d"}));
+  // Cut at its front: a mark says so.
+  EXPECT_EQ(shown, (std::vector<std::string>{"…s/ac100.dxf|/home/user/d", "/home/user/d|/home/user/d",
+                                             "…s/ac100.dxf|/home/user/d"}));
   EXPECT_EQ(path.Text(), "~/home/user/drawings/ac100.dxf");
 }
 
@@ -736,6 +737,8 @@ TEST(ListBoxTest, OneRowListShowsTheSelectionLikeADropDown) {
   drives.OnClick = [&] { ++clicks; };
   std::vector<std::string> shown;
   auto look = [&] { shown.push_back(s.Text(1, 1, 12, 1)); };
+  std::string arrow;  // back and fore of the arrow's cell
+  s.Then([&] { arrow = s.BackGrid(12, 1, 1, 1) + s.ForeGrid(12, 1, 1, 1); });
   s.Then(look).Down().Then(look).Down().Down().Then(look).Up().Then(look).Click(3, 1).Then(look);
   s.Then([&] { f.form.Hide(); });
   f.form.Show(true);
@@ -743,6 +746,9 @@ TEST(ListBoxTest, OneRowListShowsTheSelectionLikeADropDown) {
             (std::vector<std::string>{"/          ↓", "/media/usb ↓", "/mnt/data  ↓", "/media/usb ↓", "/mnt/data  ↓"}));
   EXPECT_EQ(clicks, 4);
   EXPECT_EQ(f.form.Height, 12);
+  // The arrow in the box's colours reversed, apart from what follows the box.
+  const char* digits = "0123456789abcdef";
+  EXPECT_EQ(arrow, (std::string{digits[drives.ForeColor & 15], digits[drives.BackColor & 15]}));
 }
 
 TEST(EnabledTest, DisabledAndHiddenControlsNeitherShowNorAct) {

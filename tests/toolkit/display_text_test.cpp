@@ -38,4 +38,25 @@ TEST(DisplayTextTest, UnitsKeepTheirByteOffsets) {
   EXPECT_EQ(tk::Utf8(U'►'), "\xE2\x96\xBA");
 }
 
+// A text cut at its front says so, in the terminal's own mark.
+TEST(DisplayTextTest, EndShownMarksATextCutAtItsFront) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    int width;
+    bool unicode;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {"fits: as it is", "/home/a.dxf", 11, true, "/home/a.dxf"},
+      {"cut: the mark, then the end", "/home/user/a.dxf", 10, true, "\u2026ser/a.dxf"},
+      {"without Unicode: three dots", "/home/user/a.dxf", 10, false, "...r/a.dxf"},
+      {"no half of a wide character", "/x/\u56f3\u9762.dxf", 7, true, "\u2026\u9762.dxf"},
+      {"code page bytes stay bytes", "/home/\xE9t\xE9.dxf", 8, true, "\u2026\xE9t\xE9.dxf"},
+      {"narrower than the dots", "/home/a.dxf", 2, false, ".."},
+      {"no room at all", "/home/a.dxf", 0, true, ""},
+  };
+  for (const Row& row : rows) EXPECT_EQ(tk::EndShown(row.bytes, row.width, row.unicode), row.shown) << row.name;
+}
+
 }  // namespace

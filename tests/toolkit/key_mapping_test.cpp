@@ -4,6 +4,8 @@
 
 #include <limits>
 #include <ostream>
+#include <string_view>
+#include <vector>
 
 #include "toolkit/ncurses_backend.h"
 
@@ -152,26 +154,78 @@ TEST(KeyMappingTest, CodesFarFromTheFunctionKeysMeanNothing) {
   }
 }
 
+TEST(KeyMappingTest, KnownSequencesNameTheKeysOfEveryTerminal) {
+  struct Case {
+    std::string_view bytes;
+    int keyCode;
+    int shift;
+  };
+  const Case cases[] = {
+      {"\033[1~", key::Home, 0},
+      {"\033[4~", key::End, 0},
+      {"\033OH", key::Home, 0},
+      {"\033OF", key::End, 0},
+      {"\033[H", key::Home, 0},
+      {"\033[F", key::End, 0},
+      {"\033[7~", key::Home, 0},
+      {"\033[8~", key::End, 0},
+      {"\033[2~", key::Insert, 0},
+      {"\033[3~", key::Delete, 0},
+      {"\033[5~", key::PageUp, 0},
+      {"\033[6~", key::PageDown, 0},
+      {"\033OP", key::F1, 0},
+      {"\033OS", key::F1 + 3, 0},
+      {"\033[11~", key::F1, 0},
+      {"\033[14~", key::F1 + 3, 0},
+      {"\033[1;2A", key::Up, ShiftMask},
+      {"\033[1;2D", key::Left, ShiftMask},
+      {"\033[c", key::Right, ShiftMask},
+      {"\033[b", key::Down, ShiftMask},
+  };
+  for (const auto& k : cases) {
+    const auto known = FindKnownSequence(k.bytes);
+    ASSERT_TRUE(known.has_value()) << k.bytes.substr(1);
+    EXPECT_EQ(KnownSequenceEvent(*known), Key(k.keyCode, k.shift, 0)) << k.bytes.substr(1);
+  }
+  EXPECT_FALSE(FindKnownSequence("\033[99~").has_value());
+  EXPECT_FALSE(FindKnownSequence("\033[1").has_value());
+}
+
+TEST(KeyMappingTest, NoKnownSequenceIsAPrefixOfAnother) {
+  // Curses cannot take a sequence that begins another: one of them would be lost.
+  const auto all = KnownKeySequences();
+  for (const auto& a : all) {
+    for (const auto& b : all) {
+      if (&a == &b) continue;
+      EXPECT_FALSE(b.bytes.starts_with(a.bytes)) << a.bytes.substr(1) << " / " << b.bytes.substr(1);
+    }
+  }
+}
+
 struct MouseCase {
   const char* name;
   unsigned long buttons;
-  InputEvent expected;
+  std::vector<InputEvent> expected;
 };
 
 TEST(KeyMappingTest, MouseReportsBecomePressAndRelease) {
   const CursesCodes& c = NcursesCodes();
   using K = InputEvent::Kind;
   const MouseCase cases[] = {
-      {"left press", c.button1Pressed, Mouse(K::MousePress, 1, 0, 12, 3)},
-      {"left release", c.button1Released, Mouse(K::MouseRelease, 1, 0, 12, 3)},
-      {"right press is button 2", c.button3Pressed, Mouse(K::MousePress, 2, 0, 12, 3)},
-      {"middle release is button 4", c.button2Released, Mouse(K::MouseRelease, 4, 0, 12, 3)},
-      {"shift+click", c.button1Pressed | c.buttonShift, Mouse(K::MousePress, 1, ShiftMask, 12, 3)},
-      {"ctrl+alt+click", c.button1Pressed | c.buttonCtrl | c.buttonAlt,
-       Mouse(K::MousePress, 1, CtrlMask | AltMask, 12, 3)},
-      {"wheel up", c.wheelUp, Key(key::Up, 0, 0)},
-      {"wheel down", c.wheelDown, Key(key::Down, 0, 0)},
-      {"nothing of interest", 0, InputEvent{}},
+      {"left press", c.button1Pressed, {Mouse(K::MousePress, 1, 0, 12, 3)}},
+      {"left release", c.button1Released, {Mouse(K::MouseRelease, 1, 0, 12, 3)}},
+      {"right press is button 2", c.button3Pressed, {Mouse(K::MousePress, 2, 0, 12, 3)}},
+      {"middle release is button 4", c.button2Released, {Mouse(K::MouseRelease, 4, 0, 12, 3)}},
+      {"press and release in one report is a click",
+       c.button1Released | c.button1Pressed,
+       {Mouse(K::MousePress, 1, 0, 12, 3), Mouse(K::MouseRelease, 1, 0, 12, 3)}},
+      {"shift+click", c.button1Pressed | c.buttonShift, {Mouse(K::MousePress, 1, ShiftMask, 12, 3)}},
+      {"ctrl+alt+click",
+       c.button1Pressed | c.buttonCtrl | c.buttonAlt,
+       {Mouse(K::MousePress, 1, CtrlMask | AltMask, 12, 3)}},
+      {"wheel up", c.wheelUp, {Key(key::Up, 0, 0)}},
+      {"wheel down", c.wheelDown, {Key(key::Down, 0, 0)}},
+      {"nothing of interest", 0, {}},
   };
   for (const auto& m : cases) {
     EXPECT_EQ(TranslateMouse(c, {12, 3, m.buttons}), m.expected) << m.name;
