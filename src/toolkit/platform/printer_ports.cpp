@@ -65,8 +65,11 @@ std::string PrinterPortsText() {
     const PrinterPort port = *PortOf(digit);
     const bool named = NamedByUser(digit).has_value();
     std::string why;
-    if (!port.spooler) why = PathKind(port.path, port.madeWhenMissing);
-    else if (!named) why = "the print spooler's default destination";
+    if (!port.spooler) {
+      why = PathKind(port.path, port.madeWhenMissing);
+      if (!named && digit == '1' && !IsCharacterDevice(port.path))
+        why += "; the print spooler has no default destination";
+    } else if (!named) why = "the print spooler's default destination";
     else if (port.queue.empty()) {
       const std::optional<std::string> queue = SpoolerDefaultDestination();
       why = queue ? "the print spooler's default destination, now " + *queue
