@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "print/file_helpers.h"
@@ -145,22 +147,38 @@ TEST_F(SpoolerPrintingTest, TheSpoolersRefusalsAreNamedAndRetryPrintsOnceTheyAre
             "cups:nowhere\r\n");
 }
 
-TEST_F(SpoolerPrintingTest, ASpoolerLostWhileAJobIsOpenIsAnErrorAndRetryGoesOnInANewJob) {
+TEST_F(SpoolerPrintingTest, AJobLostOrCancelledWhileOpenIsAnErrorAndRetryGoesOnInANewJob) {
   ports_.PointAt(1, "cups:q");
-  ASSERT_TRUE(OpenPort(1));
-  ASSERT_TRUE(PrintLine("LINE 1"));
-  spooler_.Stop();
-  ui_.onBox = [&] { spooler_.Start(); };
-  ASSERT_TRUE(PrintLine("LINE 2"));
-  ASSERT_TRUE(PrintLine("LINE 3"));
-  ClosePrintChannel();
-  ASSERT_EQ(ui_.shown.size(), 1u) << ui_.shown[0] << ui_.shown[1] << ui_.shown.back();
-  EXPECT_EQ(ui_.shown[0].title, "Printer Error");
-  EXPECT_NE(ui_.shown[0].text.find("\rLPT1 = cups:q: the print spooler broke off the job ("), std::string::npos)
-      << ui_.shown[0];
-  const std::vector<std::string> jobs = spooler_.JobNames("q", 1);
-  EXPECT_EQ(jobs, (std::vector<std::string>{"PLAN.CSV"}));
-  EXPECT_EQ(spooler_.Captured("q"), "LINE 2\r\nLINE 3\r\n");
+  struct Case {
+    std::function<void()> breakIt, mendIt;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {[&] { spooler_.Stop(); }, [&] { spooler_.Start(); }, "the print spooler broke off the job ("},
+      // The job's state is asked at most once a second.
+      {[&] {
+         spooler_.Run({"cancel", "-a", "q"});
+         std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+       },
+       [] {}, "the job was cancelled at the print spooler"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    ui_.shown.clear();
+    ASSERT_TRUE(OpenPort(1));
+    ASSERT_TRUE(PrintLine("LOST"));
+    c.breakIt();
+    ui_.onBox = c.mendIt;
+    ASSERT_TRUE(PrintLine("LINE 2"));
+    ASSERT_TRUE(PrintLine("LINE 3"));
+    ClosePrintChannel();
+    ui_.onBox = nullptr;
+    ASSERT_EQ(ui_.shown.size(), 1u) << ui_.shown.back();
+    EXPECT_EQ(ui_.shown[0].title, "Printer Error");
+    EXPECT_NE(ui_.shown[0].text.find("\rLPT1 = cups:q: " + c.reason), std::string::npos) << ui_.shown[0];
+  }
+  EXPECT_EQ(spooler_.JobNames("q", 2), (std::vector<std::string>{"PLAN.CSV", "PLAN.CSV"}));
+  EXPECT_EQ(spooler_.Captured("q"), "LINE 2\r\nLINE 3\r\nLINE 2\r\nLINE 3\r\n");
 }
 
 }  // namespace

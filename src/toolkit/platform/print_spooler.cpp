@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,22 @@ std::string LastSpoolerError() {
   const char* text = cupsLastErrorString();
   return text != nullptr && *text != '\0' ? text : ippErrorString(cupsLastError());
 }
+
+// Whether the spooler still holds the job open: one cancelled at the
+// spooler (cancel, lprm) goes on taking bytes that nobody will print.
+bool JobCancelled(int jobId) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", jobId);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+  const bool cancelled = state != nullptr && ippGetInteger(state, 0) >= IPP_JSTATE_CANCELED;
+  ippDelete(response);
+  return cancelled;
+}
+
 
 }  // namespace
 
@@ -36,6 +53,7 @@ struct SpoolerJob::State {
   http_t* http = nullptr;
   int jobId = 0;
   bool open = false;
+  std::chrono::steady_clock::time_point lastAsked;
   std::string queue;
   std::string reason;
 
@@ -87,6 +105,7 @@ bool SpoolerJob::Start(std::string_view queue, std::string_view title) {
       HTTP_STATUS_CONTINUE)
     return s.Fail(LastSpoolerError());
   s.open = true;
+  s.lastAsked = std::chrono::steady_clock::now();
   return true;
 }
 
@@ -94,6 +113,11 @@ bool SpoolerJob::Write(std::string_view bytes) {
   State& s = *state_;
   if (!s.open) return s.Fail("the job is over");
   if (bytes.empty()) return true;
+  // Asked at most once a second, so a long print costs few requests.
+  if (const auto now = std::chrono::steady_clock::now(); now - s.lastAsked >= std::chrono::seconds(1)) {
+    s.lastAsked = now;
+    if (JobCancelled(s.jobId)) return s.Fail("the job was cancelled at the print spooler");
+  }
   if (cupsWriteRequestData(s.http, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE || httpFlushWrite(s.http) < 0)
     return s.Fail(std::string("the print spooler broke off the job (") + std::strerror(httpError(s.http)) + ")");
   return true;
