@@ -44,7 +44,6 @@ struct ChannelFile {
 };
 ChannelFile Channel;
 
-
 // Refusals of the channel's own, which have no fitting system text.
 enum class Refused { None, Terminal, Timeout };
 
@@ -153,6 +152,7 @@ std::int16_t StartSpoolerJob() {
 }
 
 void FinishKeptJob() {
+  const SigpipeHeld held;
   KeptJob.reset();
   KeptJobPort.clear();
 }
@@ -243,10 +243,9 @@ void ClosePrintChannel(ChannelEnd end) {
     KeptJob = std::move(Channel.job);
     KeptJobPort = Channel.name;
   } else {
-    const SigpipeHeld held;
     FinishKeptJob();
+    const SigpipeHeld held;
     Channel.job.reset();
   }
-  Channel.job.reset();
   PrintChannel = 0;
 }

@@ -86,6 +86,9 @@ bool SpoolerJob::Start(std::string_view queue, std::string_view title) {
   s.http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
   if (s.http == nullptr)
     return s.Fail(std::string("no print spooler answers at ") + cupsServer() + " (" + LastSpoolerError() + ")");
+  // A spooler that stops taking bytes fails the write instead of holding
+  // the program.
+  httpSetTimeout(s.http, 30.0, nullptr, nullptr);
   s.dest = cupsGetNamedDest(s.http, name.empty() ? nullptr : name.c_str(), nullptr);
   if (s.dest == nullptr) {
     // A spooler that answers without the queue says nothing of it.
