@@ -139,7 +139,7 @@ std::string KeptJobPort;
 std::int16_t SpoolerFailed(const SpoolerJob& job) {
   const std::int16_t number = PortErrorNumberFromErrno(ENODEV);
   const std::string queue = job.Queue().empty() ? Channel.path : "cups:" + job.Queue();
-  SetError(number, Channel.name, Channel.name + " = " + queue + ": " + job.Reason());
+  SetError(number, Channel.name, Channel.name + " = " + queue + (queue.ends_with(':') ? " " : ": ") + job.Reason());
   return number;
 }
 

@@ -115,6 +115,11 @@ TEST_F(SpoolerPrintingTest, TheSpoolersRefusalsAreNamedAndRetryPrintsOnceTheyAre
        },
        "LPT1 = cups:q: Destination \"q\" is not accepting jobs."},
       {"cups:nowhere", [] {}, [&] { spooler_.AddQueue("nowhere"); }, "LPT1 = cups:nowhere: no such queue"},
+      {"cups:", [] {},
+       [&] {
+         spooler_.Run({"lpadmin", "-d", "q"});
+       },
+       "LPT1 = cups: the print spooler has no default destination"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -136,11 +141,8 @@ TEST_F(SpoolerPrintingTest, TheSpoolersRefusalsAreNamedAndRetryPrintsOnceTheyAre
     ClosePrintChannel();
     EXPECT_EQ(ui_.shown, (std::vector{ErrorShown(c.reason)}));
   }
-  EXPECT_EQ(spooler_.JobNames("q", 2), (std::vector<std::string>{"PLAN.CSV", "PLAN.CSV"}));
-  EXPECT_EQ(spooler_.Captured("q"),
-            "\x12"
-            "cups:q\r\n\x12"
-            "cups:q\r\n");
+  EXPECT_EQ(spooler_.JobNames("q", 3), (std::vector<std::string>{"PLAN.CSV", "PLAN.CSV", "PLAN.CSV"}));
+  EXPECT_EQ(spooler_.Captured("q"), std::string("\x12") + "cups:q\r\n" + "\x12" + "cups:q\r\n" + "\x12" + "cups:\r\n");
   spooler_.JobNames("nowhere", 1);
   EXPECT_EQ(spooler_.Captured("nowhere"),
             "\x12"

@@ -95,7 +95,7 @@ bool SpoolerJob::Start(std::string_view queue, std::string_view title) {
     const bool answered =
         cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE || cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
     return s.Fail(!answered      ? LastSpoolerError()
-                  : name.empty() ? std::string("the spooler has no default destination")
+                  : name.empty() ? std::string("the print spooler has no default destination")
                                  : "no such queue");
   }
   s.queue = s.dest->name;
