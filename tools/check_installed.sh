@@ -37,8 +37,9 @@ unset XDG_CONFIG_HOME
 # early would end a slower (sanitized) program with SIGPIPE mid-write.
 "$bin/kestrum" --help < /dev/null | sed -n 1p | grep -qx 'Usage: kestrum \[--help | --version | --ports\]' || fail "kestrum --help"
 "$bin/kestrum-bill" --help | sed -n 1p | grep -q '^Usage: kestrum-bill ' || fail "kestrum-bill --help"
-# Where the ports print; LPT1's line depends on the machine's devices and spooler.
-ports=$(KESTRUM_LPT2=$work/lpt2 KESTRUM_LPT3=cups:office "$bin/kestrum" --ports < /dev/null | sed -n 2,3p)
+# Where the ports print; LPT1's line depends on the machine's devices, and no
+# spooler is asked.
+ports=$(CUPS_SERVER=$work/no-spooler.sock KESTRUM_LPT2=$work/lpt2 KESTRUM_LPT3=cups:office "$bin/kestrum" --ports < /dev/null | sed -n 2,3p)
 [ "$ports" = "LPT2 = $work/lpt2 (missing, made as a file when printed to, by KESTRUM_LPT2)
 LPT3 = cups:office (a queue of the print spooler, by KESTRUM_LPT3)" ] || fail "kestrum --ports: $ports"
 set +e
