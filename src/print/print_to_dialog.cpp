@@ -222,6 +222,7 @@ void ShowPrintTo(const std::string& printedFile, const std::string& jobTitle) {
   PrintToForm p;
   p.PrintedFile = printedFile;
   PrintJobTitle = !jobTitle.empty() ? jobTitle : std::filesystem::path(printedFile).filename().string();
+  if (PrintJobTitle.empty()) PrintJobTitle = "Kestrum";
   DesignPrintTo(p);
   p.Form.Show(true);
 }

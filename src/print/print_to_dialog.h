@@ -11,5 +11,6 @@
 // PrintToSettings for the next opening. printedFile names the file the job
 // is going to read: it is refused as the output file, since opening it
 // there would empty it (or make it read what it writes). A spooler queue's
-// job is named jobTitle, else after printedFile (its last name).
+// job is named jobTitle, else after printedFile (its last name), else
+// "Kestrum".
 void ShowPrintTo(const std::string& printedFile = {}, const std::string& jobTitle = {});
