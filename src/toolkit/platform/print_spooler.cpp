@@ -25,13 +25,13 @@ bool JobCancelled(int jobId) {
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", jobId);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+  // Over the library's own connection: the job's is busy with its document.
   ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
   ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
   const bool cancelled = state != nullptr && ippGetInteger(state, 0) >= IPP_JSTATE_CANCELED;
   ippDelete(response);
   return cancelled;
 }
-
 
 }  // namespace
 
