@@ -108,6 +108,10 @@ debootstrap --variant="$variant" --unpack-tarball="$tarball" "$suite" "$root" "$
   { cat "$log" >&2; fail "debootstrap could not make the root"; }
 # The machine's name service, so that apt in the root reaches the mirror.
 cp /etc/resolv.conf /etc/hosts "$root/etc/"
+# Packages installed in the root start no services (the spooler of
+# cups-daemon, say): nothing may outlive the run or hold its mounts.
+printf '#!/bin/sh\nexit 101\n' > "$root/usr/sbin/policy-rc.d"
+chmod 0755 "$root/usr/sbin/policy-rc.d"
 # Each mount is noted once made, for the clean-up; a failed one ends the run.
 mount_in() {
   mount "$@"

@@ -46,7 +46,7 @@ set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# The libraries the programs link (libncursesw6, libtinfo6, libstdc++6,
+# The libraries the programs link (libncursesw6, libtinfo6, libcups2, libstdc++6,
 # libc6, ...) as dpkg-shlibdeps finds them; less is the viewer's pager.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS less)

@@ -35,8 +35,13 @@ unset XDG_CONFIG_HOME
 [ "$("$bin/kestrum-bill" --version)" = "kestrum-bill $version" ] || fail "kestrum-bill --version"
 # The whole help is read before its first line is looked at: head leaving
 # early would end a slower (sanitized) program with SIGPIPE mid-write.
-"$bin/kestrum" --help < /dev/null | sed -n 1p | grep -qx 'Usage: kestrum \[--help | --version\]' || fail "kestrum --help"
+"$bin/kestrum" --help < /dev/null | sed -n 1p | grep -qx 'Usage: kestrum \[--help | --version | --ports\]' || fail "kestrum --help"
 "$bin/kestrum-bill" --help | sed -n 1p | grep -q '^Usage: kestrum-bill ' || fail "kestrum-bill --help"
+# Where the ports print; LPT1's line depends on the machine's devices, and no
+# spooler is asked.
+ports=$(CUPS_SERVER=$work/no-spooler.sock KESTRUM_LPT2=$work/lpt2 KESTRUM_LPT3=cups:office "$bin/kestrum" --ports < /dev/null | sed -n 2,3p)
+[ "$ports" = "LPT2 = $work/lpt2 (missing, made as a file when printed to, by KESTRUM_LPT2)
+LPT3 = cups:office (a queue of the print spooler, by KESTRUM_LPT3)" ] || fail "kestrum --ports: $ports"
 set +e
 refused=$("$bin/kestrum" --bogus < /dev/null 2>&1 > /dev/null)
 status=$?

@@ -8,9 +8,11 @@ set -euo pipefail
 # sheet output in its tests and checks that the help file is the one its
 # source makes; dpkg-dev finds the package's library
 # dependencies, file lets CPack tell the binaries it packs, lintian checks
-# the package.
+# the package; libcups2-dev prints to spooler queues, and the printing tests
+# run a private spooler of cups-daemon and cups-client (lpadmin).
 packages=(g++ cmake ninja-build libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev tmux less man-db groff-base python3 dpkg-dev file lintian)
+          libbenchmark-dev tmux less man-db groff-base python3 dpkg-dev file lintian
+          libcups2-dev cups-daemon cups-client)
 # --fuzz: clang and its runtime for the fuzz targets; --ci: those, clang-format
 # 14, whose output the format check compares with, git for that check,
 # clang-tidy for the naming check, and debootstrap for the fresh root.

@@ -1,5 +1,6 @@
-// The command line of the interactive program: --help and --version answer
-// and end it before the screen is taken; it takes nothing else.
+// The command line of the interactive program: --help, --version and
+// --ports (where the printer ports go) answer and end it before the screen
+// is taken; it takes nothing else.
 #pragma once
 
 #include <cstdio>
@@ -14,6 +15,6 @@ inline constexpr int KestrumBadUsage = 2;
 const char* KestrumUsageText();
 
 // Handles the arguments after the program name: nullopt when there are
-// none (the program starts); else the exit status, after the help or version
-// text on out, or a usage line on err for anything else.
+// none (the program starts); else the exit status, after the help, version
+// or ports text on out, or a usage line on err for anything else.
 std::optional<int> HandleCommandLine(std::span<const std::string_view> args, std::FILE* out, std::FILE* err);

@@ -5,7 +5,7 @@
 #include "print/print_to_dialog.h"
 
 void PrintHelp(HelpMainForm& h, std::int16_t what) {
-  ShowPrintTo(h.Help.HelpFileName);
+  ShowPrintTo(h.Help.HelpFileName, "Kestrum Help");
   h.Form.Show(false);
   PrintHelpText(h.Help, what);
 }

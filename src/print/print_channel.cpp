@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,10 +18,12 @@
 #include "print/guarded_step.h"
 #include "print/print_job_stop.h"
 #include "toolkit/platform/error_numbers.h"
+#include "toolkit/platform/print_spooler.h"
 #include "toolkit/platform/printer_ports.h"
 
 std::int16_t PrintChannel = 0;
 std::string PrintDestination;
+std::string PrintJobTitle;
 std::int16_t PrintDestinationKind = 0;
 std::int32_t PrintLineCount = 0;
 PrintToSettingsRecord PrintToSettings;
@@ -33,7 +36,11 @@ struct ChannelFile {
   int fd = -1;
   bool port = false;
   std::string name;
-  std::string path;  // a port's path
+  std::string path;  // a port's path, or its queue as "cups:QUEUE"
+  // A spooler queue's port: the print's one job, started again after the
+  // spooler lost it (Retry), so the rest still reaches the queue.
+  std::unique_ptr<SpoolerJob> job;
+  PrinterPort spooled;
 };
 ChannelFile Channel;
 
@@ -122,9 +129,40 @@ bool WaitUntilWritable(int fd, int& err) {
   }
 }
 
+// The job of a port closed between the printer codes and the lines, taken
+// up again when the same port opens next, so one print is one job.
+std::unique_ptr<SpoolerJob> KeptJob;
+std::string KeptJobPort;
+
+// The spooler's failures are not the system's: the port, its queue and the
+// spooler's own words.
+std::int16_t SpoolerFailed(const SpoolerJob& job) {
+  const std::int16_t number = PortErrorNumberFromErrno(ENODEV);
+  const std::string queue = job.Queue().empty() ? Channel.path : "cups:" + job.Queue();
+  SetError(number, Channel.name, Channel.name + " = " + queue + (queue.ends_with(':') ? " " : ": ") + job.Reason());
+  return number;
+}
+
+std::int16_t StartSpoolerJob() {
+  if (!Channel.job) Channel.job = std::make_unique<SpoolerJob>();
+  const SigpipeHeld held;
+  if (!Channel.job->Start(Channel.spooled.queue, PrintJobTitle)) return SpoolerFailed(*Channel.job);
+  PrintChannel = PrintChannelNumber;
+  return 0;
+}
+
+void FinishKeptJob() {
+  const SigpipeHeld held;
+  KeptJob.reset();
+  KeptJobPort.clear();
+}
+
 }  // namespace
 
 std::int16_t OpenPrintChannel(bool port) {
+  std::unique_ptr<SpoolerJob> kept;
+  if (port && KeptJob && KeptJobPort == PrintDestination) kept = std::move(KeptJob);
+  FinishKeptJob();
   ClosePrintChannel();
   Channel.port = port;
   Channel.name = PrintDestination;
@@ -134,8 +172,17 @@ std::int16_t OpenPrintChannel(bool port) {
   if (port) {
     const std::optional<PrinterPort> portPath = PrinterPortPath(PrintDestination);
     if (!portPath) return Failed(ENODEV);
-    path = Channel.path = portPath->path;
+    path = Channel.path = portPath->Named();
     create = portPath->madeWhenMissing;
+    if (portPath->spooler) {
+      Channel.spooled = *portPath;
+      if (kept && kept->Open()) {
+        Channel.job = std::move(kept);
+        PrintChannel = PrintChannelNumber;
+        return 0;
+      }
+      return StartSpoolerJob();
+    }
   }
   // Never O_TRUNC: a port gets every open's bytes after the last ones. A
   // device port is not created (a missing device is unavailable), a path
@@ -164,6 +211,14 @@ std::int16_t OpenPrintChannel(bool port) {
 }
 
 std::int16_t WriteToPrintChannel(std::string_view bytes, std::size_t& written) {
+  if (Channel.job) {
+    if (!Channel.job->Open())
+      if (const std::int16_t failed = StartSpoolerJob(); failed != 0) return failed;
+    const SigpipeHeld held;
+    if (!Channel.job->Write(bytes.substr(written))) return SpoolerFailed(*Channel.job);
+    written = bytes.size();
+    return 0;
+  }
   if (Channel.fd < 0) return Failed(EBADF);
   const SigpipeHeld held;
   while (written < bytes.size()) {
@@ -181,8 +236,16 @@ std::int16_t WriteToPrintChannel(std::string_view bytes, std::size_t& written) {
   return 0;
 }
 
-void ClosePrintChannel() {
+void ClosePrintChannel(ChannelEnd end) {
   if (Channel.fd >= 0) close(Channel.fd);
   Channel.fd = -1;
+  if (end == ChannelEnd::KeepSpoolerJob && Channel.job && Channel.job->Open()) {
+    KeptJob = std::move(Channel.job);
+    KeptJobPort = Channel.name;
+  } else {
+    FinishKeptJob();
+    const SigpipeHeld held;
+    Channel.job.reset();
+  }
   PrintChannel = 0;
 }

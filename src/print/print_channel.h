@@ -4,7 +4,8 @@
 // the channel, the printing command writes to it and closes it. A printer
 // port (LPT1 to LPT3, mapped onto a path by the platform layer) is a byte
 // stream as a printer receives it: it is opened at its end and never
-// truncated, whether it is a device, a FIFO that a spooler reads or a file.
+// truncated, whether it is a device, a FIFO that a spooler reads or a file;
+// a queue of the print spooler gets one job of raw bytes per print.
 // An output file is created when missing and written at its end too. A
 // terminal is never written: nothing printed may reach the screen.
 #pragma once
@@ -24,6 +25,7 @@ inline constexpr std::int16_t PrintChannelNumber = 1;
 
 extern std::int16_t PrintChannel;          // the open channel's number; 0 none
 extern std::string PrintDestination;       // "LPT1" to "LPT3", or the trimmed file name
+extern std::string PrintJobTitle;          // the name of the print's job on a spooler queue
 extern std::int16_t PrintDestinationKind;  // PrinterPortKind, PrintFileKind, or 0 not chosen
 extern std::int32_t PrintLineCount;        // lines written since the last page break
 
@@ -58,5 +60,10 @@ std::int16_t OpenPrintChannel(bool port);
 // CurrentError set.
 std::int16_t WriteToPrintChannel(std::string_view bytes, std::size_t& written);
 
-// Closes the channel, if open, and sets PrintChannel to 0.
-void ClosePrintChannel();
+// Closes the channel, if open, and sets PrintChannel to 0. A spooler
+// queue's job ends with it (what was written stays a job), unless
+// KeepSpoolerJob: then the next open of the same port goes on in the same
+// job, which is how the printer codes and the lines make one job; any other
+// open or close ends a kept job.
+enum class ChannelEnd { EndOfJob, KeepSpoolerJob };
+void ClosePrintChannel(ChannelEnd end = ChannelEnd::EndOfJob);

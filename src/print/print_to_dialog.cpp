@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "core/form_pattern.h"
@@ -217,9 +218,11 @@ void AttachHandlers(PrintToForm& p) {
 
 }  // namespace
 
-void ShowPrintTo(const std::string& printedFile) {
+void ShowPrintTo(const std::string& printedFile, const std::string& jobTitle) {
   PrintToForm p;
   p.PrintedFile = printedFile;
+  PrintJobTitle = !jobTitle.empty() ? jobTitle : std::filesystem::path(printedFile).filename().string();
+  if (PrintJobTitle.empty()) PrintJobTitle = "Kestrum";
   DesignPrintTo(p);
   p.Form.Show(true);
 }

@@ -10,5 +10,7 @@
 // Either way the lines per page and the printer options shown are kept in
 // PrintToSettings for the next opening. printedFile names the file the job
 // is going to read: it is refused as the output file, since opening it
-// there would empty it (or make it read what it writes).
-void ShowPrintTo(const std::string& printedFile = {});
+// there would empty it (or make it read what it writes). A spooler queue's
+// job is named jobTitle, else after printedFile (its last name), else
+// "Kestrum".
+void ShowPrintTo(const std::string& printedFile = {}, const std::string& jobTitle = {});

@@ -84,7 +84,8 @@ void SendPrinterOptions(const PrinterCodeChoice& chosen) {
     if (!chosen[index]) continue;
     const bool sent =
         RunGuarded(PrinterErrorBox, [] { return OpenPrintChannel(true); }) && SendGuarded(PrinterCodes[index].bytes);
-    ClosePrintChannel();
+    // A spooler queue's job goes on with the lines; a cancelled one ends.
+    ClosePrintChannel(sent ? ChannelEnd::KeepSpoolerJob : ChannelEnd::EndOfJob);
     if (!sent) return;
     PrintChannel = PrintChannelNumber;
   }

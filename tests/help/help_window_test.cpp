@@ -10,6 +10,8 @@
 
 #include "core/main_window_fixture.h"
 #include "help/help_utils_form.h"
+#include "support/print_ports.h"
+#include "support/private_spooler.h"
 #include "support/scoped_temp_dir.h"
 #include "toolkit/colour_reduction.h"
 #include "toolkit/forms.h"
@@ -253,6 +255,27 @@ TEST_F(HelpWindowTest, PrintItemsPrintThroughThePrintDialog) {
   EXPECT_TRUE(screen_.boxes.empty());
   EXPECT_TRUE(h.Form.IsVisible());
   EXPECT_EQ(ViewRow(0), "Welcome to help.");
+}
+
+TEST_F(HelpWindowTest, TheTopicOnShowToASpoolerQueueIsOneJobNamedKestrumHelp) {
+  testing_support::PrivateSpooler spooler(dir_);
+  KESTRUM_REQUIRE_SPOOLER(spooler);
+  ASSERT_TRUE(spooler.AddQueue("q"));
+  testing_support::ScopedPrinterPorts ports(dir_);
+  ports.PointAt(1, "cups:q");
+  WriteHelp(SampleHelp);
+  Open();
+  screen_.Alt('p').Key('C', 0, 'c').ClickText("OK");
+  Run();
+  EXPECT_TRUE(screen_.boxes.empty());
+  EXPECT_EQ(spooler.JobNames("q", 1), (std::vector<std::string>{"Kestrum Help"}));
+  std::string expected;
+  for (std::string line :
+       {"Welcome to help.", "   Making a bill    step by step", "   Main window      and its \x11Menus\x10"}) {
+    line.resize(80, ' ');
+    expected += line + "\r\n";
+  }
+  EXPECT_EQ(spooler.Captured("q"), expected);
 }
 
 TEST_F(HelpWindowTest, TheHelpFileIsRefusedAsTheOutputFileOfPrintingHelp) {

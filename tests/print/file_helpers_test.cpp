@@ -15,6 +15,7 @@
 
 namespace {
 
+using testing_support::FixingUi;
 using testing_support::Lines;
 using testing_support::ScopedTempDir;
 using testing_support::ScriptedUi;
@@ -26,17 +27,6 @@ const ShownBox AccessBox{ShownBox::Kind::Message,
                          "File Error",
                          tk::vbRetryCancel,
                          {}};
-
-// Runs a callback when a box is shown, as a user who fixes the cause before
-// pressing Retry would.
-class FixingUi : public ScriptedUi {
- public:
-  int MessageBox(std::string_view text, int buttons, std::string_view title) override {
-    if (onBox) onBox();
-    return ScriptedUi::MessageBox(text, buttons, title);
-  }
-  std::function<void()> onBox;
-};
 
 struct ExistsCase {
   const char* name;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -69,6 +70,17 @@ class ScriptedUi : public tk::UserInterface {
   std::vector<ShownBox> shown;
   std::deque<int> msgAnswers;
   std::deque<std::string> inputAnswers;
+};
+
+// Runs a callback when a box is shown, as a user who fixes the cause before
+// pressing Retry would.
+class FixingUi : public ScriptedUi {
+ public:
+  int MessageBox(std::string_view text, int buttons, std::string_view title) override {
+    if (onBox) onBox();
+    return ScriptedUi::MessageBox(text, buttons, title);
+  }
+  std::function<void()> onBox;
 };
 
 }  // namespace testing_support

@@ -10,7 +10,8 @@
 namespace {
 
 // Sets or clears the three port variables for one test, and puts back what
-// was there before.
+// was there before. No spooler answers meanwhile, so LPT1 is the device
+// whatever the machine's spooler has.
 class PortVariables {
  public:
   PortVariables() {
@@ -19,6 +20,8 @@ class PortVariables {
       saved_[static_cast<std::size_t>(i)] = value ? std::optional<std::string>(value) : std::nullopt;
       unsetenv(Name(i));
     }
+    if (const char* server = std::getenv("CUPS_SERVER")) server_ = server;
+    setenv("CUPS_SERVER", "/nonexistent/kestrum-test/cups.sock", 1);
   }
   ~PortVariables() {
     for (int i = 0; i < 3; ++i) {
@@ -26,6 +29,8 @@ class PortVariables {
       if (value) setenv(Name(i), value->c_str(), 1);
       else unsetenv(Name(i));
     }
+    if (server_) setenv("CUPS_SERVER", server_->c_str(), 1);
+    else unsetenv("CUPS_SERVER");
   }
   PortVariables(const PortVariables&) = delete;
   PortVariables& operator=(const PortVariables&) = delete;
@@ -33,6 +38,7 @@ class PortVariables {
 
  private:
   std::optional<std::string> saved_[3];
+  std::optional<std::string> server_;
 };
 
 TEST(PrinterPortsTest, PortNamesAndTheirPaths) {
@@ -44,14 +50,14 @@ TEST(PrinterPortsTest, PortNamesAndTheirPaths) {
     std::optional<PrinterPort> port;
   };
   // Only a path of the user's is made when missing, never a device of /dev.
-  const PrinterPort lp0{"/dev/lp0", false};
-  const PrinterPort spool{"/tmp/spool fifo", true};
+  const PrinterPort lp0 = PrinterPort::AtPath("/dev/lp0", false);
+  const PrinterPort spool = PrinterPort::AtPath("/tmp/spool fifo", true);
   const std::vector<Case> cases = {
       {"LPT1", lp0},
       {"lpt1", lp0},
       {"LPT2", spool},
       {"Lpt2", spool},
-      {"LPT3", {{"/dev/lp2", false}}},
+      {"LPT3", PrinterPort::AtPath("/dev/lp2", false)},
       {"LPT0", std::nullopt},
       {"LPT4", std::nullopt},
       {"LPT", std::nullopt},
