@@ -38,6 +38,7 @@ class BatchProgramTest : public ::testing::Test {
     WriteFileBytes(dir / "B.DXF", R12Drawing({"VALVE 3 No.", "FLIESEN GR\xd6SSE 4 m2"}));
     WriteFileBytes(dir / "colour.dxf", testing_support::WithColourGroup(testing_support::DemoPlan(), "PUMP ROOM"));
     WriteFileBytes(dir / "comma.dxf", R12Drawing({"KERB 1,200 m.", "PIPE 2 m."}));
+    WriteFileBytes(dir / "kerb.dxf", R12Drawing({"KERB, \"PRECAST\" 4 m.", "WALLS"}));
     fs::create_directory(dir / "spool");
     // The bill of the plain form, against which the others are compared.
     ASSERT_EQ(Sh("$B -q --offset 12 plan.dxf ref.csv").status, 0);
@@ -193,23 +194,27 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
          EXPECT_EQ(o.out, "4\ncolour.dxf 0 1 0 0\ncomma.dxf 4 0 1 0\n");
          EXPECT_NE(o.err.find("kestrum-bill: warning: colour.dxf:"), std::string::npos) << o.err;
        }},
-      {"the sheet read by a CSV parser",
-       "$B -q --format=sheet --offset 12 B.DXF sheet.csv && python3 -c '"
+      {"the sheet read by a CSV parser: only columns that carry data, commas and quotes kept, no quantity empty",
+       "$B -q --format=sheet --offset 12 B.DXF sheet.csv && $B -q --format=sheet --offset 12 kerb.dxf >> sheet.csv && "
+       "python3 -c '"
        "import csv\n"
        "with open(\"sheet.csv\", newline=\"\", encoding=\"utf-8\") as f:\n"
        "    for row in csv.reader(f): print(\"|\".join(row))'",
        0, "",
        [](BatchProgramTest& t, const Outcome& o) {
          EXPECT_EQ(o.out,
-                   "Description|Quantity|Units|Value 1|Value 2|Value 3|Field 7\n"
-                   "VALVE 3 No.|3|No.||||\n"
-                   "FLIESEN GR\xc3\x96SSE 4 m2|4|m2||||\n");
+                   "Description|Quantity|Units\n"
+                   "VALVE 3 No.|3|No.\n"
+                   "FLIESEN GR\xc3\x96SSE 4 m2|4|m2\n"
+                   "Description|Quantity|Units\n"
+                   "KERB, \"PRECAST\" 4 m.|4|m.\n"
+                   "WALLS||\n");
          EXPECT_EQ(t.File("sheet.csv").find('\r'), std::string::npos);
        }},
       {"the sheet of the Pravo layout with CR LF", "$B -q --format=sheet --crlf --pravo --offset 12 plan.dxf -", 0, "",
        [](BatchProgramTest&, const Outcome& o) {
          EXPECT_EQ(o.out,
-                   "Description,Quantity,Units\r\nPUMP SET 2 No.,2,No.\r\nPIPE 25mm 12.5 m.,12.5,m.\r\nWALLS,0,\r\n");
+                   "Description,Quantity,Units\r\nPUMP SET 2 No.,2,No.\r\nPIPE 25mm 12.5 m.,12.5,m.\r\nWALLS,,\r\n");
        }},
       {"a settings file that is not one",
        "printf 'hello\\r\\n' > bad.ini && $B --ini bad.ini --offset 12 plan.dxf x.csv", 2,
