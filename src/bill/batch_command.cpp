@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
@@ -171,23 +172,46 @@ int RunSingleBill(const BatchOptions& options, const BatchRunSetup& setup, const
   return PutStatsLine(outcome, options.Output == StandardStreamName ? streams.Err : streams.Out, streams.Err);
 }
 
+// The folder of a drawing's bill below DIR: for a drawing named by a
+// relative path its folders (site-a/pump.dxf gives DIR/site-a), so that
+// drawings of one name in different folders keep apart; nothing for an
+// absolute path. Empty with a reason when the path climbs above the
+// current folder.
+std::string BillSubfolder(const std::string& drawing, std::string& refusal) {
+  if (drawing.starts_with('/')) return {};
+  const std::filesystem::path folder = std::filesystem::path(drawing).parent_path().lexically_normal();
+  std::string text = folder.string();
+  if (text == "." || text.empty()) return {};
+  if (text == ".." || text.starts_with("../")) {
+    refusal =
+        "its folder lies above the current one, so it has no place in the output folder; "
+        "name it by an absolute path";
+    return {};
+  }
+  if (!text.ends_with('/')) text += '/';
+  return text;
+}
+
 }  // namespace
 
 std::vector<BatchJob> FolderJobs(const BatchOptions& options) {
   std::vector<BatchJob> jobs;
-  std::set<std::string> billNames;
+  std::set<std::string> bills;
+  const std::string dir = options.OutputDir + (options.OutputDir.ends_with('/') ? "" : "/");
   for (const std::string& drawing : options.Drawings) {
     BatchJob job{drawing, {}, true, {}};
     const auto slash = drawing.rfind('/');
     const std::string base = drawing.substr(slash == std::string::npos ? 0 : slash + 1);
-    const std::string name = CsvNameFor(base);
-    job.Bill = options.OutputDir + (options.OutputDir.ends_with('/') ? "" : "/") + name;
+    const std::string subfolder = BillSubfolder(drawing, job.Refusal);
+    job.Bill = dir + subfolder + CsvNameFor(base);
     const auto dot = base.rfind('.');
-    if (dot == std::string::npos || dot == 0) {
+    if (!job.Refusal.empty()) {
+      // said as it is
+    } else if (dot == std::string::npos || dot == 0) {
       job.Refusal = "no extension to replace, so no name for its bill";
     } else if (NamesSameFile(drawing, job.Bill)) {
       job.Refusal = "its bill " + job.Bill + " would be the drawing itself";
-    } else if (!billNames.insert(name).second) {
+    } else if (!bills.insert(job.Bill).second) {
       job.Refusal = "its bill " + job.Bill + " is also the bill of a drawing before it";
     }
     jobs.push_back(std::move(job));

@@ -129,13 +129,26 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
          EXPECT_EQ(fs::status(t.dir / "out/plan.csv").permissions(),
                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
        }},
-      {"a bill name given twice, and a drawing without an extension",
-       "mkdir out two && cp plan.dxf two/ && cp plan.dxf noext && "
-       "$B -q --offset 12 --output-dir out plan.dxf two/plan.dxf noext",
-       1,
-       "kestrum-bill: two/plan.dxf: its bill out/plan.csv is also the bill of a drawing before it\n"
-       "kestrum-bill: noext: no extension to replace, so no name for its bill\n",
-       [](BatchProgramTest& t, const Outcome&) { EXPECT_EQ(t.Names("out"), (std::vector<std::string>{"plan.csv"})); }},
+      {"bills below DIR in the drawings' own folders; a bill name given twice, a drawing without an extension",
+       "mkdir -p out two/three && cp plan.dxf two/ && cp plan.dxf two/three/ && cp plan.dxf noext && "
+       "$B -q --offset 12 -j 2 --output-dir out plan.dxf two/plan.dxf ./two/three/../three/plan.dxf ./plan.dxf "
+       "\"$PWD/two/plan.dxf\" noext ../plan.dxf",
+       1, "*",
+       [](BatchProgramTest& t, const Outcome& o) {
+         EXPECT_EQ(t.Names("out"), (std::vector<std::string>{"plan.csv", "two"}));
+         EXPECT_EQ(t.Names("out/two"), (std::vector<std::string>{"plan.csv", "three"}));
+         EXPECT_EQ(t.File("out/two/three/plan.csv"), t.File("ref.csv"));
+         const std::string pwd = t.dir.path().string();
+         EXPECT_EQ(o.err,
+                   "kestrum-bill: ./plan.dxf: its bill out/plan.csv is also the bill of a drawing before it\n"
+                   "kestrum-bill: " +
+                       pwd +
+                       "/two/plan.dxf: its bill out/plan.csv is also the bill of a drawing "
+                       "before it\n"
+                       "kestrum-bill: noext: no extension to replace, so no name for its bill\n"
+                       "kestrum-bill: ../plan.dxf: its folder lies above the current one, so it has no place in the "
+                       "output folder; name it by an absolute path\n");
+       }},
       {"the statistics as JSON",
        "mkdir out && $B -q --stats=json --offset 12 --output-dir out plan.dxf none.dxf B.DXF | python3 -c '"
        "import json, sys\n"
@@ -169,8 +182,7 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
          EXPECT_EQ(o.out,
                    "0 False 12 None True True True\n"
                    "0 False 12 None True True True\n"
-                   "1 True None two/plan.dxf: its bill out/plan.csv is also the bill of a drawing before it None True "
-                   "False\n"
+                   "1 True None two/plan.dxf: No such file or directory None True False\n"
                    "1 True None plan.dxf: no candidate line after a TEXT marker is \"NOWHERE\"; no bill made None "
                    "True True\n");
        }},
