@@ -8,9 +8,11 @@ set -euo pipefail
 # sheet output in its tests and checks that the help file is the one its
 # source makes; dpkg-dev finds the package's library
 # dependencies, file lets CPack tell the binaries it packs, lintian checks
-# the package.
+# the package. libxlsxwriter-dev makes kestrum-bill's workbooks, which a
+# test reads back with python3-openpyxl.
 packages=(g++ cmake ninja-build libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev tmux less man-db groff-base python3 dpkg-dev file lintian)
+          libbenchmark-dev tmux less man-db groff-base python3 dpkg-dev file lintian
+          libxlsxwriter-dev python3-openpyxl)
 # --fuzz: clang and its runtime for the fuzz targets; --ci: those, clang-format
 # 14, whose output the format check compares with, git for that check,
 # clang-tidy for the naming check, and debootstrap for the fresh root.

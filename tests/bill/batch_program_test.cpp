@@ -299,6 +299,106 @@ TEST_F(BatchProgramTest, FourWorkersMakeTheBillsOfOne) {
   EXPECT_EQ(json.out, expected);
 }
 
+// One sheet of drawings in nested folders, read back by Python's csv
+// module and by openpyxl: a Drawing column in the order named (with -j
+// too), a failing drawing left out, totals per material that add up.
+TEST_F(BatchProgramTest, OneSheetOfManyDrawings) {
+  Sh("mkdir -p site-a site-b && cp plan.dxf site-a/ && cp kerb.dxf site-b/plan.dxf");
+  const std::string drawings = " site-a/plan.dxf B.DXF none.dxf site-b/plan.dxf plan.dxf";
+  const std::string csvRows =
+      "import csv, sys\n"
+      "for row in csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8\")):\n"
+      "    print(\"|\".join(row))\n";
+  WriteFileBytes(dir / "rows.py", csvRows);
+  Outcome one = Sh("$B -q --format=sheet --offset 12 -o all.csv" + drawings + "; echo $?; python3 rows.py all.csv");
+  EXPECT_EQ(one.err, "kestrum-bill: none.dxf: No such file or directory\n");
+  EXPECT_EQ(one.out,
+            "1\n"
+            "Drawing|Description|Quantity|Units\n"
+            "site-a/plan.dxf|PUMP SET 2 No.|2|No.\n"
+            "site-a/plan.dxf|PIPE 25mm 12.5 m.|12.5|m.\n"
+            "site-a/plan.dxf|WALLS||\n"
+            "B.DXF|VALVE 3 No.|3|No.\n"
+            "B.DXF|FLIESEN GR\xc3\x96SSE 4 m2|4|m2\n"
+            "site-b/plan.dxf|KERB, \"PRECAST\" 4 m.|4|m.\n"
+            "site-b/plan.dxf|WALLS||\n"
+            "plan.dxf|PUMP SET 2 No.|2|No.\n"
+            "plan.dxf|PIPE 25mm 12.5 m.|12.5|m.\n"
+            "plan.dxf|WALLS||\n");
+  Outcome four = Sh("$B -q --format=sheet --offset 12 -j 4 -o four.csv" + drawings + "; cmp all.csv four.csv");
+  EXPECT_EQ(four.status, 0) << four.out;
+
+  // The totals: the key without quantity and unit, whatever --remove says.
+  Outcome summary = Sh("$B -q --format=sheet --summary --offset 12 -j 3 -o - " + drawings +
+                       " kerb.dxf > sum.csv; python3 rows.py sum.csv");
+  EXPECT_EQ(summary.out,
+            "Description|Unit|Quantity|Items|Drawings\n"
+            "FLIESEN GR\xc3\x96SSE|m2|4|1|1\n"
+            "KERB, \"PRECAST\"|m.|8|2|2\n"
+            "PIPE 25mm|m.|25|2|2\n"
+            "PUMP SET|No.|4|2|2\n"
+            "VALVE|No.|3|1|1\n"
+            "WALLS|||4|4\n");
+
+  // The workbook: numbers as numbers, a frozen bold header, the summary.
+  WriteFileBytes(dir / "book.py",
+                 "import openpyxl, sys\n"
+                 "book = openpyxl.load_workbook(sys.argv[1])\n"
+                 "print(book.sheetnames)\n"
+                 "bill = book[\"Bill\"]\n"
+                 "print(bill.freeze_panes, bill[\"A1\"].font.b, bill.column_dimensions[\"B\"].width > 17)\n"
+                 "for name in book.sheetnames:\n"
+                 "    for row in book[name].iter_rows(values_only=True): print(row)\n");
+  Outcome book =
+      Sh("$B -q --format=xlsx --summary --offset 12 -j 2 -o all.xlsx site-a/plan.dxf kerb.dxf && "
+         "PY=python3; python3 -c 'import openpyxl' 2>/dev/null || PY=/usr/bin/python3; $PY book.py all.xlsx");
+  EXPECT_EQ(book.out,
+            "['Bill', 'Summary']\n"
+            "A2 True True\n"
+            "('Drawing', 'Description', 'Quantity', 'Units')\n"
+            "('site-a/plan.dxf', 'PUMP SET 2 No.', 2, 'No.')\n"
+            "('site-a/plan.dxf', 'PIPE 25mm 12.5 m.', 12.5, 'm.')\n"
+            "('site-a/plan.dxf', 'WALLS', None, None)\n"
+            "('kerb.dxf', 'KERB, \"PRECAST\" 4 m.', 4, 'm.')\n"
+            "('kerb.dxf', 'WALLS', None, None)\n"
+            "('Description', 'Unit', 'Quantity', 'Items', 'Drawings')\n"
+            "('KERB, \"PRECAST\"', 'm.', 4, 1, 1)\n"
+            "('PIPE 25mm', 'm.', 12.5, 1, 1)\n"
+            "('PUMP SET', 'No.', 2, 1, 1)\n"
+            "('WALLS', None, None, 2, 2)\n")
+      << book.err;
+}
+
+// What cannot be made is said and leaves nothing behind: a workbook that
+// cannot be written whole (the file size limit, as a full disk), a sheet
+// over a drawing, many drawings in a bill layout.
+TEST_F(BatchProgramTest, SheetsThatCannotBeMade) {
+  struct Case {
+    const char* command;
+    int status;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"(trap '' XFSZ; ulimit -f 8; $B -q --format=xlsx --offset 12 -o big.xlsx big.dxf)", 1,
+       "kestrum-bill: big.xlsx: the workbook was not written: File too large\n"},
+      {"$B -q --format=sheet --offset 12 -o plan.dxf B.DXF plan.dxf", 2,
+       "kestrum-bill: the output plan.dxf is the input drawing plan.dxf; name another output file\n"},
+      {"$B -q --offset 12 -o x.csv B.DXF plan.dxf", 2,
+       "kestrum-bill: -o with many drawings needs --format=sheet or --format=xlsx\n"
+       "Try 'kestrum-bill --help' for more information.\n"},
+      {"$B -q --format=sheet --offset 12 -o nowhere/x.csv B.DXF plan.dxf", 1,
+       "kestrum-bill: nowhere/x.csv: No such file or directory\n"},
+  };
+  std::vector<std::string> texts;
+  for (int i = 0; i < 20000; ++i) texts.push_back("ITEM " + std::to_string(i) + " 2 m.");
+  WriteFileBytes(dir / "big.dxf", R12Drawing(texts));
+  for (const Case& c : cases) {
+    Outcome o = Sh(std::string(c.command) + "; echo $?; ls -a | grep -c 'x.csv\\|big.xlsx\\|kestrum-'");
+    EXPECT_EQ(o.out, std::to_string(c.status) + "\n0\n") << c.command;
+    EXPECT_EQ(o.err, c.err) << c.command;
+  }
+}
+
 // The item limit keeps the bill up to it and says so by status 3; with
 // --strict a warning is status 4; the worst status of many drawings counts.
 TEST_F(BatchProgramTest, CutShortAndWarnedBills) {
