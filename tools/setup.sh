@@ -9,10 +9,11 @@ set -euo pipefail
 # source makes; dpkg-dev finds the package's library
 # dependencies, file lets CPack tell the binaries it packs, lintian checks
 # the package. libxlsxwriter-dev makes kestrum-bill's workbooks, which a
-# test reads back with python3-openpyxl.
+# test reads back with python3-openpyxl; a test runs kestrum-bill under
+# GNU parallel, as the README shows it.
 packages=(g++ cmake ninja-build libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev tmux less man-db groff-base python3 dpkg-dev file lintian
-          libxlsxwriter-dev python3-openpyxl)
+          libxlsxwriter-dev python3-openpyxl parallel)
 # --fuzz: clang and its runtime for the fuzz targets; --ci: those, clang-format
 # 14, whose output the format check compares with, git for that check,
 # clang-tidy for the naming check, and debootstrap for the fresh root.

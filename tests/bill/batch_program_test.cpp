@@ -399,6 +399,23 @@ TEST_F(BatchProgramTest, SheetsThatCannotBeMade) {
   }
 }
 
+// Over many machines by a job runner: the README's GNU parallel command
+// line, with the local machine as its only host, gives the bills of -j.
+TEST_F(BatchProgramTest, ParallelOverHostsGivesTheBillsOfJobs) {
+  if (std::system("command -v parallel >/dev/null 2>&1") != 0) {
+    if (std::getenv("CI") != nullptr && std::string_view(std::getenv("CI")) == "true") FAIL() << "no GNU parallel";
+    GTEST_SKIP() << "GNU parallel is not installed";
+  }
+  Outcome o =
+      Sh("mkdir -p site-a site-b out && cp plan.dxf site-a/pump.dxf && cp B.DXF site-b/pump.dxf && "
+         "cp kerb.dxf site-b/tank.dxf && PATH=\"$(dirname \"$B\"):$PATH\" && "
+         "parallel -S : --trc {.}.csv kestrum-bill -q --offset 12 {} {.}.csv ::: site-a/*.dxf site-b/*.dxf && "
+         "$B -q --offset 12 -j 3 --output-dir out site-a/*.dxf site-b/*.dxf && "
+         "for f in site-a/pump site-b/pump site-b/tank; do cmp $f.csv out/$f.csv && echo $f; done");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "site-a/pump\nsite-b/pump\nsite-b/tank\n") << o.err;
+}
+
 // The item limit keeps the bill up to it and says so by status 3; with
 // --strict a warning is status 4; the worst status of many drawings counts.
 TEST_F(BatchProgramTest, CutShortAndWarnedBills) {
