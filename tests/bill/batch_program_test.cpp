@@ -367,6 +367,17 @@ TEST_F(BatchProgramTest, OneSheetOfManyDrawings) {
             "('PUMP SET', 'No.', 2, 1, 1)\n"
             "('WALLS', None, None, 2, 2)\n")
       << book.err;
+  // Texts that a spreadsheet would run stay strings, never formulas.
+  WriteFileBytes(dir / "formula.dxf", R12Drawing({"=1+2", "@SUM(A1) 2 No."}));
+  Outcome formula = Sh("$B -q --format=xlsx --offset 12 formula.dxf f.xlsx && "
+                       "PY=python3; python3 -c 'import openpyxl' 2>/dev/null || PY=/usr/bin/python3; $PY -c '"
+                       "import openpyxl\n"
+                       "for row in openpyxl.load_workbook(\"f.xlsx\")[\"Bill\"].iter_rows(min_row=2):\n"
+                       "    print([(c.value, c.data_type) for c in row])'");
+  EXPECT_EQ(formula.out,
+            "[('=1+2', 's'), (None, 'n'), (None, 'n')]\n"
+            "[('@SUM(A1) 2 No.', 's'), (2, 'n'), ('No.', 's')]\n")
+      << formula.err;
 }
 
 // What cannot be made is said and leaves nothing behind: a workbook that
