@@ -278,10 +278,11 @@ class BrokenPipeIgnored {
 
 // The jobs run by options.Workers workers, the messages and statistics of
 // each drawing shown in drawing order as soon as it and all before it are
-// done, and handed then to taken (which may free what the job made); the
-// worst status counts.
+// done, and handed then to taken (which may free what the job made), the
+// statistics to statsOut; the worst status counts.
 int RunJobsInOrder(const std::vector<BatchJob>& jobs, const BatchRunSetup& setup, const BatchOptions& options,
-                   const BatchStreams& streams, const std::function<void(std::size_t, const BatchJobOutcome&)>& taken) {
+                   const BatchStreams& streams, const std::function<void(std::size_t, const BatchJobOutcome&)>& taken,
+                   std::FILE* statsOut) {
   BatchUi interrupts(streams.Err, nullptr);  // Ctrl-C stops every worker's run
   interrupts.CatchInterrupt();
   BrokenPipeIgnored brokenPipe;
@@ -296,7 +297,7 @@ int RunJobsInOrder(const std::vector<BatchJob>& jobs, const BatchRunSetup& setup
       BatchJobOutcome outcome = RunBatchJob(jobs[i], setup, ui, streams.Err);
       std::fflush(streams.Err);
       if (taken) taken(i, outcome);
-      status = WorseStatus(status, PutStatsLine(outcome, streams.Out, streams.Err));
+      status = WorseStatus(status, PutStatsLine(outcome, statsOut, streams.Err));
     }
     return status;
   }
@@ -335,7 +336,7 @@ int RunJobsInOrder(const std::vector<BatchJob>& jobs, const BatchRunSetup& setup
       std::fwrite(shown.Messages.data(), 1, shown.Messages.size(), streams.Err);
       std::fflush(streams.Err);
       if (taken) taken(i, shown.Outcome);
-      status = WorseStatus(status, PutStatsLine(shown.Outcome, streams.Out, streams.Err));
+      status = WorseStatus(status, PutStatsLine(shown.Outcome, statsOut, streams.Err));
     }
   }
   return status;
@@ -355,7 +356,7 @@ int RunFolderBills(const BatchOptions& options, const BatchRunSetup& setup, cons
   // Partial bills that killed runs left in the folder; before any worker
   // starts, so none of ours is being made.
   RemoveDeadReplacements(options.OutputDir);
-  return RunJobsInOrder(FolderJobs(options), setup, options, streams, nullptr);
+  return RunJobsInOrder(FolderJobs(options), setup, options, streams, nullptr, streams.Out);
 }
 
 // -o FILE DRAWING... (and a workbook or summary of one drawing): the rows of
@@ -387,10 +388,13 @@ int RunCombinedSheet(const BatchOptions& options, const BatchRunSetup& setup, co
     tables[i].WithSummary = options.Summary;
     jobs.push_back({options.Drawings[i], options.SheetFile, false, {}, &tables[i]});
   }
-  int status = RunJobsInOrder(jobs, setup, options, streams, [&](std::size_t i, const BatchJobOutcome& outcome) {
-    if (outcome.Complete) sheet.AddDrawing(i, options.Drawings[i], tables[i]);
-    tables[i] = {};  // its rows are in the sheet now
-  });
+  int status = RunJobsInOrder(
+      jobs, setup, options, streams,
+      [&](std::size_t i, const BatchJobOutcome& outcome) {
+        if (outcome.Complete) sheet.AddDrawing(i, options.Drawings[i], tables[i]);
+        tables[i] = {};  // its rows are in the sheet now
+      },
+      options.SheetFile == StandardStreamName ? streams.Err : streams.Out);  // nothing but the sheet there
   if (const std::string failed = sheet.Finish(); !failed.empty()) {
     SayLine(streams.Err, failed);
     status = WorseStatus(status, BatchRunFailed);

@@ -329,8 +329,9 @@ TEST_F(BatchProgramTest, OneSheetOfManyDrawings) {
   EXPECT_EQ(four.status, 0) << four.out;
 
   // The totals: the key without quantity and unit, whatever --remove says.
-  Outcome summary = Sh("$B -q --format=sheet --summary --offset 12 -j 3 -o - " + drawings +
-                       " kerb.dxf > sum.csv; python3 rows.py sum.csv");
+  // The statistics go to standard error when the sheet is on standard output.
+  Outcome summary = Sh("$B -q --stats=json --format=sheet --summary --offset 12 -j 3 -o - " + drawings +
+                       " kerb.dxf > sum.csv 2>/dev/null; python3 rows.py sum.csv");
   EXPECT_EQ(summary.out,
             "Description|Unit|Quantity|Items|Drawings\n"
             "FLIESEN GR\xc3\x96SSE|m2|4|1|1\n"
