@@ -370,11 +370,12 @@ TEST_F(BatchProgramTest, OneSheetOfManyDrawings) {
       << book.err;
   // Texts that a spreadsheet would run stay strings, never formulas.
   WriteFileBytes(dir / "formula.dxf", R12Drawing({"=1+2", "@SUM(A1) 2 No."}));
-  Outcome formula = Sh("$B -q --format=xlsx --offset 12 formula.dxf f.xlsx && "
-                       "PY=python3; python3 -c 'import openpyxl' 2>/dev/null || PY=/usr/bin/python3; $PY -c '"
-                       "import openpyxl\n"
-                       "for row in openpyxl.load_workbook(\"f.xlsx\")[\"Bill\"].iter_rows(min_row=2):\n"
-                       "    print([(c.value, c.data_type) for c in row])'");
+  Outcome formula =
+      Sh("$B -q --format=xlsx --offset 12 formula.dxf f.xlsx && "
+         "PY=python3; python3 -c 'import openpyxl' 2>/dev/null || PY=/usr/bin/python3; $PY -c '"
+         "import openpyxl\n"
+         "for row in openpyxl.load_workbook(\"f.xlsx\")[\"Bill\"].iter_rows(min_row=2):\n"
+         "    print([(c.value, c.data_type) for c in row])'");
   EXPECT_EQ(formula.out,
             "[('=1+2', 's'), (None, 'n'), (None, 'n')]\n"
             "[('@SUM(A1) 2 No.', 's'), (2, 'n'), ('No.', 's')]\n")
