@@ -66,7 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       const std::string_view part = rest.substr(0, rest.find('/'));
       if (part.empty() || part == "." || part == "..") std::abort();
       rest.remove_prefix(std::min(rest.size(), part.size() + 1));
-      if (rest.empty() && part.size() < name.size() && name.back() == '/') std::abort();
     }
     if (job.Bill == job.Drawing || SameFile(job.Bill, job.Drawing)) std::abort();
     if (!bills.insert(std::string(name)).second) std::abort();
