@@ -342,6 +342,26 @@ int RunJobsInOrder(const std::vector<BatchJob>& jobs, const BatchRunSetup& setup
   return status;
 }
 
+// The folders below DIR of the bills, made (under the umask) and rid of
+// what killed runs left there, as DIR is, before any worker starts; a bill
+// whose folder cannot be made fails with the reason.
+void MakeBillFolders(std::vector<BatchJob>& jobs) {
+  std::set<std::string> made;
+  for (BatchJob& job : jobs) {
+    if (!job.Refusal.empty()) continue;
+    const std::string folder = std::filesystem::path(job.Bill).parent_path().string();
+    if (folder.empty() || made.contains(folder)) continue;
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (failure) {
+      job.Refusal = "cannot make the folder " + folder + " for its bill: " + failure.message();
+      continue;
+    }
+    made.insert(folder);
+    RemoveDeadReplacements(folder);
+  }
+}
+
 // --output-dir DIR DRAWING...: a bill in DIR for each drawing.
 int RunFolderBills(const BatchOptions& options, const BatchRunSetup& setup, const BatchStreams& streams) {
   struct stat folder {};
@@ -356,7 +376,9 @@ int RunFolderBills(const BatchOptions& options, const BatchRunSetup& setup, cons
   // Partial bills that killed runs left in the folder; before any worker
   // starts, so none of ours is being made.
   RemoveDeadReplacements(options.OutputDir);
-  return RunJobsInOrder(FolderJobs(options), setup, options, streams, nullptr, streams.Out);
+  std::vector<BatchJob> jobs = FolderJobs(options);
+  MakeBillFolders(jobs);
+  return RunJobsInOrder(jobs, setup, options, streams, nullptr, streams.Out);
 }
 
 // -o FILE DRAWING... (and a workbook or summary of one drawing): the rows of
