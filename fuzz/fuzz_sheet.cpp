@@ -154,8 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string& cell = (*row)[i];
     // A blank field, the numbers of a text without them, and all but the
     // description of a later piece are empty.
-    const bool empty = columns[i].Blank || (record.TextOnly && columns[i].Data != SheetData::Description) ||
-                       (columns[i].Data == SheetData::Quantity && !record.QuantityFound);
+    const bool empty = columns[i].Blank || (record.TextOnly && columns[i].Data != BillData::Description) ||
+                       (columns[i].Data == BillData::Quantity && !record.QuantityFound);
     if (empty) {
       if (!cell.empty()) std::abort();
       continue;
