@@ -1,11 +1,14 @@
 // Feeds any folder and drawing names (the input split at NULs, the folder
 // first) to the naming of bills under --output-dir, in a folder of its own
 // that holds drawings, bills and links among them. It checks that every bill
-// not refused is a name directly in the folder, that it is not the drawing
-// (also through a link), and that no two drawings get the same bill.
+// not refused lies below the folder (directly for a drawing of an absolute
+// path, else below the drawing's own folders, none of them "." or ".."),
+// that it is not the drawing (also through a link), and that no two
+// drawings get the same bill.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -58,7 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (!job.Refusal.empty()) continue;
     if (!job.Bill.starts_with(folder)) std::abort();
     const std::string_view name = std::string_view(job.Bill).substr(folder.size());
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) std::abort();
+    if (options.Drawings[i].starts_with('/') && name.find('/') != std::string_view::npos) std::abort();
+    for (std::string_view rest = name; !rest.empty();) {
+      const std::string_view part = rest.substr(0, rest.find('/'));
+      if (part.empty() || part == "." || part == "..") std::abort();
+      rest.remove_prefix(std::min(rest.size(), part.size() + 1));
+    }
     if (job.Bill == job.Drawing || SameFile(job.Bill, job.Drawing)) std::abort();
     if (!bills.insert(std::string(name)).second) std::abort();
   }

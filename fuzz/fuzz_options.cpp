@@ -39,7 +39,12 @@ std::vector<std::string> ArgumentsOf(const BatchOptions& o) {
     case TextLineChoice::ByCode: args.emplace_back("--by-code"); break;
   }
   if (o.Blocks) args.emplace_back("--blocks");
-  if (o.Form.Sheet) args.emplace_back("--format=sheet");
+  if (o.Form.Sheet) args.emplace_back(o.Workbook ? "--format=xlsx" : "--format=sheet");
+  if (o.Summary) args.emplace_back("--summary");
+  // -o: the sheet of many drawings, or the output of one bill; a workbook
+  // or summary of INPUT OUTPUT has its file from OUTPUT.
+  const bool sheetFileGiven = !o.SheetFile.empty() && (o.DrawingColumn || !o.Combined);
+  if (sheetFileGiven) args.push_back("--output=" + o.SheetFile);
   if (o.Form.SheetCrLf) args.emplace_back("--crlf");
   if (o.Stats == BatchStatsForm::Json) args.emplace_back("--stats=json");
   if (!o.OutputDir.empty()) args.push_back("--output-dir=" + o.OutputDir);
@@ -50,11 +55,15 @@ std::vector<std::string> ArgumentsOf(const BatchOptions& o) {
   if (o.Help) args.emplace_back("--help");
   if (o.Version) args.emplace_back("--version");
   args.emplace_back("--");
-  if (!o.Input.empty() || !o.Output.empty()) {
+  if (sheetFileGiven && !o.Combined && !o.Help && !o.Version) {
+    args.push_back(o.Input);  // its OUTPUT is the -o file
+  } else if (!o.Input.empty() || !o.Output.empty()) {
     args.push_back(o.Input);
     if (!o.Output.empty()) args.push_back(o.Output);
   }
-  for (const std::string& drawing : o.Drawings) args.push_back(drawing);
+  if (!o.Combined || o.DrawingColumn) {
+    for (const std::string& drawing : o.Drawings) args.push_back(drawing);
+  }
   return args;
 }
 

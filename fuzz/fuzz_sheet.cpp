@@ -3,8 +3,9 @@
 // (quotes only around whole fields, doubled inside), that every column comes
 // back: a text as its UTF-8 form, a number as a number, a blank field empty;
 // and that no cell starts a formula (a text that would is written after an
-// apostrophe). The first byte picks the layout and whether the description
-// is read as Windows-1252 whatever it looks like; then come four numbers and
+// apostrophe). The first byte picks the layout, whether the description
+// is read as Windows-1252 whatever it looks like, whether the text had a
+// quantity and whether it is a later piece; then come four numbers and
 // the description and units, split at the first NUL.
 #include <algorithm>
 #include <cmath>
@@ -131,7 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                            .Value1 = NumberAt(bytes + 5),
                            .Value2 = NumberAt(bytes + 9),
                            .Value3 = NumberAt(bytes + 13),
-                           .DescriptionAsBytes = (control & 8U) != 0};
+                           .DescriptionAsBytes = (control & 8U) != 0,
+                           .QuantityFound = (control & 16U) == 0,
+                           .TextOnly = (control & 32U) != 0};
 
   const std::vector<SheetColumn> columns = SheetColumns(settings);
   std::string line;
@@ -149,7 +152,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (!row || row->size() != columns.size()) std::abort();
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const std::string& cell = (*row)[i];
-    if (columns[i].Blank) {
+    // A blank field, the numbers of a text without them, and all but the
+    // description of a later piece are empty.
+    const bool empty = columns[i].Blank || (record.TextOnly && columns[i].Data != BillData::Description) ||
+                       (columns[i].Data == BillData::Quantity && !record.QuantityFound);
+    if (empty) {
       if (!cell.empty()) std::abort();
       continue;
     }

@@ -10,9 +10,12 @@ set -euo pipefail
 # dependencies, file lets CPack tell the binaries it packs, lintian checks
 # the package; libcups2-dev prints to spooler queues, and the printing tests
 # run a private spooler of cups-daemon and cups-client (lpadmin).
+# libxlsxwriter-dev makes kestrum-bill's workbooks, which a test reads back
+# with python3-openpyxl; a test runs kestrum-bill under GNU parallel, as the
+# README shows it.
 packages=(g++ cmake ninja-build libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev tmux less man-db groff-base python3 dpkg-dev file lintian
-          libcups2-dev cups-daemon cups-client)
+          libcups2-dev cups-daemon cups-client libxlsxwriter-dev python3-openpyxl parallel)
 # --fuzz: clang and its runtime for the fuzz targets; --ci: those, clang-format
 # 14, whose output the format check compares with, git for that check,
 # clang-tidy for the naming check, and debootstrap for the fresh root.

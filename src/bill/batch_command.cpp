@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "bill/batch_options.h"
+#include "bill/batch_sheet.h"
 #include "bill/batch_ui.h"
 #include "bill/bill_run.h"
 #include "bill/bill_writer.h"
@@ -147,15 +150,19 @@ bool BillOverDrawing(const BatchOptions& options) {
   return NamesSameFile(options.Input, options.Output);
 }
 
+// The question can be asked, when it must be; else said why not.
+bool CanAskIfNeeded(const BatchOptions& options, const BatchStreams& streams) {
+  if (options.Choice != TextLineChoice::Ask || streams.InIsTerminal) return true;
+  SayLine(streams.Err,
+          "standard input is not a terminal, so the text line cannot be asked for; "
+          "give --offset N, --accept TEXT or --accept-first");
+  return false;
+}
+
 // INPUT OUTPUT: one bill, its messages as they come, questions on the
 // terminal.
 int RunSingleBill(const BatchOptions& options, const BatchRunSetup& setup, const BatchStreams& streams) {
-  if (options.Choice == TextLineChoice::Ask && !streams.InIsTerminal) {
-    SayLine(streams.Err,
-            "standard input is not a terminal, so the text line cannot be asked for; "
-            "give --offset N, --accept TEXT or --accept-first");
-    return BatchBadUsage;
-  }
+  if (!CanAskIfNeeded(options, streams)) return BatchBadUsage;
   // Refused before anything is opened for writing: a bill over its own drawing.
   if (BillOverDrawing(options)) {
     SayLine(streams.Err,
@@ -171,23 +178,46 @@ int RunSingleBill(const BatchOptions& options, const BatchRunSetup& setup, const
   return PutStatsLine(outcome, options.Output == StandardStreamName ? streams.Err : streams.Out, streams.Err);
 }
 
+// The folder of a drawing's bill below DIR: for a drawing named by a
+// relative path its folders (site-a/pump.dxf gives DIR/site-a), so that
+// drawings of one name in different folders keep apart; nothing for an
+// absolute path. Empty with a reason when the path climbs above the
+// current folder.
+std::string BillSubfolder(const std::string& drawing, std::string& refusal) {
+  if (drawing.starts_with('/')) return {};
+  const std::filesystem::path folder = std::filesystem::path(drawing).parent_path().lexically_normal();
+  std::string text = folder.string();
+  if (text == "." || text.empty()) return {};
+  if (text == ".." || text.starts_with("../")) {
+    refusal =
+        "its folder lies above the current one, so it has no place in the output folder; "
+        "name it by an absolute path";
+    return {};
+  }
+  if (!text.ends_with('/')) text += '/';
+  return text;
+}
+
 }  // namespace
 
 std::vector<BatchJob> FolderJobs(const BatchOptions& options) {
   std::vector<BatchJob> jobs;
-  std::set<std::string> billNames;
+  std::set<std::string> bills;
+  const std::string dir = options.OutputDir + (options.OutputDir.ends_with('/') ? "" : "/");
   for (const std::string& drawing : options.Drawings) {
     BatchJob job{drawing, {}, true, {}};
     const auto slash = drawing.rfind('/');
     const std::string base = drawing.substr(slash == std::string::npos ? 0 : slash + 1);
-    const std::string name = CsvNameFor(base);
-    job.Bill = options.OutputDir + (options.OutputDir.ends_with('/') ? "" : "/") + name;
+    const std::string subfolder = BillSubfolder(drawing, job.Refusal);
+    job.Bill = dir + subfolder + CsvNameFor(base);
     const auto dot = base.rfind('.');
-    if (dot == std::string::npos || dot == 0) {
+    if (!job.Refusal.empty()) {
+      // said as it is
+    } else if (dot == std::string::npos || dot == 0) {
       job.Refusal = "no extension to replace, so no name for its bill";
     } else if (NamesSameFile(drawing, job.Bill)) {
       job.Refusal = "its bill " + job.Bill + " would be the drawing itself";
-    } else if (!billNames.insert(name).second) {
+    } else if (!bills.insert(job.Bill).second) {
       job.Refusal = "its bill " + job.Bill + " is also the bill of a drawing before it";
     }
     jobs.push_back(std::move(job));
@@ -246,36 +276,28 @@ class BrokenPipeIgnored {
   struct sigaction previous_ {};
 };
 
-// --output-dir DIR DRAWING...: the bills made by options.Workers workers,
-// the messages and statistics of each drawing shown in drawing order as
-// soon as it and all before it are done; the worst status counts.
-int RunFolderBills(const BatchOptions& options, const BatchRunSetup& setup, const BatchStreams& streams) {
-  struct stat folder {};
-  if (::stat(options.OutputDir.c_str(), &folder) != 0) {
-    SayLine(streams.Err, options.OutputDir + ": " + std::strerror(errno));
-    return BatchRunFailed;
-  }
-  if (!S_ISDIR(folder.st_mode)) {
-    SayLine(streams.Err, options.OutputDir + ": " + std::strerror(ENOTDIR));
-    return BatchRunFailed;
-  }
-  // Partial bills that killed runs left in the folder; before any worker
-  // starts, so none of ours is being made.
-  RemoveDeadReplacements(options.OutputDir);
-  const std::vector<BatchJob> jobs = FolderJobs(options);
+// The jobs run by options.Workers workers, the messages and statistics of
+// each drawing shown in drawing order as soon as it and all before it are
+// done, and handed then to taken (which may free what the job made), the
+// statistics to statsOut; the worst status counts.
+int RunJobsInOrder(const std::vector<BatchJob>& jobs, const BatchRunSetup& setup, const BatchOptions& options,
+                   const BatchStreams& streams, const std::function<void(std::size_t, const BatchJobOutcome&)>& taken,
+                   std::FILE* statsOut) {
   BatchUi interrupts(streams.Err, nullptr);  // Ctrl-C stops every worker's run
   interrupts.CatchInterrupt();
   BrokenPipeIgnored brokenPipe;
   int status = BatchBillFinished;
 
   if (options.Workers == 1) {
-    for (const BatchJob& job : jobs) {
-      BatchUi ui(streams.Err, nullptr);
-      ui.Show(ShowsOf(options, job.Drawing));
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      // One drawing may still be asked about on the terminal.
+      BatchUi ui(streams.Err, jobs.size() == 1 ? streams.In : nullptr);
+      ui.Show(ShowsOf(options, jobs[i].Drawing));
       ui.EnableProgress(streams.ErrIsTerminal && !options.Quiet);
-      BatchJobOutcome outcome = RunBatchJob(job, setup, ui, streams.Err);
+      BatchJobOutcome outcome = RunBatchJob(jobs[i], setup, ui, streams.Err);
       std::fflush(streams.Err);
-      status = WorseStatus(status, PutStatsLine(outcome, streams.Out, streams.Err));
+      if (taken) taken(i, outcome);
+      status = WorseStatus(status, PutStatsLine(outcome, statsOut, streams.Err));
     }
     return status;
   }
@@ -313,8 +335,91 @@ int RunFolderBills(const BatchOptions& options, const BatchRunSetup& setup, cons
       }
       std::fwrite(shown.Messages.data(), 1, shown.Messages.size(), streams.Err);
       std::fflush(streams.Err);
-      status = WorseStatus(status, PutStatsLine(shown.Outcome, streams.Out, streams.Err));
+      if (taken) taken(i, shown.Outcome);
+      status = WorseStatus(status, PutStatsLine(shown.Outcome, statsOut, streams.Err));
     }
+  }
+  return status;
+}
+
+// The folders below DIR of the bills, made (under the umask) and rid of
+// what killed runs left there, as DIR is, before any worker starts; a bill
+// whose folder cannot be made fails with the reason.
+void MakeBillFolders(std::vector<BatchJob>& jobs) {
+  std::set<std::string> made;
+  for (BatchJob& job : jobs) {
+    if (!job.Refusal.empty()) continue;
+    const std::string folder = std::filesystem::path(job.Bill).parent_path().string();
+    if (folder.empty() || made.contains(folder)) continue;
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (failure) {
+      job.Refusal = "cannot make the folder " + folder + " for its bill: " + failure.message();
+      continue;
+    }
+    made.insert(folder);
+    RemoveDeadReplacements(folder);
+  }
+}
+
+// --output-dir DIR DRAWING...: a bill in DIR for each drawing.
+int RunFolderBills(const BatchOptions& options, const BatchRunSetup& setup, const BatchStreams& streams) {
+  struct stat folder {};
+  if (::stat(options.OutputDir.c_str(), &folder) != 0) {
+    SayLine(streams.Err, options.OutputDir + ": " + std::strerror(errno));
+    return BatchRunFailed;
+  }
+  if (!S_ISDIR(folder.st_mode)) {
+    SayLine(streams.Err, options.OutputDir + ": " + std::strerror(ENOTDIR));
+    return BatchRunFailed;
+  }
+  // Partial bills that killed runs left in the folder; before any worker
+  // starts, so none of ours is being made.
+  RemoveDeadReplacements(options.OutputDir);
+  std::vector<BatchJob> jobs = FolderJobs(options);
+  MakeBillFolders(jobs);
+  return RunJobsInOrder(jobs, setup, options, streams, nullptr, streams.Out);
+}
+
+// -o FILE DRAWING... (and a workbook or summary of one drawing): the rows of
+// each drawing, kept by its worker until the sheet takes them in drawing
+// order; a drawing that fails is left out, and the others go on.
+int RunCombinedSheet(const BatchOptions& options, const BatchRunSetup& setup, const BatchStreams& streams) {
+  if (!CanAskIfNeeded(options, streams)) return BatchBadUsage;
+  for (const std::string& drawing : options.Drawings) {
+    const bool over = options.SheetFile == StandardStreamName ? StreamIsFile(STDOUT_FILENO, drawing)
+                                                              : NamesSameFile(drawing, options.SheetFile);
+    if (over) {
+      SayLine(streams.Err, "the output " + ShownName(options.SheetFile, true) + " is the input drawing " + drawing +
+                               "; name another output file");
+      return BatchBadUsage;
+    }
+  }
+  if (options.SheetFile != StandardStreamName) {
+    const auto slash = options.SheetFile.rfind('/');
+    RemoveDeadReplacements(slash == std::string::npos ? "." : options.SheetFile.substr(0, slash + 1));
+  }
+  CombinedSheet sheet(options, SheetColumns(*setup.Settings));
+  if (const std::string failed = sheet.Open(setup.FileMode); !failed.empty()) {
+    SayLine(streams.Err, failed);
+    return BatchRunFailed;
+  }
+  std::vector<SheetTable> tables(options.Drawings.size());
+  std::vector<BatchJob> jobs;
+  for (std::size_t i = 0; i < options.Drawings.size(); ++i) {
+    tables[i].WithSummary = options.Summary;
+    jobs.push_back({options.Drawings[i], options.SheetFile, false, {}, &tables[i]});
+  }
+  int status = RunJobsInOrder(
+      jobs, setup, options, streams,
+      [&](std::size_t i, const BatchJobOutcome& outcome) {
+        if (outcome.Complete) sheet.AddDrawing(i, options.Drawings[i], tables[i]);
+        tables[i] = {};  // its rows are in the sheet now
+      },
+      options.SheetFile == StandardStreamName ? streams.Err : streams.Out);  // nothing but the sheet there
+  if (const std::string failed = sheet.Finish(); !failed.empty()) {
+    SayLine(streams.Err, failed);
+    status = WorseStatus(status, BatchRunFailed);
   }
   return status;
 }
@@ -355,5 +460,6 @@ int RunBatchCommand(std::span<const std::string_view> args, const BatchStreams& 
   setup.Options = &options;
   setup.FileMode = NewFileMode();
   setup.SettingsWarned = loaded.Warned;
+  if (options.Combined) return RunCombinedSheet(options, setup, streams);
   return options.OutputDir.empty() ? RunSingleBill(options, setup, streams) : RunFolderBills(options, setup, streams);
 }

@@ -25,7 +25,9 @@ struct BatchStreams {
 int RunBatchCommand(std::span<const std::string_view> args, const BatchStreams& streams);
 
 // The jobs of the folder form: each drawing's bill in options.OutputDir by
-// the main window's name for it; a drawing without an extension, a bill
-// that names the drawing itself, or one that a drawing before it has, is
-// refused.
+// the main window's name for it, below the folders of a drawing named by a
+// relative path (a/b.dxf gives DIR/a/b.csv); a drawing without an
+// extension, one whose path climbs above the current folder, a bill that
+// names the drawing itself, or one that a drawing before it has, is
+// refused. Nothing is made: the run makes the folders.
 std::vector<BatchJob> FolderJobs(const BatchOptions& options);

@@ -41,10 +41,11 @@ int StatusOfRun(const BillRunResult& result, const BillRunState& state, const Bi
                       " item records; the rest of the drawing was not read",
                   BatchBillCutShort);
     case BillRunEnd::Stopped:
-      return said(
-          bill,
-          result.BillOpened && !job.Replace ? "stopped; the bill left behind is incomplete" : "stopped; no bill made",
-          BatchBillCutShort);
+      return said(bill,
+                  result.BillOpened && !job.Replace && job.Collect == nullptr
+                      ? "stopped; the bill left behind is incomplete"
+                      : "stopped; no bill made",
+                  BatchBillCutShort);
     case BillRunEnd::AlreadyRunning:
     case BillRunEnd::WarningDeclined:
     case BillRunEnd::ScannerEnded: return said(drawing, result.Reason + "; no bill made", BatchRunFailed);
@@ -155,7 +156,10 @@ BatchJobOutcome RunBatchJob(const BatchJob& job, const BatchRunSetup& setup, Bat
   // The folder form's bill, made under a temporary name in its own folder:
   // renamed to the bill's name, which then holds the whole bill, or removed.
   ReplacementFile temporary;
-  if (job.Bill == StandardStreamName) {
+  if (job.Collect != nullptr) {
+    request.Collect = job.Collect;
+    request.OutputPath = job.Bill;
+  } else if (job.Bill == StandardStreamName) {
     request.OutputPath = kStandardOutputPath;
     request.OutputDescriptor = STDOUT_FILENO;
   } else if (job.Replace) {
@@ -176,17 +180,19 @@ BatchJobOutcome RunBatchJob(const BatchJob& job, const BatchRunSetup& setup, Bat
   if (billMade && !options.Quiet && options.Choice != TextLineChoice::Offset &&
       options.Choice != TextLineChoice::ByCode) {
     const std::string offset = std::to_string(state.TextOffset);
-    SayLine(err, (job.Replace ? job.Drawing + ": " : "") + "text line: offset " + offset + "; next time use --offset " +
-                     offset);
+    SayLine(err, (job.Replace || job.Collect != nullptr ? job.Drawing + ": " : "") + "text line: offset " + offset +
+                     "; next time use --offset " + offset);
   }
   int status = StatusOfRun(result, state, request, job, err, said);
   if (status == BatchBillFinished && options.Strict && (ui.Warnings() != warningsBefore || setup.SettingsWarned)) {
     status = BatchWarned;
   }
   const bool complete = status == BatchBillFinished || status == BatchWarned || result.End == BillRunEnd::LimitReached;
-  // In the folder form only a complete bill is kept; else what was opened
-  // stays, whole or not.
-  billLeft = job.Replace ? complete : result.BillOpened;
+  // In the folder and -o forms only a complete bill is kept; else what was
+  // opened stays, whole or not.
+  billLeft = job.Replace || job.Collect != nullptr ? complete : result.BillOpened;
   if (job.Replace && complete && !temporary.KeepAs(job.Bill)) return failed(job.Bill, errno);
-  return finish(status);
+  BatchJobOutcome outcome = finish(status);
+  outcome.Complete = complete;
+  return outcome;
 }

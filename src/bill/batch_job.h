@@ -41,11 +41,15 @@ struct BatchJob {
   // A reason found before the run (no bill name, a bill named twice): the
   // job fails with it, naming the drawing.
   std::string Refusal;
+  // The -o form: the rows go here (Bill only names the sheet), none to a
+  // file.
+  SheetTable* Collect = nullptr;
 };
 
 struct BatchJobOutcome {
   int Status = BatchBillFinished;
   std::string StatsJson;  // with --stats=json: one line
+  bool Complete = false;  // a whole bill (also one cut at the item limit)
 };
 
 // Makes the bill of job; its messages and the command's lines go to err

@@ -1,5 +1,6 @@
 #include "bill/batch_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <ostream>
@@ -18,8 +19,9 @@ std::optional<std::int64_t> WholeNumber(std::string_view text, std::int64_t low,
 
 // What the flags have set so far beyond the options themselves.
 struct ParseTally {
-  bool CrLf = false;  // --crlf given
-  bool Jobs = false;  // -j given
+  bool CrLf = false;       // --crlf given
+  bool Jobs = false;       // -j given
+  bool SheetFile = false;  // -o given
 };
 
 // One flag: its names, whether it takes a value, and what it does; Apply
@@ -91,8 +93,9 @@ const FlagRule kFlags[] = {
      }},
     {"--format", "", true,
      [](BatchOptions& o, std::string_view v, ParseTally&) -> std::string {
-       if (v != "sheet" && v != "bill") return "--format must be sheet or bill: " + std::string(v);
-       o.Form.Sheet = v == "sheet";
+       if (v != "sheet" && v != "bill" && v != "xlsx") return "--format must be sheet, xlsx or bill: " + std::string(v);
+       o.Form.Sheet = v != "bill";
+       o.Workbook = v == "xlsx";
        return {};
      }},
     {"--crlf", "", false,
@@ -105,6 +108,18 @@ const FlagRule kFlags[] = {
      [](BatchOptions& o, std::string_view v, ParseTally&) -> std::string {
        if (v != "json" && v != "text") return "--stats must be json or text: " + std::string(v);
        o.Stats = v == "json" ? BatchStatsForm::Json : BatchStatsForm::Text;
+       return {};
+     }},
+    {"--output", "-o", true,
+     [](BatchOptions& o, std::string_view v, ParseTally& tally) -> std::string {
+       if (v.empty()) return "-o needs a file name";
+       o.SheetFile = v;
+       tally.SheetFile = true;
+       return {};
+     }},
+    {"--summary", "", false,
+     [](BatchOptions& o, std::string_view, ParseTally&) -> std::string {
+       o.Summary = true;
        return {};
      }},
     {"--output-dir", "", true,
@@ -173,8 +188,10 @@ std::string ApplyFlag(const FlagRule& rule, std::string_view flag, std::optional
 // The checks of the whole line, once every argument is read.
 std::string CheckWholeLine(BatchOptions& o, const ParseTally& tally, std::vector<std::string>& operands) {
   if (o.Blocks && o.Choice != TextLineChoice::ByCode) return "--blocks needs --by-code";
-  if (tally.CrLf && !o.Form.Sheet) return "--crlf needs --format=sheet";
-  if (tally.Jobs && o.OutputDir.empty()) return "-j needs --output-dir";
+  if (tally.CrLf && (!o.Form.Sheet || o.Workbook)) return "--crlf needs --format=sheet";
+  if (o.Summary && !o.Form.Sheet) return "--summary needs --format=sheet or --format=xlsx";
+  if (tally.SheetFile && !o.OutputDir.empty()) return "-o and --output-dir exclude each other";
+  if (tally.Jobs && o.OutputDir.empty() && !tally.SheetFile) return "-j needs --output-dir or -o";
   const bool chosen = o.Choice != TextLineChoice::Ask;
   for (const std::string& name : operands) {
     if (name.empty()) return "a file name is empty";
@@ -190,12 +207,44 @@ std::string CheckWholeLine(BatchOptions& o, const ParseTally& tally, std::vector
     o.Drawings = std::move(operands);
     return {};
   }
-  if (operands.size() > 2) return "too many file names: " + operands[2];
-  if (operands.empty()) return "no input drawing named";
-  o.Input = operands[0];
-  // As a filter: no OUTPUT is standard output.
-  o.Output = operands.size() == 2 ? operands[1] : std::string(StandardStreamName);
-  if (o.Input == StandardStreamName && !chosen) {
+  if (tally.SheetFile) {
+    if (operands.empty()) return "no drawing named for -o";
+    if (!o.Form.Sheet) {
+      // One bill in the layouts: the single form; of many, they have no
+      // column to tell the drawings apart.
+      if (operands.size() > 1) return "-o with many drawings needs --format=sheet or --format=xlsx";
+      operands.push_back(o.SheetFile);
+    } else {
+      if (operands.size() > 1 && !chosen) {
+        return "-o with many drawings needs the text line: give --offset N, --accept TEXT, --accept-first or "
+               "--by-code";
+      }
+      o.Combined = true;
+      o.DrawingColumn = true;
+    }
+  }
+  if (o.Combined) {
+    o.Drawings = std::move(operands);
+  } else {
+    if (operands.size() > 2) return "too many file names: " + operands[2];
+    if (operands.empty()) return "no input drawing named";
+    o.Input = operands[0];
+    // As a filter: no OUTPUT is standard output.
+    o.Output = operands.size() == 2 ? operands[1] : std::string(StandardStreamName);
+    // A workbook and a summary are made as the sheet of many drawings is.
+    if (o.Workbook || o.Summary) {
+      o.Combined = true;
+      o.Drawings = {o.Input};
+      o.SheetFile = o.Output;
+    }
+  }
+  if (o.Workbook && o.SheetFile == StandardStreamName) {
+    return "--format=xlsx writes a file, not standard output: name one";
+  }
+  const bool fromStandardInput =
+      o.Combined ? std::find(o.Drawings.begin(), o.Drawings.end(), StandardStreamName) != o.Drawings.end()
+                 : o.Input == StandardStreamName;
+  if (fromStandardInput && !chosen) {
     return "the drawing comes from standard input, so the text line cannot be asked for; "
            "give --offset N, --accept TEXT, --accept-first or --by-code";
   }
@@ -263,9 +312,11 @@ BatchParse ParseBatchArguments(std::span<const std::string_view> args) {
 std::string BatchUsageText() {
   return "Usage: kestrum-bill [OPTION]... INPUT [OUTPUT]\n"
          "  or:  kestrum-bill [OPTION]... --output-dir DIR DRAWING...\n"
+         "  or:  kestrum-bill [OPTION]... --format=sheet|xlsx -o FILE DRAWING...\n"
          "Make the bill of materials OUTPUT from the TEXT entities of the drawing INPUT,\n"
          "or a bill in DIR for each DRAWING, named as the main window names it (the\n"
-         "drawing's name with its extension replaced by .csv).\n"
+         "drawing's name with its extension replaced by .csv), or one sheet FILE of\n"
+         "the rows of every DRAWING.\n"
          "\n"
          "INPUT - reads the drawing from standard input; it is copied to a temporary\n"
          "file in $TMPDIR (or /tmp) first, as is a drawing on a pipe, and that file is\n"
@@ -288,6 +339,9 @@ std::string BatchUsageText() {
          "  --format=sheet      a CSV for spreadsheets and databases: UTF-8, a header\n"
          "                      row of the layout's fields, no \"Kestrum\" record,\n"
          "                      numbers without blanks, quotes only where needed\n"
+         "  --format=xlsx       the same rows as an .xlsx workbook: a worksheet \"Bill\",\n"
+         "                      numbers as numbers, texts as strings, the header row\n"
+         "                      bold and frozen\n"
          "  --format=bill       the bill as the Make Bill dialog makes it (default)\n"
          "  --crlf              with --format=sheet: end its lines with CR LF\n"
          "                      (default LF)\n"
@@ -318,8 +372,19 @@ std::string BatchUsageText() {
          "to the defaults.\n"
          "\n"
          "Many drawings:\n"
-         "  --output-dir DIR    a bill in DIR for each DRAWING; a drawing that fails is\n"
-         "                      reported and the others go on\n"
+         "  --output-dir DIR    a bill in DIR for each DRAWING, below the folders of a\n"
+         "                      relative path (a/b.dxf gives DIR/a/b.csv); a drawing\n"
+         "                      that fails is reported and the others go on\n"
+         "  -o FILE, --output=FILE\n"
+         "                      with --format=sheet or xlsx: one sheet of the rows of\n"
+         "                      every DRAWING, a first column \"Drawing\" naming it as\n"
+         "                      given, in the order given; a drawing that fails is\n"
+         "                      reported and left out (exit status 1)\n"
+         "  --summary           with --format=sheet or xlsx: one row per material\n"
+         "                      (the description without its quantity and unit, and\n"
+         "                      the unit): Description, Unit, Quantity (the sum),\n"
+         "                      Items, Drawings; in a workbook the worksheet\n"
+         "                      \"Summary\" beside \"Bill\"\n"
          "  -j N, --jobs=N      make N bills at a time (default 1); each bill is\n"
          "                      complete or absent, the messages in drawing order\n"
          "\n"
@@ -350,7 +415,8 @@ std::string BatchUsageText() {
          "  gzip -dc plan.dxf.gz | kestrum-bill --accept-first - - > plan.csv\n"
          "  kestrum-bill --offset 12 -j 4 --output-dir bills drawings/*.dxf\n"
          "  kestrum-bill -q --stats=json --offset 12 --output-dir bills *.dxf | jq .items\n"
-         "  kestrum-bill --format=sheet --offset 12 plan.dxf plan-sheet.csv\n";
+         "  kestrum-bill --format=sheet --offset 12 plan.dxf plan-sheet.csv\n"
+         "  kestrum-bill --format=xlsx --summary --offset 12 -j 8 -o job.xlsx */*.dxf\n";
 }
 
 std::vector<std::string_view> BatchFlagNames() {
@@ -375,8 +441,9 @@ std::ostream& operator<<(std::ostream& out, const BatchOptions& options) {
       << " crlf=" << options.Form.SheetCrLf << " json=" << (options.Stats == BatchStatsForm::Json)
       << " quiet=" << options.Quiet << " verbose=" << options.Verbose << " strict=" << options.Strict
       << " help=" << options.Help << " version=" << options.Version << " in=\"" << options.Input << "\" out=\""
-      << options.Output << "\"";
-  if (!options.OutputDir.empty()) {
+      << options.Output << "\" sheet_file=\"" << options.SheetFile << "\" combined=" << options.Combined
+      << " drawing_column=" << options.DrawingColumn << " xlsx=" << options.Workbook << " summary=" << options.Summary;
+  if (!options.OutputDir.empty() || options.Combined) {
     out << " dir=\"" << options.OutputDir << "\" j=" << options.Workers << " drawings=";
     for (const std::string& name : options.Drawings) out << " \"" << name << "\"";
   }

@@ -3,6 +3,7 @@
 //
 //   kestrum-bill [OPTION]... INPUT OUTPUT
 //   kestrum-bill [OPTION]... --output-dir DIR DRAWING...
+//   kestrum-bill [OPTION]... -o FILE DRAWING...
 //
 // "-" as INPUT is standard input, as OUTPUT standard output.
 #pragma once
@@ -53,6 +54,14 @@ struct BatchOptions {
   std::string OutputDir;
   std::vector<std::string> Drawings;
   std::int32_t Workers = 1;
+  // One sheet (CSV or workbook) in SheetFile of the rows of every one of
+  // Drawings: the -o form, with a Drawing column first; and the single form
+  // of a workbook or a summary (Combined, one drawing, no Drawing column).
+  std::string SheetFile;
+  bool Combined = false;
+  bool DrawingColumn = false;
+  bool Workbook = false;  // --format=xlsx: Form.Sheet is set too
+  bool Summary = false;   // --summary: the totals per material
   friend bool operator==(const BatchOptions&, const BatchOptions&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const BatchOptions& options);

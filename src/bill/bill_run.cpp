@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <ostream>
 
@@ -293,6 +294,20 @@ std::string ReadFailureText(const DxfScanner& scanner) {
   return ErrnoText(scanner.FileErrorNumber());
 }
 
+// The material of a text for the summary: read again with its quantity
+// and unit taken out, whatever the bill's switches and removal, and not cut
+// (the pieces of a text longer than the widest cut joined again).
+void AddMaterial(std::string_view text, const UnitsInUse& units, ItemRecords& material, ItemCounters& counters,
+                 SheetTable& collect) {
+  constexpr std::int16_t kWidest = std::numeric_limits<std::int16_t>::max();
+  InterpretTextItem(text, ItemSwitches{1, 1, 1, 0, 0, 0}, kWidest, units, 1, counters, material,
+                    TextMeasure::Characters, ItemPunctuation::Kept);
+  std::string description = material.Item.Description;
+  for (const ContinuationRecord& piece : material.Continuations) description += " " + piece.Description;
+  collect.Materials.push_back(
+      {SheetText(description), SheetText(material.Item.Units), material.Item.Quantity, material.QuantityFound});
+}
+
 // The making stage and the end phase, header scan to statistics, in three
 // steps: finding the text line, the bill pass, and the end. A step that
 // ends the run early gives its result; one that goes on gives nullopt.
@@ -373,17 +388,20 @@ class MakingStage {
   std::optional<BillRunResult> BillPass(BillRunEnd& end) {
     state_.StartedAt = std::chrono::system_clock::now();
     state_.StartTime = TimeOfDayText(state_.StartedAt);
-    if (NamesSameFile(request_.InputPath, request_.OutputPath)) {
+    SheetTable* const collect = request_.Form.Sheet ? request_.Collect : nullptr;
+    if (collect == nullptr && NamesSameFile(request_.InputPath, request_.OutputPath)) {
       return EndWithError("the output " + request_.OutputPath + " is the input drawing");
     }
-    const bool opened = request_.OutputDescriptor >= 0 ? sink_.OpenDescriptor(request_.OutputDescriptor)
-                                                       : sink_.OpenFile(request_.OutputPath);
+    const bool opened = collect != nullptr               ? true
+                        : request_.OutputDescriptor >= 0 ? sink_.OpenDescriptor(request_.OutputDescriptor)
+                                                         : sink_.OpenFile(request_.OutputPath);
     if (!opened) {
       const char* note = sink_.ErrorNumber() == ENXIO ? " (nothing reads it)" : "";  // a FIFO without a reader
       return BillError("opening", sink_.ErrorNumber(), note);
     }
     billOpened_ = true;
     BillWriter writer(settings_, request_.TextualField, sink_, request_.Form);
+    if (collect != nullptr) writer.CollectRowsInto(&collect->Rows);
     if (writer.WriteHeaderRecord() != BillWriteStatus::Ok) return WriteError();
     scanner_.StartBillPass();
 
@@ -421,8 +439,13 @@ class MakingStage {
     NoteDoubts(item, state_.Warnings, reporter_);
     // The bound may have cut the text inside a character.
     const std::string_view text = item.Cut ? WithoutBrokenLastCharacter(item.Text) : item.Text;
+    // A sheet's description is the drawing's, commas and quotes included.
+    const ItemPunctuation punctuation = request_.Form.Sheet ? ItemPunctuation::Kept : ItemPunctuation::Blanked;
     InterpretTextItem(text, state_.Switches, state_.ItemWidth, units, settings_.RemoveValuesAndUnits, state_.Counters,
-                      records, state_.ItemMeasure);
+                      records, state_.ItemMeasure, punctuation);
+    if (request_.Form.Sheet && request_.Collect != nullptr && request_.Collect->WithSummary) {
+      AddMaterial(text, units, material_, materialCounters_, *request_.Collect);
+    }
     // Written, it would read as the largest float: a failed conversion.
     if (records.NumberTooLarge) {
       return EndWithError("a number of text item" + CountText(state_.Counters.ValidTextItems) +
@@ -430,7 +453,7 @@ class MakingStage {
     }
     reporter_.RecordFound({records.Item.Description, true, state_.Counters});
     writer.TakeDescriptionsAsBytes(records.CutByBytes);
-    if (writer.WriteItemRecord(records.Item) != BillWriteStatus::Ok) return WriteError();
+    if (writer.WriteItemRecord(records.Item, records.QuantityFound) != BillWriteStatus::Ok) return WriteError();
     for (const ContinuationRecord& piece : records.Continuations) {
       reporter_.RecordFound({piece.Description, false, state_.Counters});
       if (writer.WriteContinuationRecord(piece) != BillWriteStatus::Ok) return WriteError();
@@ -499,6 +522,8 @@ class MakingStage {
   LiveCount live_;
   BillSink sink_;
   bool billOpened_ = false;
+  ItemRecords material_;  // a text read again for the summary
+  ItemCounters materialCounters_;
 };
 
 }  // namespace

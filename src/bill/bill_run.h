@@ -66,6 +66,9 @@ struct BillRunRequest {
   // which is not truncated; OutputPath then names that file for the
   // same-file test and the messages (/proc/self/fd/1).
   int OutputDescriptor = -1;
+  // With the sheet form: the rows (and materials) go here instead of to a
+  // file, for a sheet of many drawings; OutputPath is then only a name.
+  SheetTable* Collect = nullptr;
 };
 
 // How a run ended.

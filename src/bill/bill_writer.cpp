@@ -55,17 +55,23 @@ BillWriter::BillWriter(const UserSettingsRecord& settings, const TextualFieldFla
 
 BillWriteStatus BillWriter::WriteHeaderRecord() {
   if (form_.Sheet) {
+    if (collected_ != nullptr) return BillWriteStatus::Ok;
     BuildSheetHeader(sheetColumns_, line_);
     return WriteLine();
   }
   return WriteContinuationRecord(ContinuationRecord{std::string(HeaderDescription)});
 }
 
-BillWriteStatus BillWriter::WriteItemRecord(const ItemRecord& record) {
+BillWriteStatus BillWriter::WriteItemRecord(const ItemRecord& record, bool quantityFound) {
+  if (form_.Sheet) {
+    return WriteSheetRecord({record.Description, record.Quantity, record.Units, record.Value1, record.Value2,
+                             record.Value3, descriptionsAsBytes_, quantityFound, false});
+  }
   return WriteRecord(record.Description, record.Quantity, record.Units, record.Value1, record.Value2, record.Value3);
 }
 
 BillWriteStatus BillWriter::WriteContinuationRecord(const ContinuationRecord& record) {
+  if (form_.Sheet) return WriteSheetRecord({record.Description, 0, {}, 0, 0, 0, descriptionsAsBytes_, false, true});
   // A continuation is text only: its numbers are 0 and its units blank, as
   // the layouts write them.
   return WriteRecord(record.Description, 0.0F, {}, 0.0F, 0.0F, 0.0F);
@@ -77,10 +83,6 @@ std::size_t BillWriter::DescriptionColumns(std::string_view description) const {
 
 BillWriteStatus BillWriter::WriteRecord(std::string_view description, float quantity, std::string_view units,
                                         float value1, float value2, float value3) {
-  if (form_.Sheet) {
-    BuildSheetRow(sheetColumns_, {description, quantity, units, value1, value2, value3, descriptionsAsBytes_}, line_);
-    return WriteLine();
-  }
   const bool ascii = settings_.OutputFileType == 1;
   if (ascii) {
     // Fixed columns hold TextLength characters of description; a longer
@@ -101,6 +103,16 @@ BillWriteStatus BillWriter::WriteRecord(std::string_view description, float quan
   } else {
     BuildPravoCsvLine(description, quantity, units);
   }
+  return WriteLine();
+}
+
+BillWriteStatus BillWriter::WriteSheetRecord(const SheetRecord& record) {
+  if (collected_ != nullptr) {
+    collected_->emplace_back();
+    AppendSheetCells(sheetColumns_, record, collected_->back());
+    return BillWriteStatus::Ok;
+  }
+  BuildSheetRow(sheetColumns_, record, line_);
   return WriteLine();
 }
 

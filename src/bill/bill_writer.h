@@ -51,12 +51,17 @@ class BillWriter {
   // The continuation record "Kestrum", first line of every bill; in the
   // sheet form the header row of column names instead.
   [[nodiscard]] BillWriteStatus WriteHeaderRecord();
-  [[nodiscard]] BillWriteStatus WriteItemRecord(const ItemRecord& record);
+  // quantityFound: false when the text had no quantity (a sheet leaves the
+  // cell empty; the layouts write their 0).
+  [[nodiscard]] BillWriteStatus WriteItemRecord(const ItemRecord& record, bool quantityFound = true);
   [[nodiscard]] BillWriteStatus WriteContinuationRecord(const ContinuationRecord& record);
   // For the records of the item about to be written: their descriptions
   // are bytes (ItemRecords::CutByBytes), padded by bytes and, in a sheet,
   // read as Windows-1252, whatever a piece looks like.
   void TakeDescriptionsAsBytes(bool bytes) { descriptionsAsBytes_ = bytes; }
+  // In the sheet form: the rows go to rows as cells, not to the sink, and
+  // no header row is written (the sheet of many drawings has one).
+  void CollectRowsInto(std::vector<SheetRow>* rows) { collected_ = rows; }
 
   // One line of the configured layout from already prepared parts
   // (description and units padded as the file type wants).
@@ -70,6 +75,7 @@ class BillWriter {
  private:
   BillWriteStatus WriteRecord(std::string_view description, float quantity, std::string_view units, float value1,
                               float value2, float value3);
+  BillWriteStatus WriteSheetRecord(const SheetRecord& record);
   void BuildPravoCsvLine(std::string_view description, float quantity, std::string_view units);
   void BuildPravoAsciiLine(std::string_view description, float quantity, std::string_view units);
   BillWriteStatus WriteLine();
@@ -77,6 +83,7 @@ class BillWriter {
   std::size_t DescriptionColumns(std::string_view description) const;
 
   bool descriptionsAsBytes_ = false;
+  std::vector<SheetRow>* collected_ = nullptr;
   UserSettingsRecord settings_;
   TextualFieldFlags textualField_;
   BillForm form_;

@@ -21,8 +21,13 @@ bool FieldTakesData(const UserSettingsRecord& settings, std::int16_t field) {
 
 std::int16_t Flag(bool on) { return on ? std::int16_t{1} : std::int16_t{0}; }
 
-void Blank(std::string& text, std::size_t from, std::size_t to) {
+// Blanks text[from, to); with a mask (a sheet's description keeps its
+// commas and quotes), marks the place as taken, so none is put back there.
+void Blank(std::string& text, std::size_t from, std::size_t to, std::string* taken) {
   std::fill(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(to), ' ');
+  if (taken != nullptr)
+    std::fill(taken->begin() + static_cast<std::ptrdiff_t>(from), taken->begin() + static_cast<std::ptrdiff_t>(to),
+              '\1');
 }
 
 // Index of the first blank followed by unit, or npos. The search has to
@@ -104,19 +109,19 @@ std::string_view FirstNumberText(const std::string& text) {
   return std::string_view(text).substr(s, end - s);
 }
 
-float TakeNumber(std::string& text, bool remove, bool& tooLarge) {
+float TakeNumber(std::string& text, bool remove, bool& tooLarge, std::string* taken = nullptr) {
   const std::string_view digits = FirstNumberText(text);
   if (digits.empty()) return 0.0F;
   const float value = SingleOf(digits, tooLarge);
   if (remove) {
     const auto s = static_cast<std::size_t>(digits.data() - text.data());
-    Blank(text, s, s + digits.size());
+    Blank(text, s, s + digits.size(), taken);
   }
   return value;
 }
 
-void TakeQuantity(std::string& text, const WordStarts& starts, ItemRecord& item, const UnitsInUse& units, bool remove,
-                  bool& tooLarge) {
+bool TakeQuantity(std::string& text, const WordStarts& starts, ItemRecord& item, const UnitsInUse& units, bool remove,
+                  bool& tooLarge, std::string* taken) {
   for (const std::string_view unit : units.Units()) {
     const std::size_t c = starts.FindBlankUnit(text, unit);  // 0-based index of the blank
     if (c == std::string::npos || c == 0) continue;
@@ -127,12 +132,14 @@ void TakeQuantity(std::string& text, const WordStarts& starts, ItemRecord& item,
       --b;
     } while (b >= 1 && text[b] != ' ');
     item.Quantity = SingleOf(std::string_view(text).substr(b, c - b), tooLarge);
-    if (remove) Blank(text, b, c);
-    return;
+    if (remove) Blank(text, b, c, taken);
+    return true;
   }
+  return false;
 }
 
-void TakeUnits(std::string& text, const WordStarts& starts, ItemRecord& item, const UnitsInUse& units, bool remove) {
+void TakeUnits(std::string& text, const WordStarts& starts, ItemRecord& item, const UnitsInUse& units, bool remove,
+               std::string* taken) {
   // The text changes only once the search is over.
   for (const std::string_view unit : units.Units()) {
     const std::size_t f = starts.FindBlankUnit(text, unit);
@@ -143,7 +150,7 @@ void TakeUnits(std::string& text, const WordStarts& starts, ItemRecord& item, co
     // blank after it.
     const std::size_t blankAfter = text.find(' ', f + 1);
     const std::size_t e = blankAfter == std::string::npos ? text.size() : blankAfter + 1;
-    Blank(text, f, e);
+    Blank(text, f, e, taken);
     return;
   }
 }
@@ -316,14 +323,14 @@ UnitsInUse::UnitsInUse(const UnitsTableSlots& table) {
 
 void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, std::int16_t itemWidth,
                        const UnitsTableSlots& unitsTable, std::int16_t removeValuesAndUnits, ItemCounters& counters,
-                       ItemRecords& records, TextMeasure measure) {
+                       ItemRecords& records, TextMeasure measure, ItemPunctuation punctuation) {
   InterpretTextItem(rawText, switches, itemWidth, UnitsInUse(unitsTable), removeValuesAndUnits, counters, records,
-                    measure);
+                    measure, punctuation);
 }
 
 void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, std::int16_t itemWidth,
                        const UnitsInUse& unitsTable, std::int16_t removeValuesAndUnits, ItemCounters& counters,
-                       ItemRecords& records, TextMeasure measure) {
+                       ItemRecords& records, TextMeasure measure, ItemPunctuation punctuation) {
   ++counters.ValidTextItems;
   ++counters.RecordsWritten;
 
@@ -338,18 +345,30 @@ void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, s
 
   Clean(rawText, text);
   records.CutByBytes = false;
+  records.QuantityFound = false;
   bool& tooLarge = records.NumberTooLarge;
   tooLarge = false;
+  const bool keep = punctuation == ItemPunctuation::Kept && remove;
+  std::string* taken = keep ? &records.TakenPlaces : nullptr;
+  if (keep) records.TakenPlaces.assign(text.size(), '\0');
   if (switches.QuantityOn == 1 || switches.UnitsOn == 1) {
     const WordStarts starts(text, records.WordStarts);
     if (starts.AnyStartFor(unitsTable)) {
-      if (switches.QuantityOn == 1) TakeQuantity(text, starts, item, unitsTable, remove, tooLarge);
-      if (switches.UnitsOn == 1) TakeUnits(text, starts, item, unitsTable, remove);
+      if (switches.QuantityOn == 1)
+        records.QuantityFound = TakeQuantity(text, starts, item, unitsTable, remove, tooLarge, taken);
+      if (switches.UnitsOn == 1) TakeUnits(text, starts, item, unitsTable, remove, taken);
     }
   }
-  if (switches.Value1On == 1) item.Value1 = TakeNumber(text, remove, tooLarge);
-  if (switches.Value2On == 1) item.Value2 = TakeNumber(text, remove, tooLarge);
-  if (switches.Value3On == 1) item.Value3 = TakeNumber(text, remove, tooLarge);
+  if (switches.Value1On == 1) item.Value1 = TakeNumber(text, remove, tooLarge, taken);
+  if (switches.Value2On == 1) item.Value2 = TakeNumber(text, remove, tooLarge, taken);
+  if (switches.Value3On == 1) item.Value3 = TakeNumber(text, remove, tooLarge, taken);
+  // The numbers were read from the cleaned text; the commas and quotes go
+  // back where nothing was taken out.
+  if (punctuation == ItemPunctuation::Kept) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if ((rawText[i] == ',' || rawText[i] == '"') && (taken == nullptr || (*taken)[i] == '\0')) text[i] = rawText[i];
+    }
+  }
   Tidy(text);
   if (switches.DescriptionOn == 0) text.clear();
 

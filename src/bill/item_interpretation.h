@@ -91,7 +91,16 @@ struct ItemRecords {
   // bytes too, even one that happens to be valid UTF-8 (the writer pads
   // and converts it as the text).
   bool CutByBytes = false;
+  // A quantity stood before a unit (one of 0 included); else Quantity is
+  // only its initial 0.
+  bool QuantityFound = false;
+  std::string TakenPlaces;  // with ItemPunctuation::Kept and removal: the places blanked
 };
+
+// What becomes of the commas and double quotes of a text: blanks, as the
+// bills have them, or, in a sheet's description, kept where they stood (the
+// numbers are read as ever, from the text with blanks).
+enum class ItemPunctuation : std::uint8_t { Blanked, Kept };
 
 // Interprets rawText into records (replacing what records held before):
 // count, clean (commas and double quotes become blanks), quantity, units,
@@ -105,7 +114,8 @@ struct ItemRecords {
 // characters, never inside one; any other text by bytes.
 void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, std::int16_t itemWidth,
                        const UnitsTableSlots& unitsTable, std::int16_t removeValuesAndUnits, ItemCounters& counters,
-                       ItemRecords& records, TextMeasure measure = TextMeasure::Characters);
+                       ItemRecords& records, TextMeasure measure = TextMeasure::Characters,
+                       ItemPunctuation punctuation = ItemPunctuation::Blanked);
 
 // The units of a table that are not empty, in slot order, for a run that
 // reads many items with one table: the table must outlive it.
@@ -128,7 +138,8 @@ class UnitsInUse {
 // The same with the units of a run prepared once.
 void InterpretTextItem(std::string_view rawText, const ItemSwitches& switches, std::int16_t itemWidth,
                        const UnitsInUse& units, std::int16_t removeValuesAndUnits, ItemCounters& counters,
-                       ItemRecords& records, TextMeasure measure = TextMeasure::Characters);
+                       ItemRecords& records, TextMeasure measure = TextMeasure::Characters,
+                       ItemPunctuation punctuation = ItemPunctuation::Blanked);
 
 // A comma stands between two digits (12,5 or 1,200): cleaning makes it a
 // blank, so the number is read as two.

@@ -1,6 +1,7 @@
 #include "bill/sheet_csv.h"
 
 #include <array>
+#include <charconv>
 
 #include "core/number_text.h"
 
@@ -115,12 +116,26 @@ std::vector<SheetColumn> SheetColumns(const UserSettingsRecord& settings) {
   const FieldDataMap carried = DataOfFields(settings);
   std::vector<SheetColumn> columns;
   for (std::size_t i = 1; i <= LayoutFields; ++i) {
-    if (settings.FieldActive[i] != 1) continue;
+    if (settings.FieldActive[i] != 1 || settings.FieldBlank[i] != 0) continue;
     const std::optional<BillData> data = carried[i];
-    std::string name = data ? TypeOf(*data).sheetName : "Field " + std::to_string(i);
-    columns.push_back({std::move(name), data, settings.FieldBlank[i] != 0});
+    if (!data) continue;
+    columns.push_back({TypeOf(*data).sheetName, data, false});
   }
   return columns;
+}
+
+SheetCell SheetTextCell(std::string text) { return {SheetCell::Kind::Text, std::move(text), 0.0}; }
+
+SheetCell SheetNumberCell(float value) { return {SheetCell::Kind::Number, SheetNumber(value), value}; }
+
+SheetCell SheetSumCell(double value) {
+  std::array<char, 32> digits{};
+  // 15 significant digits: the float quantities added up, without the noise
+  // of their binary fractions (0.1 + 0.2 is 0.3).
+  const auto [end, ec] =
+      std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general, 15);
+  std::string text = ec == std::errc() ? std::string(digits.data(), end) : std::string("0");
+  return {SheetCell::Kind::Number, std::move(text), value};
 }
 
 void AppendSheetField(std::string& line, std::string_view text) {
@@ -165,26 +180,48 @@ void BuildSheetHeader(const std::vector<SheetColumn>& columns, std::string& line
   }
 }
 
-void BuildSheetRow(const std::vector<SheetColumn>& columns, const SheetRecord& record, std::string& line) {
-  line.clear();
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i != 0) line += ',';
-    const SheetColumn& column = columns[i];
-    if (column.Blank) continue;
-    if (!column.Data) {
-      line += '0';
+void AppendSheetCells(const std::vector<SheetColumn>& columns, const SheetRecord& record, SheetRow& row) {
+  for (const SheetColumn& column : columns) {
+    if (column.Blank || (record.TextOnly && column.Data != BillData::Description)) {
+      row.emplace_back();
+      continue;
+    }
+    if (!column.Data) {  // a field of no data, as the layout writes it
+      row.push_back(SheetNumberCell(0.0F));
       continue;
     }
     switch (*column.Data) {
       case BillData::Description:
-        AppendSheetTextCell(
-            line, record.DescriptionAsBytes ? Windows1252Text(record.Description) : SheetText(record.Description));
+        row.push_back(SheetTextCell(record.DescriptionAsBytes ? Windows1252Text(record.Description)
+                                                              : SheetText(record.Description)));
         break;
-      case BillData::Quantity: line += SheetNumber(record.Quantity); break;
-      case BillData::Units: AppendSheetTextCell(line, SheetText(record.Units)); break;
-      case BillData::Value1: line += SheetNumber(record.Value1); break;
-      case BillData::Value2: line += SheetNumber(record.Value2); break;
-      case BillData::Value3: line += SheetNumber(record.Value3); break;
+      case BillData::Quantity:
+        row.push_back(record.QuantityFound ? SheetNumberCell(record.Quantity) : SheetCell{});
+        break;
+      case BillData::Units:
+        row.push_back(record.Units.empty() ? SheetCell{} : SheetTextCell(SheetText(record.Units)));
+        break;
+      case BillData::Value1: row.push_back(SheetNumberCell(record.Value1)); break;
+      case BillData::Value2: row.push_back(SheetNumberCell(record.Value2)); break;
+      case BillData::Value3: row.push_back(SheetNumberCell(record.Value3)); break;
     }
   }
+}
+
+void AppendSheetLine(std::string& line, const SheetRow& row) {
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (i != 0) line += ',';
+    switch (row[i].What) {
+      case SheetCell::Kind::Empty: break;
+      case SheetCell::Kind::Text: AppendSheetTextCell(line, row[i].Text); break;
+      case SheetCell::Kind::Number: line += row[i].Text; break;
+    }
+  }
+}
+
+void BuildSheetRow(const std::vector<SheetColumn>& columns, const SheetRecord& record, std::string& line) {
+  SheetRow row;
+  AppendSheetCells(columns, record, row);
+  line.clear();
+  AppendSheetLine(line, row);
 }

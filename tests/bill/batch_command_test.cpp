@@ -313,7 +313,7 @@ TEST_F(BatchCommandTest, HelpAndVersion) {
   // and the manual (where a dash is \-).
   const std::vector<std::string_view> flags = BatchFlagNames();
   std::vector<std::string> named(flags.begin(), flags.end());
-  for (const char* value : {"--format=sheet", "--format=bill", "--stats=json", "--stats=text"})
+  for (const char* value : {"--format=sheet", "--format=xlsx", "--format=bill", "--stats=json", "--stats=text"})
     named.emplace_back(value);
   const std::string manual = ReadFileBytes(std::string(KESTRUM_SOURCE_DIR) + "/man/kestrum-bill.1");
   for (const std::string& flag : named) {

@@ -142,6 +142,31 @@ TEST(BatchOptions, UsableLines) {
          o.Drawings = {"a.dxf"};
          return o;
        }()},
+      // one sheet of many drawings; a workbook or summary of one; -o of a bill
+      {{"--offset=12", "-j2", "--format=xlsx", "--summary", "-o", "all.xlsx", "a/p.dxf", "b/p.dxf"},
+       [] {
+         BatchOptions o;
+         o.Choice = TextLineChoice::Offset;
+         o.TextOffset = 12;
+         o.Workers = 2;
+         o.Form.Sheet = true;
+         o.Workbook = true;
+         o.Summary = true;
+         o.SheetFile = "all.xlsx";
+         o.Combined = true;
+         o.DrawingColumn = true;
+         o.Drawings = {"a/p.dxf", "b/p.dxf"};
+         return o;
+       }()},
+      {{"--format=sheet", "--summary", "PLAN.DXF"}, with([](BatchOptions& o) {
+         o.Form.Sheet = true;
+         o.Summary = true;
+         o.Output = "-";
+         o.SheetFile = "-";
+         o.Combined = true;
+         o.Drawings = {"PLAN.DXF"};
+       })},
+      {{"--output=plan.csv", "PLAN.DXF"}, with([](BatchOptions& o) { o.SheetFile = "plan.csv"; })},
       {{"--help"},
        [] {
          BatchOptions o;
@@ -167,7 +192,15 @@ TEST(BatchOptions, UnusableLines) {
   const std::vector<std::pair<std::vector<std::string_view>, std::string>> rows = {
       {{}, "no input drawing named"},
       {{"--crlf", "a", "b"}, "--crlf needs --format=sheet"},
-      {{"-j2", "--offset", "1", "a", "b"}, "-j needs --output-dir"},
+      {{"-j2", "--offset", "1", "a", "b"}, "-j needs --output-dir or -o"},
+      {{"--offset", "1", "-o", "x.csv", "a", "b"}, "-o with many drawings needs --format=sheet or --format=xlsx"},
+      {{"--format=sheet", "-o", "x.csv", "a", "b"},
+       "-o with many drawings needs the text line: give --offset N, --accept TEXT, --accept-first or --by-code"},
+      {{"--format=sheet", "-o", "x.csv"}, "no drawing named for -o"},
+      {{"--offset", "1", "-o", "x.csv", "--output-dir", "o", "a"}, "-o and --output-dir exclude each other"},
+      {{"--summary", "a", "b"}, "--summary needs --format=sheet or --format=xlsx"},
+      {{"--format=xlsx", "--crlf", "a", "b"}, "--crlf needs --format=sheet"},
+      {{"--format=xlsx", "a"}, "--format=xlsx writes a file, not standard output: name one"},
       {{"-qz", "a", "b"}, "unknown option -z in -qz"},
       {{"-j", "a", "b"}, "-j must be a whole number from 1 to 256: a"},
       {{"a", "b", "c"}, "too many file names: c"},
@@ -187,7 +220,7 @@ TEST(BatchOptions, UnusableLines) {
       {{"", "b"}, "a file name is empty"},
       {{"-j", "0", "--offset", "1", "--output-dir", "o", "a"}, "-j must be a whole number from 1 to 256: 0"},
       {{"-j257", "--offset", "1", "--output-dir", "o", "a"}, "-j must be a whole number from 1 to 256: 257"},
-      {{"--format=xls", "a", "b"}, "--format must be sheet or bill: xls"},
+      {{"--format=xls", "a", "b"}, "--format must be sheet, xlsx or bill: xls"},
       {{"--stats=yaml", "a", "b"}, "--stats must be json or text: yaml"},
       {{"--offset", "1", "--output-dir", "o"}, "no drawing named for --output-dir"},
       {{"--output-dir", "o", "a"},

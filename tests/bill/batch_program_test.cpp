@@ -38,6 +38,7 @@ class BatchProgramTest : public ::testing::Test {
     WriteFileBytes(dir / "B.DXF", R12Drawing({"VALVE 3 No.", "FLIESEN GR\xd6SSE 4 m2"}));
     WriteFileBytes(dir / "colour.dxf", testing_support::WithColourGroup(testing_support::DemoPlan(), "PUMP ROOM"));
     WriteFileBytes(dir / "comma.dxf", R12Drawing({"KERB 1,200 m.", "PIPE 2 m."}));
+    WriteFileBytes(dir / "kerb.dxf", R12Drawing({"KERB, \"PRECAST\" 4 m.", "WALLS"}));
     fs::create_directory(dir / "spool");
     // The bill of the plain form, against which the others are compared.
     ASSERT_EQ(Sh("$B -q --offset 12 plan.dxf ref.csv").status, 0);
@@ -128,13 +129,26 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
          EXPECT_EQ(fs::status(t.dir / "out/plan.csv").permissions(),
                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
        }},
-      {"a bill name given twice, and a drawing without an extension",
-       "mkdir out two && cp plan.dxf two/ && cp plan.dxf noext && "
-       "$B -q --offset 12 --output-dir out plan.dxf two/plan.dxf noext",
-       1,
-       "kestrum-bill: two/plan.dxf: its bill out/plan.csv is also the bill of a drawing before it\n"
-       "kestrum-bill: noext: no extension to replace, so no name for its bill\n",
-       [](BatchProgramTest& t, const Outcome&) { EXPECT_EQ(t.Names("out"), (std::vector<std::string>{"plan.csv"})); }},
+      {"bills below DIR in the drawings' own folders; a bill name given twice, a drawing without an extension",
+       "mkdir -p out two/three && cp plan.dxf two/ && cp plan.dxf two/three/ && cp plan.dxf noext && "
+       "$B -q --offset 12 -j 2 --output-dir out plan.dxf two/plan.dxf ./two/three/../three/plan.dxf ./plan.dxf "
+       "\"$PWD/two/plan.dxf\" noext ../plan.dxf",
+       1, "*",
+       [](BatchProgramTest& t, const Outcome& o) {
+         EXPECT_EQ(t.Names("out"), (std::vector<std::string>{"plan.csv", "two"}));
+         EXPECT_EQ(t.Names("out/two"), (std::vector<std::string>{"plan.csv", "three"}));
+         EXPECT_EQ(t.File("out/two/three/plan.csv"), t.File("ref.csv"));
+         const std::string pwd = t.dir.path().string();
+         EXPECT_EQ(o.err,
+                   "kestrum-bill: ./plan.dxf: its bill out/plan.csv is also the bill of a drawing before it\n"
+                   "kestrum-bill: " +
+                       pwd +
+                       "/two/plan.dxf: its bill out/plan.csv is also the bill of a drawing "
+                       "before it\n"
+                       "kestrum-bill: noext: no extension to replace, so no name for its bill\n"
+                       "kestrum-bill: ../plan.dxf: its folder lies above the current one, so it has no place in the "
+                       "output folder; name it by an absolute path\n");
+       }},
       {"the statistics as JSON",
        "mkdir out && $B -q --stats=json --offset 12 --output-dir out plan.dxf none.dxf B.DXF | python3 -c '"
        "import json, sys\n"
@@ -168,8 +182,7 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
          EXPECT_EQ(o.out,
                    "0 False 12 None True True True\n"
                    "0 False 12 None True True True\n"
-                   "1 True None two/plan.dxf: its bill out/plan.csv is also the bill of a drawing before it None True "
-                   "False\n"
+                   "1 True None two/plan.dxf: No such file or directory None True False\n"
                    "1 True None plan.dxf: no candidate line after a TEXT marker is \"NOWHERE\"; no bill made None "
                    "True True\n");
        }},
@@ -193,23 +206,27 @@ TEST_F(BatchProgramTest, CommandLinesAsAScriptRunsThem) {
          EXPECT_EQ(o.out, "4\ncolour.dxf 0 1 0 0\ncomma.dxf 4 0 1 0\n");
          EXPECT_NE(o.err.find("kestrum-bill: warning: colour.dxf:"), std::string::npos) << o.err;
        }},
-      {"the sheet read by a CSV parser",
-       "$B -q --format=sheet --offset 12 B.DXF sheet.csv && python3 -c '"
+      {"the sheet read by a CSV parser: only columns that carry data, commas and quotes kept, no quantity empty",
+       "$B -q --format=sheet --offset 12 B.DXF sheet.csv && $B -q --format=sheet --offset 12 kerb.dxf >> sheet.csv && "
+       "python3 -c '"
        "import csv\n"
        "with open(\"sheet.csv\", newline=\"\", encoding=\"utf-8\") as f:\n"
        "    for row in csv.reader(f): print(\"|\".join(row))'",
        0, "",
        [](BatchProgramTest& t, const Outcome& o) {
          EXPECT_EQ(o.out,
-                   "Description|Quantity|Units|Value 1|Value 2|Value 3|Field 7\n"
-                   "VALVE 3 No.|3|No.||||\n"
-                   "FLIESEN GR\xc3\x96SSE 4 m2|4|m2||||\n");
+                   "Description|Quantity|Units\n"
+                   "VALVE 3 No.|3|No.\n"
+                   "FLIESEN GR\xc3\x96SSE 4 m2|4|m2\n"
+                   "Description|Quantity|Units\n"
+                   "KERB, \"PRECAST\" 4 m.|4|m.\n"
+                   "WALLS||\n");
          EXPECT_EQ(t.File("sheet.csv").find('\r'), std::string::npos);
        }},
       {"the sheet of the Pravo layout with CR LF", "$B -q --format=sheet --crlf --pravo --offset 12 plan.dxf -", 0, "",
        [](BatchProgramTest&, const Outcome& o) {
          EXPECT_EQ(o.out,
-                   "Description,Quantity,Units\r\nPUMP SET 2 No.,2,No.\r\nPIPE 25mm 12.5 m.,12.5,m.\r\nWALLS,0,\r\n");
+                   "Description,Quantity,Units\r\nPUMP SET 2 No.,2,No.\r\nPIPE 25mm 12.5 m.,12.5,m.\r\nWALLS,,\r\n");
        }},
       {"a settings file that is not one",
        "printf 'hello\\r\\n' > bad.ini && $B --ini bad.ini --offset 12 plan.dxf x.csv", 2,
@@ -280,6 +297,136 @@ TEST_F(BatchProgramTest, FourWorkersMakeTheBillsOfOne) {
     if (i == 5) expected += "{\"name\":\"none.dxf\",\n";
   }
   EXPECT_EQ(json.out, expected);
+}
+
+// One sheet of drawings in nested folders, read back by Python's csv
+// module and by openpyxl: a Drawing column in the order named (with -j
+// too), a failing drawing left out, totals per material that add up.
+TEST_F(BatchProgramTest, OneSheetOfManyDrawings) {
+  Sh("mkdir -p site-a site-b && cp plan.dxf site-a/ && cp kerb.dxf site-b/plan.dxf");
+  const std::string drawings = " site-a/plan.dxf B.DXF none.dxf site-b/plan.dxf plan.dxf";
+  const std::string csvRows =
+      "import csv, sys\n"
+      "for row in csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8\")):\n"
+      "    print(\"|\".join(row))\n";
+  WriteFileBytes(dir / "rows.py", csvRows);
+  Outcome one = Sh("$B -q --format=sheet --offset 12 -o all.csv" + drawings + "; echo $?; python3 rows.py all.csv");
+  EXPECT_EQ(one.err, "kestrum-bill: none.dxf: No such file or directory\n");
+  EXPECT_EQ(one.out,
+            "1\n"
+            "Drawing|Description|Quantity|Units\n"
+            "site-a/plan.dxf|PUMP SET 2 No.|2|No.\n"
+            "site-a/plan.dxf|PIPE 25mm 12.5 m.|12.5|m.\n"
+            "site-a/plan.dxf|WALLS||\n"
+            "B.DXF|VALVE 3 No.|3|No.\n"
+            "B.DXF|FLIESEN GR\xc3\x96SSE 4 m2|4|m2\n"
+            "site-b/plan.dxf|KERB, \"PRECAST\" 4 m.|4|m.\n"
+            "site-b/plan.dxf|WALLS||\n"
+            "plan.dxf|PUMP SET 2 No.|2|No.\n"
+            "plan.dxf|PIPE 25mm 12.5 m.|12.5|m.\n"
+            "plan.dxf|WALLS||\n");
+  Outcome four = Sh("$B -q --format=sheet --offset 12 -j 4 -o four.csv" + drawings + "; cmp all.csv four.csv");
+  EXPECT_EQ(four.status, 0) << four.out;
+
+  // The totals: the key without quantity and unit, whatever --remove says.
+  // The statistics go to standard error when the sheet is on standard output.
+  Outcome summary = Sh("$B -q --stats=json --format=sheet --summary --offset 12 -j 3 -o - " + drawings +
+                       " kerb.dxf > sum.csv 2>/dev/null; python3 rows.py sum.csv");
+  EXPECT_EQ(summary.out,
+            "Description|Unit|Quantity|Items|Drawings\n"
+            "FLIESEN GR\xc3\x96SSE|m2|4|1|1\n"
+            "KERB, \"PRECAST\"|m.|8|2|2\n"
+            "PIPE 25mm|m.|25|2|2\n"
+            "PUMP SET|No.|4|2|2\n"
+            "VALVE|No.|3|1|1\n"
+            "WALLS|||4|4\n");
+
+  // The workbook: numbers as numbers, a frozen bold header, the summary.
+  WriteFileBytes(dir / "book.py",
+                 "import openpyxl, sys\n"
+                 "book = openpyxl.load_workbook(sys.argv[1])\n"
+                 "print(book.sheetnames)\n"
+                 "bill = book[\"Bill\"]\n"
+                 "print(bill.freeze_panes, bill[\"A1\"].font.b, bill.column_dimensions[\"B\"].width > 17)\n"
+                 "for name in book.sheetnames:\n"
+                 "    for row in book[name].iter_rows(values_only=True): print(row)\n");
+  Outcome book =
+      Sh("$B -q --format=xlsx --summary --offset 12 -j 2 -o all.xlsx site-a/plan.dxf kerb.dxf && "
+         "PY=python3; python3 -c 'import openpyxl' 2>/dev/null || PY=/usr/bin/python3; $PY book.py all.xlsx");
+  EXPECT_EQ(book.out,
+            "['Bill', 'Summary']\n"
+            "A2 True True\n"
+            "('Drawing', 'Description', 'Quantity', 'Units')\n"
+            "('site-a/plan.dxf', 'PUMP SET 2 No.', 2, 'No.')\n"
+            "('site-a/plan.dxf', 'PIPE 25mm 12.5 m.', 12.5, 'm.')\n"
+            "('site-a/plan.dxf', 'WALLS', None, None)\n"
+            "('kerb.dxf', 'KERB, \"PRECAST\" 4 m.', 4, 'm.')\n"
+            "('kerb.dxf', 'WALLS', None, None)\n"
+            "('Description', 'Unit', 'Quantity', 'Items', 'Drawings')\n"
+            "('KERB, \"PRECAST\"', 'm.', 4, 1, 1)\n"
+            "('PIPE 25mm', 'm.', 12.5, 1, 1)\n"
+            "('PUMP SET', 'No.', 2, 1, 1)\n"
+            "('WALLS', None, None, 2, 2)\n")
+      << book.err;
+  // Texts that a spreadsheet would run stay strings, never formulas.
+  WriteFileBytes(dir / "formula.dxf", R12Drawing({"=1+2", "@SUM(A1) 2 No."}));
+  Outcome formula =
+      Sh("$B -q --format=xlsx --offset 12 formula.dxf f.xlsx && "
+         "PY=python3; python3 -c 'import openpyxl' 2>/dev/null || PY=/usr/bin/python3; $PY -c '"
+         "import openpyxl\n"
+         "for row in openpyxl.load_workbook(\"f.xlsx\")[\"Bill\"].iter_rows(min_row=2):\n"
+         "    print([(c.value, c.data_type) for c in row])'");
+  EXPECT_EQ(formula.out,
+            "[('=1+2', 's'), (None, 'n'), (None, 'n')]\n"
+            "[('@SUM(A1) 2 No.', 's'), (2, 'n'), ('No.', 's')]\n")
+      << formula.err;
+}
+
+// What cannot be made is said and leaves nothing behind: a workbook that
+// cannot be written whole (the file size limit, as a full disk), a sheet
+// over a drawing, many drawings in a bill layout.
+TEST_F(BatchProgramTest, SheetsThatCannotBeMade) {
+  struct Case {
+    const char* command;
+    int status;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"(trap '' XFSZ; ulimit -f 8; $B -q --format=xlsx --offset 12 -o big.xlsx big.dxf)", 1,
+       "kestrum-bill: big.xlsx: the workbook was not written: File too large\n"},
+      {"$B -q --format=sheet --offset 12 -o plan.dxf B.DXF plan.dxf", 2,
+       "kestrum-bill: the output plan.dxf is the input drawing plan.dxf; name another output file\n"},
+      {"$B -q --offset 12 -o x.csv B.DXF plan.dxf", 2,
+       "kestrum-bill: -o with many drawings needs --format=sheet or --format=xlsx\n"
+       "Try 'kestrum-bill --help' for more information.\n"},
+      {"$B -q --format=sheet --offset 12 -o nowhere/x.csv B.DXF plan.dxf", 1,
+       "kestrum-bill: nowhere/x.csv: No such file or directory\n"},
+  };
+  std::vector<std::string> texts;
+  for (int i = 0; i < 20000; ++i) texts.push_back("ITEM " + std::to_string(i) + " 2 m.");
+  WriteFileBytes(dir / "big.dxf", R12Drawing(texts));
+  for (const Case& c : cases) {
+    Outcome o = Sh(std::string(c.command) + "; echo $?; ls -a | grep -c 'x.csv\\|big.xlsx\\|kestrum-'");
+    EXPECT_EQ(o.out, std::to_string(c.status) + "\n0\n") << c.command;
+    EXPECT_EQ(o.err, c.err) << c.command;
+  }
+}
+
+// Over many machines by a job runner: the README's GNU parallel command
+// line, with the local machine as its only host, gives the bills of -j.
+TEST_F(BatchProgramTest, ParallelOverHostsGivesTheBillsOfJobs) {
+  if (std::system("command -v parallel >/dev/null 2>&1") != 0) {
+    if (std::getenv("CI") != nullptr && std::string_view(std::getenv("CI")) == "true") FAIL() << "no GNU parallel";
+    GTEST_SKIP() << "GNU parallel is not installed";
+  }
+  Outcome o =
+      Sh("mkdir -p site-a site-b out && cp plan.dxf site-a/pump.dxf && cp B.DXF site-b/pump.dxf && "
+         "cp kerb.dxf site-b/tank.dxf && PATH=\"$(dirname \"$B\"):$PATH\" && "
+         "parallel -S : --trc {.}.csv kestrum-bill -q --offset 12 {} {.}.csv ::: site-a/*.dxf site-b/*.dxf && "
+         "$B -q --offset 12 -j 3 --output-dir out site-a/*.dxf site-b/*.dxf && "
+         "for f in site-a/pump site-b/pump site-b/tank; do cmp $f.csv out/$f.csv && echo $f; done");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "site-a/pump\nsite-b/pump\nsite-b/tank\n") << o.err;
 }
 
 // The item limit keeps the bill up to it and says so by status 3; with

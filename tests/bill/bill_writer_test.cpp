@@ -297,44 +297,59 @@ TEST(BillSink, FullDiskIsAWriteFailureNeverSuccess) {
   }
 }
 
-// The sheet form: a header row of the layout's columns, fields quoted only
-// when they must be, numbers without their sign place or padding, text as
-// UTF-8, LF or CR LF, whatever the settings' file type and text length.
+// The sheet form: a header row of the columns that carry data, fields
+// quoted only when they must be, numbers without their sign place or
+// padding, an empty quantity for a text without one, text as UTF-8, LF or
+// CR LF, whatever the settings' file type and text length.
 TEST(BillWriterSheet, HeaderRowAndPlainFields) {
   UserSettingsRecord settings;
   ConfiguredAscii(settings);
   settings.TextLength = 9;      // no padding nor refusal in a sheet
   settings.FieldBlank[4] = 0;   // Value 1 written
   settings.FieldActive[3] = 0;  // Units left out
-  settings.FieldActive[9] = 1;  // a field that carries nothing
+  settings.FieldActive[9] = 1;  // a field that carries nothing: no column
   settings.FieldNumeric[9] = 1;
   settings.FieldBlank[9] = 0;
   struct Row {
     ItemRecord record;
+    bool quantityFound;
     std::string line;
   };
   const std::vector<Row> rows = {
-      {ItemRecord{"PUMP SET, \"GATE\"", 2, "No.", 0.5F, 0, 0}, "\"PUMP SET, \"\"GATE\"\"\",2,.5,,,,0\n"},
-      {ItemRecord{"LINE\rBREAK", -1.5F, "m", 1234567.0F, 0, 0}, "\"LINE\rBREAK\",-1.5,1234567,,,,0\n"},
-      {ItemRecord{"GR\xd6SSE \x80", 0, "", 0, 0, 0}, "GR\xc3\x96SSE \xe2\x82\xac,0,0,,,,0\n"},
-      {ItemRecord{"GR\xc3\x96SSE", 1e9F, "", 0, 0, 0}, "GR\xc3\x96SSE,1E+09,0,,,,0\n"},
+      {ItemRecord{"PUMP SET, \"GATE\"", 2, "No.", 0.5F, 0, 0}, true, "\"PUMP SET, \"\"GATE\"\"\",2,.5\n"},
+      {ItemRecord{"LINE\rBREAK", -1.5F, "m", 1234567.0F, 0, 0}, true, "\"LINE\rBREAK\",-1.5,1234567\n"},
+      {ItemRecord{"GR\xd6SSE \x80", 0, "", 0, 0, 0}, false, "GR\xc3\x96SSE \xe2\x82\xac,,0\n"},
+      {ItemRecord{"NIL", 0, "m", 0, 0, 0}, true, "NIL,0,0\n"},
+      {ItemRecord{"GR\xc3\x96SSE", 1e9F, "", 0, 0, 0}, true, "GR\xc3\x96SSE,1E+09,0\n"},
   };
   BillSink sink;
   BillWriter writer(settings, SetTextualField(settings), sink, BillForm{true, false});
   ASSERT_EQ(writer.WriteHeaderRecord(), BillWriteStatus::Ok);
-  EXPECT_EQ(sink.Buffered(), "Description,Quantity,Value 1,Value 2,Value 3,Field 7,Field 9\n");
+  EXPECT_EQ(sink.Buffered(), "Description,Quantity,Value 1\n");
   for (const Row& row : rows) {
     const std::size_t before = sink.Buffered().size();
-    ASSERT_EQ(writer.WriteItemRecord(row.record), BillWriteStatus::Ok);
+    ASSERT_EQ(writer.WriteItemRecord(row.record, row.quantityFound), BillWriteStatus::Ok);
     EXPECT_EQ(sink.Buffered().substr(before), row.line) << row.record.Description;
   }
+  ASSERT_EQ(writer.WriteContinuationRecord(ContinuationRecord{"MORE"}), BillWriteStatus::Ok);
+  EXPECT_TRUE(sink.Buffered().ends_with("\nMORE,,\n"));
 
   BillSink crlf;
   PravoCsv(settings);
   BillWriter pravo(settings, SetTextualField(settings), crlf, BillForm{true, true});
   ASSERT_EQ(pravo.WriteHeaderRecord(), BillWriteStatus::Ok);
   ASSERT_EQ(pravo.WriteContinuationRecord(ContinuationRecord{"WALLS"}), BillWriteStatus::Ok);
-  EXPECT_EQ(crlf.Buffered(), "Description,Quantity,Units\r\nWALLS,0,\r\n");
+  EXPECT_EQ(crlf.Buffered(), "Description,Quantity,Units\r\nWALLS,,\r\n");
+
+  // Collected for a sheet of many drawings: cells, no header, nothing written.
+  BillSink none;
+  std::vector<SheetRow> collected;
+  BillWriter collecting(settings, SetTextualField(settings), none, BillForm{true, false});
+  collecting.CollectRowsInto(&collected);
+  ASSERT_EQ(collecting.WriteHeaderRecord(), BillWriteStatus::Ok);
+  ASSERT_EQ(collecting.WriteItemRecord(ItemRecord{"PUMP", 2, "No.", 0, 0, 0}), BillWriteStatus::Ok);
+  EXPECT_EQ(none.Buffered(), "");
+  EXPECT_EQ(collected, (std::vector<SheetRow>{{SheetTextCell("PUMP"), SheetNumberCell(2), SheetTextCell("No.")}}));
 }
 
 // A text that a spreadsheet would run as a formula is written as text, with
@@ -364,7 +379,7 @@ TEST(BillWriterSheet, FormulaTextsAreWrittenAsText) {
   BillSink sink;
   BillWriter writer(settings, SetTextualField(settings), sink, BillForm{true, false});
   ASSERT_EQ(writer.WriteContinuationRecord(ContinuationRecord{"=HYPERLINK(\"x\")"}), BillWriteStatus::Ok);
-  EXPECT_EQ(sink.Buffered(), "\"'=HYPERLINK(\"\"x\"\")\",0,\n");
+  EXPECT_EQ(sink.Buffered(), "\"'=HYPERLINK(\"\"x\"\")\",,\n");
 }
 
 }  // namespace

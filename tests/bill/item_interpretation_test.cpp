@@ -137,6 +137,34 @@ TEST(InterpretTextItem, ReusedRecordsHoldOnlyTheLatestItemAndCountersAdd) {
   EXPECT_EQ(counters, (ItemCounters{3, 9}));
 }
 
+// A sheet's description keeps the drawing's commas and quotes where nothing
+// was taken out; the numbers are read as in a bill (12,5 is two numbers).
+// QuantityFound tells a quantity of 0 from none.
+TEST(InterpretTextItem, KeptPunctuationAndQuantityFound) {
+  struct Case {
+    std::string text;
+    std::int16_t remove;
+    ItemRecord item;
+    bool quantityFound;
+  };
+  const std::vector<Case> cases = {
+      {"KERB, PRECAST", 1, Rec("KERB, PRECAST"), false},
+      {"PIPE 2 m., STEEL", 1, Rec("PIPE STEEL", 2, "m."), true},
+      {"PIPE 2 m., STEEL", 0, Rec("PIPE 2 m., STEEL", 2, "m."), true},
+      {"\"GATE\" VALVE,2 No.", 1, Rec("\"GATE\" VALVE", 2, "No."), true},
+      {"SLAB 12,5 m2", 1, Rec("SLAB 12", 5, "m2"), true},
+      {"NIL 0 m.", 1, Rec("NIL", 0, "m."), true},
+  };
+  for (const Case& c : cases) {
+    ItemCounters counters;
+    ItemRecords records;
+    InterpretTextItem(c.text, AllButValues, 80, DefaultUnits(), c.remove, counters, records, TextMeasure::Characters,
+                      ItemPunctuation::Kept);
+    EXPECT_EQ(records.Item, c.item) << c.text;
+    EXPECT_EQ(records.QuantityFound, c.quantityFound) << c.text;
+  }
+}
+
 TEST(InterpretTextItem, EmptyUnitSlotsAreSkipped) {
   UnitsTableSlots units{};
   units[5] = "kg";
