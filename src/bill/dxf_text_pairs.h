@@ -31,6 +31,7 @@ class DxfTextPairs {
     bool VersionRead = false;  // the value of $ACADVER: Value()
     bool Damaged = false;      // the line cannot be the group code it stands for
     bool StringTaken = false;  // the line is the string of the open TEXT
+    bool PairRead = false;     // the line was a pair's value: Code(), Value()
   };
 
   // Takes the next line: its first byte's position in the file, its line
@@ -48,7 +49,8 @@ class DxfTextPairs {
   // its line number.
   std::int64_t TextStart() const { return entityStart_; }
   std::int64_t TextStartLineNumber() const { return entityLine_; }
-  // The value line just taken.
+  // The group code of the pair just read, and its value line.
+  std::int32_t Code() const { return code_.value_or(0); }
   std::string_view Value() const { return value_; }
 
   // Reading goes on at the group code 0 line of the TEXT that started last
