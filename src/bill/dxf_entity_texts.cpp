@@ -55,7 +55,7 @@ DxfEntityTexts::DxfEntityTexts(CodedTextKinds kinds, bool withBlocks, NoteFuncti
 
 void DxfEntityTexts::TakePair(std::int32_t code, std::string_view value, std::int64_t valueLine, bool cut) {
   pairLine_ = valueLine;
-  if (section_ == Section::Outside || sectionNameNext_) {
+  if (section_ == Section::Header) {
     if (!decoder_.TakeHeaderPair(code, value)) note_(ItemWarningKind::UnknownCodePage, valueLine, value);
   }
   if (code == EntityCode) {
@@ -67,7 +67,10 @@ void DxfEntityTexts::TakePair(std::int32_t code, std::string_view value, std::in
     sectionNameNext_ = false;
     if (code == NameCode) {
       const std::string_view name = Bare(value);
-      section_ = name == "BLOCKS" ? Section::Blocks : name == "ENTITIES" ? Section::Entities : Section::Other;
+      section_ = name == "HEADER"     ? Section::Header
+                 : name == "BLOCKS"   ? Section::Blocks
+                 : name == "ENTITIES" ? Section::Entities
+                                      : Section::Other;
     }
     return;
   }

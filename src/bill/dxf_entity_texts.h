@@ -58,7 +58,7 @@ class DxfEntityTexts {
 
  private:
   enum class Kind : std::uint8_t { None, Text, Mtext, Insert, Attrib, Block, EndBlock, Other };
-  enum class Section : std::uint8_t { Outside, Blocks, Entities, Other };
+  enum class Section : std::uint8_t { Outside, Header, Blocks, Entities, Other };
   struct Entity {
     Kind Is = Kind::None;
     std::string Layer = "0";

@@ -718,6 +718,8 @@ TEST_F(CodedReadingTest, CodePagesOfOlderReleasesBecomeUtf8) {
   EXPECT_EQ(Descriptions(cyrillic.bill),
             (std::vector<std::string>{"Kestrum", "\u0422\u0420\u0423\u0411\u0410 2 \u0448\u0442.",
                                       "\u041A\u0420\u0410\u041D \u00D815 3 \u0448\u0442."}));
+  // The fuller reading decodes alike.
+  EXPECT_EQ(Bill({"-q", "--ascii", "--by-code", "--layer", "*", "cyrillic.dxf"}).bill, cyrillic.bill);
   const BillOutcome japanese = Bill({"-q", "--ascii", "--by-code", "japanese.dxf"});
   // Wide characters take two columns each: the quantity column stays where it is.
   EXPECT_EQ(japanese.bill.substr(japanese.bill.find('\n') + 1),
