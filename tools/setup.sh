@@ -3,13 +3,14 @@
 # when they are missing. Safe to run again.
 set -euo pipefail
 
-# Nothing is taken for granted beyond what debootstrap lays: man-db and
+# Nothing is taken for granted beyond what debootstrap lays: libutf8proc-dev
+# gives the display widths of characters; man-db and
 # groff-base check the man pages; python3 reads the batch command's JSON and
 # sheet output in its tests and checks that the help file is the one its
 # source makes; dpkg-dev finds the package's library
 # dependencies, file lets CPack tell the binaries it packs, lintian checks
 # the package.
-packages=(g++ cmake ninja-build libncurses-dev libgtest-dev libgmock-dev
+packages=(g++ cmake ninja-build libncurses-dev libutf8proc-dev libgtest-dev libgmock-dev
           libbenchmark-dev tmux less man-db groff-base python3 dpkg-dev file lintian)
 # --fuzz: clang and its runtime for the fuzz targets; --ci: those, clang-format
 # 14, whose output the format check compares with, git for that check,

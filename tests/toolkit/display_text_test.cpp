@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 namespace {
 
 TEST(DisplayTextTest, BytesToCharacters) {
@@ -36,6 +39,16 @@ TEST(DisplayTextTest, UnitsKeepTheirByteOffsets) {
   EXPECT_EQ(units[1].length, 2u);
   EXPECT_EQ(units[2].offset, 3u);
   EXPECT_EQ(tk::Utf8(U'►'), "\xE2\x96\xBA");
+}
+
+// A cell holds one character: a wide one (also an emoji of a recent
+// Unicode release) takes two, a combining mark one of its own.
+TEST(DisplayTextTest, CellsOfACharacter) {
+  const std::pair<char32_t, int> cases[] = {
+      {U'a', 1},          {U'\u00D8', 1},     {U'\u65E5', 2}, {U'\uFF21', 2}, {U'\U0001F600', 2},
+      {U'\U0001F7F0', 2}, {U'\U0001FAE8', 2}, {U'\u0941', 1}, {U'\u0301', 1},
+  };
+  for (const auto& [ch, cells] : cases) EXPECT_EQ(tk::CellWidth(ch), cells) << static_cast<std::uint32_t>(ch);
 }
 
 }  // namespace
