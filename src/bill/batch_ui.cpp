@@ -170,6 +170,9 @@ void BatchUi::WarnItem(const ItemWarning& warning) {
     case ItemWarningKind::BlockTooDeep:
       what = "blocks nested deeper than 16, a block that inserts itself; read no deeper";
       break;
+    case ItemWarningKind::InsertTooLarge:
+      what = "an INSERT whose nested blocks hold more texts than a bill can; read in part";
+      break;
   }
   std::string line = std::string(BatchProgramName) + ": warning: " + TerminalSafeText(drawingName_) + ":" +
                      std::to_string(warning.LineNumber) + ": " + what;

@@ -242,7 +242,8 @@ void Doubt(const ItemWarning& warning, RunWarnings& warnings, BillRunReporter& r
     case ItemWarningKind::BadCharacterCode:
     case ItemWarningKind::UnclosedBrace:
     case ItemWarningKind::MissingBlock:
-    case ItemWarningKind::BlockTooDeep: break;
+    case ItemWarningKind::BlockTooDeep:
+    case ItemWarningKind::InsertTooLarge: break;
   }
   // The verified line is also the first item, named with it.
   if (warning.Kind != ItemWarningKind::VerifiedLineNotAString &&

@@ -191,7 +191,11 @@ void DxfEntityTexts::EndEntity(std::int64_t lastLine) {
           block_->push_back({true, BlockKey(e.Name), e.Layer, e.StartLine, false, Times(e.Columns, e.Rows)});
       } else if (inEntities) {
         if (kinds_.Inserts) {
-          tooDeep_ = false;
+          tooDeep_ = tooLarge_ = false;
+          insertLine_ = e.StartLine;
+          insertBlock_ = BlockKey(e.Name);
+          partsLeft_ = MostBlockPartsPerInsert;
+          textsLeft_ = MostTextsPerInsert;
           Expand(BlockKey(e.Name), e.Layer, Times(e.Columns, e.Rows), 1, e.StartLine);
         }
         if (kinds_.Attribs) {
@@ -235,12 +239,19 @@ void DxfEntityTexts::Expand(const std::string& block, const std::string& layer, 
     return;
   }
   for (const BlockPart& part : found->second) {
+    if (partsLeft_ <= 0 || textsLeft_ <= 0) {
+      if (!tooLarge_) note_(ItemWarningKind::InsertTooLarge, insertLine_, insertBlock_);
+      tooLarge_ = true;
+      return;
+    }
+    --partsLeft_;
     // What lies on layer 0 in a block takes the layer of its insertion.
     const std::string& partLayer = part.Layer == "0" ? layer : part.Layer;
     if (part.Insertion) {
       Expand(part.TextOrBlock, partLayer, Times(repeats, part.Copies), depth + 1, part.LineNumber);
     } else {
       Add(part.TextOrBlock, part.LineNumber, part.Cut, repeats, partLayer);
+      textsLeft_ -= repeats;
     }
   }
 }

@@ -38,6 +38,11 @@ struct CodedText {
 
 // Blocks nested deeper than this are taken for a block that inserts itself.
 inline constexpr int DeepestBlockNesting = 16;
+// What one INSERT may cost: parts of block definitions visited, and texts
+// given (a bill ends long before: it holds 31000 records). Blocks that
+// insert others many times over, nested, would otherwise take years.
+inline constexpr std::int64_t MostBlockPartsPerInsert = 1'000'000;
+inline constexpr std::int64_t MostTextsPerInsert = 100'000;
 
 class DxfEntityTexts {
  public:
@@ -109,6 +114,11 @@ class DxfEntityTexts {
   bool takingAttributes_ = false;  // ATTRIBs of the INSERT before may follow
   std::string attributeLayer_;
   std::vector<Attribute> attributes_;
-  bool tooDeep_ = false;
+  bool tooDeep_ = false;         // of the INSERT being expanded: warned of
+  bool tooLarge_ = false;        // likewise
+  std::int64_t insertLine_ = 0;  // of the INSERT of ENTITIES being expanded, and its block
+  std::string insertBlock_;
+  std::int64_t partsLeft_ = 0;
+  std::int64_t textsLeft_ = 0;
   std::deque<CodedText> texts_;
 };

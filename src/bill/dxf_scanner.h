@@ -486,7 +486,10 @@ ScanResult DxfScanner::FindFirstCodedText(P& progress, bool withBlocks, const Co
         entities_->TakeEnd(codedLineNumber_);
         break;
       }
-      if (progress.BeforeLine() == LineAnswer::Stop) return ScanResult::Stopped;
+      if (progress.BeforeLine() == LineAnswer::Stop) {
+        quietNotes_ = false;
+        return ScanResult::Stopped;
+      }
       RaiseLinesProcessed();
       ReadCodedLine();
       if (!entities_->Texts().empty()) break;

@@ -30,6 +30,7 @@ std::ostream& operator<<(std::ostream& out, ItemWarningKind kind) {
     case ItemWarningKind::UnclosedBrace: return out << "UnclosedBrace";
     case ItemWarningKind::MissingBlock: return out << "MissingBlock";
     case ItemWarningKind::BlockTooDeep: return out << "BlockTooDeep";
+    case ItemWarningKind::InsertTooLarge: return out << "InsertTooLarge";
   }
   return out << "ItemWarningKind(" << static_cast<int>(kind) << ")";
 }

@@ -98,6 +98,7 @@ enum class ItemWarningKind : std::uint8_t {
   UnclosedBrace,     // an MTEXT with a { never closed
   MissingBlock,      // an INSERT of a block the drawing does not define; Text is its name
   BlockTooDeep,      // blocks nested deeper than 16: a block that inserts itself
+  InsertTooLarge,    // an INSERT whose blocks give more than a bill can hold; read in part
 };
 struct ItemWarning {
   ItemWarningKind Kind = ItemWarningKind::NotAtVerifiedLine;

@@ -770,3 +770,32 @@ TEST_F(CodedReadingTest, DamagedTextsAndBlocksAreWarnedOfWithTheirLines) {
   EXPECT_EQ(Count(items, "\\U+XYZW 3 No."), 1U);
   EXPECT_EQ(Run({"--strict", "-q", "--by-code", "--mtext", "--inserts", "damaged.dxf", "out.csv"}).status, 4);
 }
+
+// Blocks that insert the next ten times over, twelve deep: 10^11 lamps, of
+// which a bill can hold 31000. Read in part, warned of, and quickly.
+TEST_F(CodedReadingTest, AnInsertOfMoreTextsThanABillHoldsIsReadInPart) {
+  std::string drawing;
+  auto add = [&](std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) testing_support::AddLine(drawing, line);
+  };
+  add({"  0", "SECTION", "  2", "BLOCKS"});
+  for (int level = 1; level <= 12; ++level) {
+    const std::string name = "B" + std::to_string(level);
+    add({"  0", "BLOCK", "  2", name});
+    if (level == 12) add({"  0", "TEXT", "  8", "0", "  1", "LAMP 1 No."});
+    const std::string next = "B" + std::to_string(level + 1);
+    for (int copy = 0; copy < 10 && level < 12; ++copy) add({"  0", "INSERT", "  2", next});
+    add({"  0", "ENDBLK"});
+  }
+  add({"  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES", "  0", "INSERT", "  2", "B1", "  0", "ENDSEC", "  0",
+       "EOF"});
+  WriteFileBytes("many.dxf", drawing);
+  const BillOutcome run = Bill({"-q", "--ascii", "--by-code", "--inserts", "many.dxf"});
+  EXPECT_EQ(run.status, BatchBillCutShort) << run.err;
+  const std::int64_t insertLine = testing_support::LineNumberAt(drawing, drawing.rfind("INSERT"));
+  EXPECT_NE(run.err.find("kestrum-bill: warning: many.dxf:" + std::to_string(insertLine) +
+                         ": an INSERT whose nested blocks hold more texts than a bill can; read in part: \"B1\"\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(Count(Descriptions(run.bill), "LAMP 1 No."), std::size_t{ItemLimit} + 1);
+}
