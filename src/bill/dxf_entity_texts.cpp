@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "core/text_line_reader.h"
+
 namespace {
 
 std::string_view Bare(std::string_view value) {
@@ -78,10 +80,14 @@ void DxfEntityTexts::TakePair(std::int32_t code, std::string_view value, std::in
   switch (code) {
     case StringCode:
       if (!entity_.HasString) {
-        entity_.String.assign(value);
+        const std::size_t room = TextLineReader::MaxKeptLineBytes - entity_.Chunks.size();
+        entity_.String.assign(value.substr(0, room));
         entity_.HasString = true;
-        entity_.StringLine = valueLine;
-        entity_.StringCut = cut;
+        if (entity_.Chunks.empty()) {
+          entity_.StringLine = valueLine;
+          entity_.StringCut = false;
+        }
+        entity_.StringCut = entity_.StringCut || cut || value.size() > room;
       }
       break;
     case NameCode: entity_.Name.assign(value); break;
@@ -89,9 +95,12 @@ void DxfEntityTexts::TakePair(std::int32_t code, std::string_view value, std::in
       if (entity_.Is == Kind::Mtext) {
         if (entity_.Chunks.empty()) {
           entity_.StringLine = valueLine;
-          entity_.StringCut = cut;
+          entity_.StringCut = false;
         }
-        entity_.Chunks.append(value);
+        // Held to the line bound as a whole, as one long line would be.
+        const std::size_t room = TextLineReader::MaxKeptLineBytes - entity_.Chunks.size();
+        entity_.Chunks.append(value.substr(0, room));
+        entity_.StringCut = entity_.StringCut || cut || value.size() > room;
       }
       break;
     case LayerCode: entity_.Layer.assign(Bare(value)); break;

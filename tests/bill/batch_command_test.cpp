@@ -799,3 +799,19 @@ TEST_F(CodedReadingTest, AnInsertOfMoreTextsThanABillHoldsIsReadInPart) {
       << run.err;
   EXPECT_EQ(Count(Descriptions(run.bill), "LAMP 1 No."), std::size_t{ItemLimit} + 1);
 }
+
+// An MTEXT is held to the line bound as a whole, however many its chunks.
+TEST_F(CodedReadingTest, AnMtextOverTheLineBoundIsCutAndSaysSo) {
+  std::string drawing;
+  const std::string chunk(600U << 10U, 'M');
+  for (std::string_view line : {"  0", "SECTION", "  2", "ENTITIES", "  0", "MTEXT", "  8", "0", "  3", chunk.c_str(),
+                                "  3", chunk.c_str(), "  1", " 5 m.", "  0", "ENDSEC", "  0", "EOF"})
+    testing_support::AddLine(drawing, line);
+  WriteFileBytes("long.dxf", drawing);
+  UserSettingsRecord noDescription;  // one record for the item
+  noDescription.FieldActive[1] = 0;
+  WriteFileBytes("long.ini", SettingsFileText(noDescription));
+  const BillOutcome run = Bill({"-q", "--ini", "long.ini", "--by-code", "--mtext", "long.dxf"});
+  EXPECT_EQ(run.status, BatchBillFinished) << run.err;
+  EXPECT_NE(run.err.find("1 text item was longer than 1 MiB and was cut"), std::string::npos) << run.err;
+}
