@@ -17,6 +17,8 @@
 # With --by-code it times instead the fuller reading by code (--by-code
 # --mtext --attribs --inserts) against the plain --by-code on the first
 # 200 MB drawing, in the same alternating rounds: the goal is 1.5 or less.
+# BASELINE_BILL may name another kestrum-bill for the plain --by-code (one
+# built from an earlier commit, say).
 #
 # Drawings are kept in WORK_DIR (default /tmp/kestrum-bench) between runs.
 set -euo pipefail
@@ -67,7 +69,7 @@ print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"
 
 run_bill() { "$bill" --offset 12 --quiet "$1" "$work/bill.csv"; }
 run_wc() { wc -l "$1"; }
-run_by_code() { "$bill" --by-code --quiet "$1" "$work/bill.csv"; }
+run_by_code() { "${BASELINE_BILL:-$bill}" --by-code --quiet "$1" "$work/bill.csv"; }
 run_every_kind() { "$bill" --by-code --mtext --attribs --inserts --quiet "$1" "$work/bill.csv"; }
 
 # compare FILE [BASE RUN GOAL]: the rounds of RUN (kestrum-bill by offset)

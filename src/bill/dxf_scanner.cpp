@@ -156,8 +156,8 @@ DxfTextPairs::Step DxfScanner::ReadCodedLine() {
   if (step.Damaged) Note(ItemWarningKind::DamagedLine, codedLineNumber_, line);
   if (entities_) {
     if (step.Damaged) entities_->TakeDamage();
-    if (step.PairRead) entities_->TakePair(pairs_.Code(), line, codedLineNumber_, reader_.LastLineCut());
-  } else if (step.PairRead && !decoder_.TakeHeaderPair(pairs_.Code(), line)) {
+    if (pairs_.PairRead()) entities_->TakePair(pairs_.Code(), line, codedLineNumber_, reader_.LastLineCut());
+  } else if (!decoder_.HeaderOver() && pairs_.PairRead() && !decoder_.TakeHeaderPair(pairs_.Code(), line)) {
     Note(ItemWarningKind::UnknownCodePage, codedLineNumber_, line);
   }
   // The file's last line is never a text, as in the offset reading.

@@ -163,6 +163,7 @@ bool DrawingTextDecoder::SetCodePage(std::string_view name) {
 
 bool DrawingTextDecoder::TakeHeaderPair(std::int32_t code, std::string_view value) {
   const Variable variable = std::exchange(valueNext_, Variable::None);
+  if (code == 0 && value.find("ENDSEC") != std::string_view::npos) headerOver_ = true;
   if (code == 9) {
     const std::size_t first = value.find_first_not_of(" \t");
     const std::string_view name = first == std::string_view::npos ? std::string_view() : value.substr(first);

@@ -53,6 +53,9 @@ class DrawingTextDecoder {
   // $DWGCODEPAGE are taken from them. False when the pair named a code page
   // not known here.
   bool TakeHeaderPair(std::int32_t code, std::string_view value);
+  // The first ENDSEC has gone by: the header, the first section, is over,
+  // and no later pair need be handed in.
+  bool HeaderOver() const { return headerOver_; }
 
   // The string as the user saw it; doubts are set, never cleared.
   std::string Decode(std::string_view raw, bool mtext, DecodingDoubts& doubts);
@@ -63,6 +66,7 @@ class DrawingTextDecoder {
 
   enum class Variable : std::uint8_t { None, Release, CodePage };
   Variable valueNext_ = Variable::None;
+  bool headerOver_ = false;
   bool bytesInCodePage_ = true;
   Utf8Conversion codePage_;
 };

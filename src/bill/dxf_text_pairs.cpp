@@ -52,7 +52,6 @@ DxfTextPairs::Step DxfTextPairs::TakeLine(std::string_view line, std::int64_t li
   }
   codeNext_ = true;
   value_ = line;
-  step.PairRead = true;
   const bool sectionNamed = sectionNameNext_;
   const bool versionHere = versionNext_;
   sectionNameNext_ = false;

@@ -31,7 +31,6 @@ class DxfTextPairs {
     bool VersionRead = false;  // the value of $ACADVER: Value()
     bool Damaged = false;      // the line cannot be the group code it stands for
     bool StringTaken = false;  // the line is the string of the open TEXT
-    bool PairRead = false;     // the line was a pair's value: Code(), Value()
   };
 
   // Takes the next line: its first byte's position in the file, its line
@@ -49,6 +48,9 @@ class DxfTextPairs {
   // its line number.
   std::int64_t TextStart() const { return entityStart_; }
   std::int64_t TextStartLineNumber() const { return entityLine_; }
+  // The line just taken was a pair's value line: Code() and Value() are of
+  // that pair. (Not a flag of Step: a larger Step costs the line loop.)
+  bool PairRead() const { return codeNext_ && !resynchronising_; }
   // The group code of the pair just read, and its value line.
   std::int32_t Code() const { return code_.value_or(0); }
   std::string_view Value() const { return value_; }
