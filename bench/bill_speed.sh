@@ -14,6 +14,12 @@
 #
 #   bash bench/bill_speed.sh      # BUILD_DIR, WORK_DIR and ROUNDS may be set
 #
+# With --by-code it times instead the fuller reading by code (--by-code
+# --mtext --attribs --inserts) against the plain --by-code on the first
+# 200 MB drawing, in the same alternating rounds: the goal is 1.5 or less.
+# BASELINE_BILL may name another kestrum-bill for the plain --by-code (one
+# built from an earlier commit, say).
+#
 # Drawings are kept in WORK_DIR (default /tmp/kestrum-bench) between runs.
 set -euo pipefail
 
@@ -62,10 +68,14 @@ print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"
 }
 
 run_bill() { "$bill" --offset 12 --quiet "$1" "$work/bill.csv"; }
+run_wc() { wc -l "$1"; }
+run_by_code() { "${BASELINE_BILL:-$bill}" --by-code --quiet "$1" "$work/bill.csv"; }
+run_every_kind() { "$bill" --by-code --mtext --attribs --inserts --quiet "$1" "$work/bill.csv"; }
 
-# compare LABEL FILE: the rounds of kestrum-bill against wc -l on FILE.
+# compare FILE [BASE RUN GOAL]: the rounds of RUN (kestrum-bill by offset)
+# against BASE (wc -l) on FILE, and the ratio's goal (1.0).
 compare() {
-  local file=$1 size lines w b
+  local file=$1 base=${2:-run_wc} run=${3:-run_bill} goal=${4:-1.0} size lines w b
   size=$(stat -c %s "$file")
   # The page cache, read afresh: a drawing kept cached for long (between
   # runs of this script) may come to be held in pieces that make every read
@@ -84,11 +94,11 @@ compare() {
   : >"$work/rounds.txt"
   for ((i = 0; i < rounds; i++)); do
     if ((i % 2 == 0)); then
-      w=$(seconds wc -l "$file")
-      b=$(seconds run_bill "$file")
+      w=$(seconds "$base" "$file")
+      b=$(seconds "$run" "$file")
     else
-      b=$(seconds run_bill "$file")
-      w=$(seconds wc -l "$file")
+      b=$(seconds "$run" "$file")
+      w=$(seconds "$base" "$file")
     fi
     echo "$w $b" >>"$work/rounds.txt"
   done
@@ -96,12 +106,20 @@ compare() {
   wc_median=$(awk '{ print $1 }' "$work/rounds.txt" | median)
   bill_median=$(awk '{ print $2 }' "$work/rounds.txt" | median)
   ratio_median=$(awk '{ print $2 / $1 }' "$work/rounds.txt" | median)
-  awk -v s="$size" -v w="$wc_median" -v b="$bill_median" -v r="$ratio_median" -v n="$rounds" 'BEGIN {
-    printf "wc -l         median of %d: %7.4f s  %6.0f MB/s\n", n, w, s / w / 1e6
-    printf "kestrum-bill  median of %d: %7.4f s  %6.0f MB/s\n", n, b, s / b / 1e6
-    printf "kestrum-bill takes %.2f times the time of wc -l (median of the rounds; goal: 1.0 or less)\n", r
+  awk -v s="$size" -v w="$wc_median" -v b="$bill_median" -v r="$ratio_median" -v n="$rounds" \
+    -v bl="$base" -v rl="$run" -v g="$goal" 'BEGIN {
+    printf "%-14s median of %d: %7.4f s  %6.0f MB/s\n", bl, n, w, s / w / 1e6
+    printf "%-14s median of %d: %7.4f s  %6.0f MB/s\n", rl, n, b, s / b / 1e6
+    printf "%s takes %.2f times the time of %s (median of the rounds; goal: %s or less)\n", rl, r, bl, g
   }'
 }
+
+if [[ ${1:-} == --by-code ]]; then
+  echo "load: $(uptime)"
+  compare "$(drawing 200)" run_by_code run_every_kind 1.5
+  echo "load: $(uptime)"
+  exit 0
+fi
 
 echo "load: $(uptime)"
 compare "$(drawing 200)"

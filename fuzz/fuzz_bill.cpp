@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the whole road of a bill: the scanner as a run
-// drives it (by the text line and by group code), the interpretation of
+// drives it (by the text line and by group code, plain and with every kind
+// of text), the interpretation of
 // every item and both bill layouts. The first input byte picks the answers
 // and options; the rest is the drawing, with the top two bits put behind a
 // first line that takes it across the first block's end. Besides crashes, hangs
@@ -65,5 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const fuzz::RunChoices choices = fuzz::ChoicesOf(control);
   WriteBill(fuzz::RunScanner(data, choices.noAnswers, choices.stopAfter, choices.askUser).items, control);
   WriteBill(fuzz::RunCodedScanner(data, choices.stopAfter, choices.askUser).items, control);
+  const CodedTextKinds everyKind{true, true, {}, true, {}};
+  WriteBill(fuzz::RunCodedScanner(data, choices.stopAfter, choices.askUser, everyKind).items, control);
   return 0;
 }

@@ -39,6 +39,14 @@ std::vector<std::string> ArgumentsOf(const BatchOptions& o) {
     case TextLineChoice::ByCode: args.emplace_back("--by-code"); break;
   }
   if (o.Blocks) args.emplace_back("--blocks");
+  if (o.Coded.Mtext) args.emplace_back("--mtext");
+  if (o.Coded.Attribs) {
+    std::string tags;
+    for (const std::string& tag : o.Coded.AttribTags) tags += (tags.empty() ? "=" : ",") + tag;
+    args.push_back("--attribs" + tags);
+  }
+  if (o.Coded.Inserts) args.emplace_back("--inserts");
+  for (const std::string& layer : o.Coded.Layers) args.push_back("--layer=" + layer);
   if (o.Form.Sheet) args.emplace_back(o.Workbook ? "--format=xlsx" : "--format=sheet");
   if (o.Summary) args.emplace_back("--summary");
   // -o: the sheet of many drawings, or the output of one bill; a workbook

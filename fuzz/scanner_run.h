@@ -96,20 +96,23 @@ inline Outcome RunScanner(std::string_view data, int noAnswers, std::int64_t sto
 }
 
 // The reading by group code of the same drawing.
-inline Outcome RunCodedScanner(std::string_view data, std::int64_t stopAfter, bool withBlocks) {
+// With kinds, the fuller reading (MTEXT, attributes, insertions, layers).
+inline Outcome RunCodedScanner(std::string_view data, std::int64_t stopAfter, bool withBlocks,
+                               const CodedTextKinds& kinds = {}) {
   FuzzReporter reporter(0);
   MemoryFile drawing(data);
   DxfScanner scanner(reporter);
   CountingProgress progress{stopAfter};
   Outcome out;
   if ((out.end = scanner.OpenDrawing(drawing.Name())) != ScanResult::Opened) std::abort();
-  if ((out.end = scanner.FindFirstCodedText(progress, withBlocks)) != ScanResult::Found) return out;
+  if ((out.end = scanner.FindFirstCodedText(progress, withBlocks, kinds)) != ScanResult::Found) return out;
   if (scanner.ResumePosition < 0 || scanner.ResumePosition >= static_cast<std::int64_t>(data.size())) std::abort();
   scanner.StartBillPass();
   for (;;) {
     const TextItemResult next = scanner.NextCodedTextItem(progress);
     if ((out.end = next.Result) != ScanResult::Item) return out;
-    if (next.Item.Text.size() > TextLineReader::MaxKeptLineBytes || next.Item.LineNumber < 1) std::abort();
+    // Decoded to UTF-8, a byte takes three at most.
+    if (next.Item.Text.size() > 3 * TextLineReader::MaxKeptLineBytes || next.Item.LineNumber < 1) std::abort();
     out.items.emplace_back(next.Item.Text);
   }
 }

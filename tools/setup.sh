@@ -3,7 +3,8 @@
 # when they are missing. Safe to run again.
 set -euo pipefail
 
-# Nothing is taken for granted beyond what debootstrap lays: man-db and
+# Nothing is taken for granted beyond what debootstrap lays: libutf8proc-dev
+# gives the display widths of characters; man-db and
 # groff-base check the man pages; python3 reads the batch command's JSON and
 # sheet output in its tests and checks that the help file is the one its
 # source makes; dpkg-dev finds the package's library
@@ -13,7 +14,7 @@ set -euo pipefail
 # libxlsxwriter-dev makes kestrum-bill's workbooks, which a test reads back
 # with python3-openpyxl; a test runs kestrum-bill under GNU parallel, as the
 # README shows it.
-packages=(g++ cmake ninja-build libncurses-dev libgtest-dev libgmock-dev
+packages=(g++ cmake ninja-build libncurses-dev libutf8proc-dev libgtest-dev libgmock-dev
           libbenchmark-dev tmux less man-db groff-base python3 dpkg-dev file lintian
           libcups2-dev cups-daemon cups-client libxlsxwriter-dev python3-openpyxl parallel)
 # --fuzz: clang and its runtime for the fuzz targets; --ci: those, clang-format

@@ -98,7 +98,7 @@ void ApplyFlags(const BatchOptions& options, UserSettingsRecord& settings) {
 }
 
 TextLineRule RuleOf(const BatchOptions& options) {
-  return {options.Choice, options.TextOffset, options.AcceptText, options.Blocks};
+  return {options.Choice, options.TextOffset, options.AcceptText, options.Blocks, options.Coded};
 }
 
 // The mode a new file gets: 0666 less the umask (read once, before any

@@ -19,9 +19,10 @@ std::optional<std::int64_t> WholeNumber(std::string_view text, std::int64_t low,
 
 // What the flags have set so far beyond the options themselves.
 struct ParseTally {
-  bool CrLf = false;       // --crlf given
-  bool Jobs = false;       // -j given
-  bool SheetFile = false;  // -o given
+  bool CrLf = false;             // --crlf given
+  bool Jobs = false;             // -j given
+  bool SheetFile = false;        // -o given
+  bool AttribTagsGiven = false;  // the flag being applied came with "=TAGS"
 };
 
 // One flag: its names, whether it takes a value, and what it does; Apply
@@ -31,7 +32,22 @@ struct FlagRule {
   std::string_view ShortName;
   bool TakesValue;
   std::string (*Apply)(BatchOptions& o, std::string_view value, ParseTally& tally);
+  // A value only after "=" (--attribs=TAG,TAG), else none.
+  bool ValueAfterEqualsOnly = false;
 };
+
+// TAG,TAG: the names, none empty.
+std::optional<std::vector<std::string>> TagList(std::string_view text) {
+  std::vector<std::string> tags;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view tag = text.substr(0, comma);
+    if (tag.empty()) return std::nullopt;
+    tags.emplace_back(tag);
+    if (comma == std::string_view::npos) return tags;
+    text.remove_prefix(comma + 1);
+  }
+}
 
 constexpr std::int64_t kMostWorkers = 256;
 
@@ -89,6 +105,34 @@ const FlagRule kFlags[] = {
     {"--blocks", "", false,
      [](BatchOptions& o, std::string_view, ParseTally&) -> std::string {
        o.Blocks = true;
+       return {};
+     }},
+    {"--mtext", "", false,
+     [](BatchOptions& o, std::string_view, ParseTally&) -> std::string {
+       o.Coded.Mtext = true;
+       return {};
+     }},
+    {"--attribs", "", false,
+     [](BatchOptions& o, std::string_view v, ParseTally& tally) -> std::string {
+       o.Coded.Attribs = true;
+       o.Coded.AttribTags.clear();
+       if (tally.AttribTagsGiven) {
+         auto tags = TagList(v);
+         if (!tags) return "--attribs= needs tag names between commas: " + std::string(v);
+         o.Coded.AttribTags = std::move(*tags);
+       }
+       return {};
+     },
+     true},
+    {"--inserts", "", false,
+     [](BatchOptions& o, std::string_view, ParseTally&) -> std::string {
+       o.Coded.Inserts = true;
+       return {};
+     }},
+    {"--layer", "", true,
+     [](BatchOptions& o, std::string_view v, ParseTally&) -> std::string {
+       if (v.empty()) return "--layer needs a layer name or pattern";
+       o.Coded.Layers.emplace_back(v);
        return {};
      }},
     {"--format", "", true,
@@ -179,15 +223,18 @@ std::string ApplyFlag(const FlagRule& rule, std::string_view flag, std::optional
       if (i + 1 >= args.size()) return std::string(flag) + " needs a value";
       value = args[++i];
     }
-  } else if (value) {
+  } else if (value && !rule.ValueAfterEqualsOnly) {
     return std::string(flag) + " takes no value";
   }
+  tally.AttribTagsGiven = value.has_value();
   return rule.Apply(o, value.value_or(""), tally);
 }
 
 // The checks of the whole line, once every argument is read.
 std::string CheckWholeLine(BatchOptions& o, const ParseTally& tally, std::vector<std::string>& operands) {
   if (o.Blocks && o.Choice != TextLineChoice::ByCode) return "--blocks needs --by-code";
+  if (o.Coded.Any() && o.Choice != TextLineChoice::ByCode)
+    return "--mtext, --attribs, --inserts and --layer need --by-code";
   if (tally.CrLf && (!o.Form.Sheet || o.Workbook)) return "--crlf needs --format=sheet";
   if (o.Summary && !o.Form.Sheet) return "--summary needs --format=sheet or --format=xlsx";
   if (tally.SheetFile && !o.OutputDir.empty()) return "-o and --output-dir exclude each other";
@@ -356,20 +403,36 @@ std::string BatchUsageText() {
          "                      handle or a layer name)\n"
          "  --by-code           no text line: read each TEXT entity of the ENTITIES\n"
          "                      section as group-code/value pairs and take its group\n"
-         "                      code 1 value, wherever the writer put it (MTEXT and\n"
-         "                      ATTRIB are not read); the bill is made the same way;\n"
-         "                      after a line that is no group code, reading goes on\n"
-         "                      at the next entity\n"
+         "                      code 1 value, wherever the writer put it; the bill is\n"
+         "                      made the same way; after a line that is no group\n"
+         "                      code, reading goes on at the next entity. Strings are\n"
+         "                      decoded to UTF-8: the code page of $DWGCODEPAGE before\n"
+         "                      AC1021 (ANSI_1252 when missing or unknown); %%c %%d\n"
+         "                      %%p (diameter, degree, plus-minus), %%nnn, \\U+XXXX and\n"
+         "                      \\M+nXXXX as their characters; %%o %%u %%k removed\n"
          "  --blocks            with --by-code: the TEXT of the BLOCKS section too\n"
+         "  --mtext             with --by-code: each MTEXT too, its formatting removed\n"
+         "                      and its paragraphs joined by a blank\n"
+         "  --attribs[=TAG,...] with --by-code: the attribute values of each INSERT,\n"
+         "                      joined by blanks into one text; with tags, only those,\n"
+         "                      in that order\n"
+         "  --inserts           with --by-code: the TEXT (and MTEXT) of a block once\n"
+         "                      for every INSERT of it, through nested blocks, rows x\n"
+         "                      columns times for an INSERT with rows and columns;\n"
+         "                      --blocks then adds nothing\n"
+         "  --layer GLOB        with --by-code: only entities on a matching layer\n"
+         "                      (case-blind; * ? [..]; repeatable); a block's entity\n"
+         "                      on layer 0 takes the layer of its INSERT\n"
          "\n"
          "After a bill made with the question, --accept or --accept-first, the offset\n"
          "used is shown for --offset next time. Warnings: each text item whose line\n"
          "before is not group code 1 (not a TEXT's string) or that holds a comma\n"
-         "between digits, a TEXT lost so (its line \"0.0\"), a damaged line with\n"
-         "--by-code, a file that does not begin as a DXF drawing (0, SECTION), a\n"
-         "release other than AC1006 and AC1009 without --by-code, an offset past 22,\n"
-         "texts cut at 1 MiB, values without removal, a settings file that fell back\n"
-         "to the defaults.\n"
+         "between digits, a TEXT lost so (its line \"0.0\"), a damaged line, an\n"
+         "unknown code page, a bad character code, an unclosed MTEXT brace and a\n"
+         "missing, self-inserting or too large block with --by-code, a file that\n"
+         "does not begin as a DXF drawing (0, SECTION), a release other than AC1006\n"
+         "and AC1009 without --by-code, an offset past 22, texts cut at 1 MiB,\n"
+         "values without removal, a settings file that fell back to the defaults.\n"
          "\n"
          "Many drawings:\n"
          "  --output-dir DIR    a bill in DIR for each DRAWING, below the folders of a\n"
@@ -437,11 +500,14 @@ std::ostream& operator<<(std::ostream& out, const BatchOptions& options) {
   flag("type", options.OutputFileType);
   flag("remove", options.RemoveValuesAndUnits);
   out << " length=" << options.TextLength << " choice=" << options.Choice << " offset=" << options.TextOffset
-      << " accept=\"" << options.AcceptText << "\" blocks=" << options.Blocks << " sheet=" << options.Form.Sheet
-      << " crlf=" << options.Form.SheetCrLf << " json=" << (options.Stats == BatchStatsForm::Json)
-      << " quiet=" << options.Quiet << " verbose=" << options.Verbose << " strict=" << options.Strict
-      << " help=" << options.Help << " version=" << options.Version << " in=\"" << options.Input << "\" out=\""
-      << options.Output << "\" sheet_file=\"" << options.SheetFile << "\" combined=" << options.Combined
+      << " accept=\"" << options.AcceptText << "\" blocks=" << options.Blocks << " mtext=" << options.Coded.Mtext
+      << " attribs=" << options.Coded.Attribs << " tags=" << options.Coded.AttribTags.size()
+      << " inserts=" << options.Coded.Inserts << " layers=" << options.Coded.Layers.size()
+      << " sheet=" << options.Form.Sheet << " crlf=" << options.Form.SheetCrLf
+      << " json=" << (options.Stats == BatchStatsForm::Json) << " quiet=" << options.Quiet
+      << " verbose=" << options.Verbose << " strict=" << options.Strict << " help=" << options.Help
+      << " version=" << options.Version << " in=\"" << options.Input << "\" out=\"" << options.Output
+      << "\" sheet_file=\"" << options.SheetFile << "\" combined=" << options.Combined
       << " drawing_column=" << options.DrawingColumn << " xlsx=" << options.Workbook << " summary=" << options.Summary;
   if (!options.OutputDir.empty() || options.Combined) {
     out << " dir=\"" << options.OutputDir << "\" j=" << options.Workers << " drawings=";

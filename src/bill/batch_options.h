@@ -40,6 +40,7 @@ struct BatchOptions {
   std::int32_t TextOffset = 0;  // with Choice Offset
   std::string AcceptText;       // with Choice AcceptText
   bool Blocks = false;          // with Choice ByCode: BLOCKS read too
+  CodedTextKinds Coded;         // with Choice ByCode: --mtext, --attribs, --inserts, --layer
   BillForm Form;                // --format=sheet, --crlf
   BatchStatsForm Stats = BatchStatsForm::Text;
   bool Quiet = false;    // nothing on success
@@ -76,7 +77,8 @@ struct BatchParse {
 // as the next argument or after "=" (--offset=12, and -j4); short flags may
 // run together (-qv); "--" ends the flags. Of a flag given twice, and of the
 // pairs (--pravo, --no-pravo) and the text-line flags (--offset, --accept,
-// --accept-first, --by-code), the last one given counts. --blocks needs
+// --accept-first, --by-code), the last one given counts; --layer adds a
+// pattern each time. --blocks, --mtext, --attribs, --inserts and --layer need
 // --by-code, --crlf --format=sheet and -j --output-dir; the folder form and
 // standard input as the drawing need a text-line flag. Without OUTPUT the
 // bill goes to standard output. --help and --version need nothing else.

@@ -161,6 +161,18 @@ void BatchUi::WarnItem(const ItemWarning& warning) {
     case ItemWarningKind::ReleaseNotPlain:
       what = "a release that the reading by offset was not made for (AC1006, AC1009); --by-code reads it";
       break;
+    case ItemWarningKind::UnknownCodePage:
+      what = "a code page not known here, the strings are read as ANSI_1252";
+      break;
+    case ItemWarningKind::BadCharacterCode: what = "a character code that names no character, kept as written"; break;
+    case ItemWarningKind::UnclosedBrace: what = "an MTEXT { without its }, the formatting is removed to the end"; break;
+    case ItemWarningKind::MissingBlock: what = "an INSERT of a block that the drawing does not define"; break;
+    case ItemWarningKind::BlockTooDeep:
+      what = "blocks nested deeper than 16, a block that inserts itself; read no deeper";
+      break;
+    case ItemWarningKind::InsertTooLarge:
+      what = "an INSERT whose nested blocks hold more texts than a bill can; read in part";
+      break;
   }
   std::string line = std::string(BatchProgramName) + ": warning: " + TerminalSafeText(drawingName_) + ":" +
                      std::to_string(warning.LineNumber) + ": " + what;

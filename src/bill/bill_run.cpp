@@ -238,7 +238,13 @@ void Doubt(const ItemWarning& warning, RunWarnings& warnings, BillRunReporter& r
     case ItemWarningKind::DamagedLine: ++warnings.DamagedLines; break;
     case ItemWarningKind::VerifiedLineNotAString: warnings.VerifiedLineNotAString = true; break;
     case ItemWarningKind::NotADrawingStart:
-    case ItemWarningKind::ReleaseNotPlain: break;
+    case ItemWarningKind::ReleaseNotPlain:
+    case ItemWarningKind::UnknownCodePage:
+    case ItemWarningKind::BadCharacterCode:
+    case ItemWarningKind::UnclosedBrace:
+    case ItemWarningKind::MissingBlock:
+    case ItemWarningKind::BlockTooDeep:
+    case ItemWarningKind::InsertTooLarge: break;
   }
   // The verified line is also the first item, named with it.
   if (warning.Kind != ItemWarningKind::VerifiedLineNotAString &&
@@ -359,7 +365,7 @@ class MakingStage {
     ScanResult step = ScanResult::NotFound;
     bool markerFound = false;
     if (byCode_) {
-      step = scanner_.FindFirstCodedText(progress_, request_.TextLine.WithBlocks);
+      step = scanner_.FindFirstCodedText(progress_, request_.TextLine.WithBlocks, request_.TextLine.Kinds);
       markerFound = step == ScanResult::Found;
       if (markerFound) step = ScanResult::Accepted;
     } else {

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "bill/bill_writer.h"
+#include "bill/dxf_entity_texts.h"
 #include "bill/item_interpretation.h"
 #include "bill/run_reporter.h"
 #include "core/user_settings.h"
@@ -39,6 +40,7 @@ struct TextLineRule {
   std::int32_t Offset = 0;
   std::string Text;
   bool WithBlocks = false;  // with ByCode: the TEXT of BLOCKS too, not only of ENTITIES
+  CodedTextKinds Kinds{};   // with ByCode: MTEXT, attributes, insertions, layers
   friend bool operator==(const TextLineRule&, const TextLineRule&) = default;
 };
 std::ostream& operator<<(std::ostream& out, TextLineRule::Kind kind);

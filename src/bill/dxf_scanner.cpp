@@ -67,6 +67,8 @@ ScanResult DxfScanner::OpenDrawing(const std::string& fileName) {
   ReleaseValue.clear();
   ReleaseLineNumber = 0;
   byCode_ = false;
+  decoder_ = DrawingTextDecoder();
+  entities_.reset();
   headerAtEntities_ = false;
   firstItemTaken_ = false;
   textOnlyInBlocks_ = false;
@@ -122,6 +124,18 @@ ScanResult DxfScanner::EndCodedSearch(bool textFound) {
   return EndSearch(textFound, pairs_.TextStart(), pairs_.TextStartLineNumber());
 }
 
+ScanResult DxfScanner::EndEntitySearch(bool textFound) {
+  if (reader_.Failed()) return ScanResult::FileFailure;
+  if (!textFound) {
+    textOnlyInBlocks_ = pairs_.SkippedBlocksText();
+    ShowInvalidFile();
+    return ScanResult::NotFound;
+  }
+  ResumePosition = 0;
+  markerLineNumber_ = 1;
+  return ScanResult::Found;
+}
+
 ScanResult DxfScanner::EndSearch(bool found, std::int64_t start, std::int64_t lineNumber) {
   const bool atEnd = !found || reader_.AtEnd();
   if (reader_.Failed()) return ScanResult::FileFailure;
@@ -140,6 +154,12 @@ DxfTextPairs::Step DxfScanner::ReadCodedLine() {
   const DxfTextPairs::Step step =
       pairs_.TakeLine(line, reader_.LastLineStart(), codedLineNumber_, reader_.LastLineCut());
   if (step.Damaged) Note(ItemWarningKind::DamagedLine, codedLineNumber_, line);
+  if (entities_) {
+    if (step.Damaged) entities_->TakeDamage();
+    if (pairs_.PairRead()) entities_->TakePair(pairs_.Code(), line, codedLineNumber_, reader_.LastLineCut());
+  } else if (!decoder_.HeaderOver() && pairs_.PairRead() && !decoder_.TakeHeaderPair(pairs_.Code(), line)) {
+    Note(ItemWarningKind::UnknownCodePage, codedLineNumber_, line);
+  }
   // The file's last line is never a text, as in the offset reading.
   if (step.StringTaken && reader_.AtEnd()) pairs_.DropString();
   if (step.VersionRead) {
@@ -227,9 +247,30 @@ ScanResult DxfScanner::AcceptTextOffset(std::int32_t offset) {
   return ScanResult::Accepted;
 }
 
+void DxfScanner::StartEntityTexts() {
+  entities_.emplace(kinds_, withBlocks_, [this](ItemWarningKind kind, std::int64_t lineNumber, std::string_view text) {
+    Note(kind, lineNumber, text);
+  });
+  repeatsLeft_ = 0;
+}
+
+void DxfScanner::DecodeCodedText() {
+  DecodingDoubts doubts;
+  item_ = decoder_.Decode(pairs_.Text(), false, doubts);
+  if (doubts.BadCharacterCode) Note(ItemWarningKind::BadCharacterCode, pairs_.TextLineNumber(), pairs_.Text());
+}
+
 void DxfScanner::StartBillPass() {
   reader_.Seek(ResumePosition);
   billPassStartCount_ = LinesProcessed;
+  if (entities_) {
+    // Read again from the start, counted once.
+    pairs_ = DxfTextPairs(withBlocks_);
+    StartEntityTexts();
+    codedLineNumber_ = 0;
+    LinesProcessed = 0;
+    return;
+  }
   if (byCode_) {
     pairs_.ResumeAtText();
     codedLineNumber_ = markerLineNumber_ - 1;

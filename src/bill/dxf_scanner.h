@@ -32,8 +32,10 @@
 #include <string_view>
 #include <vector>
 
+#include "bill/dxf_entity_texts.h"
 #include "bill/dxf_group_code.h"
 #include "bill/dxf_line_reader.h"
+#include "bill/dxf_text_decoding.h"
 #include "bill/dxf_text_pairs.h"
 #include "bill/run_reporter.h"
 
@@ -205,8 +207,11 @@ class DxfScanner {
   // code 0 line. Without one, or when it ends the file, closes the input,
   // shows "Invalid File" and gives NotFound. Gives Found, NotFound, Stopped
   // or FileFailure. The hook is called before every line.
+  // With kinds (MTEXT, attributes, insertions, layers) the search is for the
+  // first text item of any of them, and the bill pass reads the file again
+  // from its start (block definitions come before the insertions).
   template <ScanProgress P>
-  ScanResult FindFirstCodedText(P& progress, bool withBlocks);
+  ScanResult FindFirstCodedText(P& progress, bool withBlocks, const CodedTextKinds& kinds = {});
 
   // After FindFirstCodedText and StartBillPass: the string (group code 1)
   // of the next TEXT entity of the sections read, exactly as read, with the
@@ -215,6 +220,7 @@ class DxfScanner {
   // line that cannot be a group code where one must stand is noted
   // (DamagedLine), and reading goes on at the next group code 0 line that
   // names an entity. Gives Item, EndOfFile, Stopped or FileFailure.
+  // The strings are decoded (DrawingTextDecoder): the item is UTF-8.
   template <ScanProgress P>
   TextItemResult NextCodedTextItem(P& progress);
 
@@ -296,6 +302,7 @@ class DxfScanner {
   // Non-template parts of the steps.
   ScanResult EndMarkerSearch(bool markerRead);
   ScanResult EndCodedSearch(bool textFound);
+  ScanResult EndEntitySearch(bool textFound);
   // Found, with the first line to read again and its number, unless the
   // search found nothing or ended the file ("Invalid File").
   ScanResult EndSearch(bool found, std::int64_t start, std::int64_t lineNumber);
@@ -309,8 +316,14 @@ class DxfScanner {
   void NoteLostText();
   void NotePassedMarker(std::string_view line);
   void Note(ItemWarningKind kind, std::int64_t lineNumber, std::string_view text) {
-    notes_.push_back({kind, lineNumber, std::string(text)});
+    if (!quietNotes_) notes_.push_back({kind, lineNumber, std::string(text)});
   }
+  // The reading by code with kinds: the next text of entities_.
+  template <ScanProgress P>
+  TextItemResult NextEntityText(P& progress);
+  void StartEntityTexts();
+  // The string of the TEXT just ended, decoded, into item_.
+  void DecodeCodedText();
   // The number of the line read last in the bill pass.
   std::int64_t BillPassLineNumber() const;
   // Reads the next line for the reading by code and takes it.
@@ -331,6 +344,13 @@ class DxfScanner {
   std::vector<ScanNote> notes_;
   DxfTextPairs pairs_;
   std::int64_t codedLineNumber_ = 0;  // of the line read last by code
+  DrawingTextDecoder decoder_;        // of the reading by code without kinds
+  bool withBlocks_ = false;
+  CodedTextKinds kinds_;
+  std::optional<DxfEntityTexts> entities_;  // the reading by code with kinds
+  bool quietNotes_ = false;                 // the search before a pass that reads it all again
+  std::int64_t repeatsLeft_ = 0;            // of item_, an inserted block's text
+  std::int64_t itemLine_ = 0;
 };
 
 // ---- templates ----
@@ -451,10 +471,33 @@ TextItemResult DxfScanner::NextTextItem(P& progress) {
 }
 
 template <ScanProgress P>
-ScanResult DxfScanner::FindFirstCodedText(P& progress, bool withBlocks) {
+ScanResult DxfScanner::FindFirstCodedText(P& progress, bool withBlocks, const CodedTextKinds& kinds) {
   byCode_ = true;
   pairs_ = DxfTextPairs(withBlocks);
   codedLineNumber_ = 0;
+  withBlocks_ = withBlocks;
+  kinds_ = kinds;
+  entities_.reset();
+  if (kinds.Any()) {
+    StartEntityTexts();
+    quietNotes_ = true;  // the bill pass meets them again
+    for (;;) {
+      if (reader_.AtEnd()) {
+        entities_->TakeEnd(codedLineNumber_);
+        break;
+      }
+      if (progress.BeforeLine() == LineAnswer::Stop) {
+        quietNotes_ = false;
+        return ScanResult::Stopped;
+      }
+      RaiseLinesProcessed();
+      ReadCodedLine();
+      if (!entities_->Texts().empty()) break;
+    }
+    quietNotes_ = false;
+    const bool found = !entities_->Texts().empty();
+    return EndEntitySearch(found);
+  }
   for (;;) {
     if (reader_.AtEnd()) return EndCodedSearch(false);
     if (progress.BeforeLine() == LineAnswer::Stop) return ScanResult::Stopped;
@@ -465,6 +508,7 @@ ScanResult DxfScanner::FindFirstCodedText(P& progress, bool withBlocks) {
 
 template <ScanProgress P>
 TextItemResult DxfScanner::NextCodedTextItem(P& progress) {
+  if (entities_) return NextEntityText(progress);
   for (;;) {
     bool ended = false;
     if (reader_.AtEnd()) {
@@ -479,5 +523,32 @@ TextItemResult DxfScanner::NextCodedTextItem(P& progress) {
     // As the offset reading drops it.
     if (ended && pairs_.Text() != "0.0") break;
   }
-  return {ScanResult::Item, RawTextItem{pairs_.Text(), pairs_.TextCut(), false, pairs_.TextLineNumber()}};
+  DecodeCodedText();
+  return {ScanResult::Item, RawTextItem{item_, pairs_.TextCut(), false, pairs_.TextLineNumber()}};
+}
+
+template <ScanProgress P>
+TextItemResult DxfScanner::NextEntityText(P& progress) {
+  std::deque<CodedText>& texts = entities_->Texts();
+  while (repeatsLeft_ == 0 && texts.empty()) {
+    if (reader_.AtEnd()) {
+      if (reader_.Failed()) return {ScanResult::FileFailure, {}};
+      entities_->TakeEnd(codedLineNumber_);
+      if (texts.empty()) return {ScanResult::EndOfFile, {}};
+      break;
+    }
+    if (progress.BeforeLine() == LineAnswer::Stop) return {ScanResult::Stopped, {}};
+    RaiseLinesProcessed();
+    ReadCodedLine();
+  }
+  if (repeatsLeft_ == 0) {
+    CodedText& next = texts.front();
+    item_.swap(next.Text);
+    itemCut_ = next.Cut;
+    itemLine_ = next.LineNumber;
+    repeatsLeft_ = next.Repeats;
+    texts.pop_front();
+  }
+  --repeatsLeft_;
+  return {ScanResult::Item, RawTextItem{item_, itemCut_, false, itemLine_}};
 }

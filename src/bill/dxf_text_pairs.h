@@ -48,7 +48,11 @@ class DxfTextPairs {
   // its line number.
   std::int64_t TextStart() const { return entityStart_; }
   std::int64_t TextStartLineNumber() const { return entityLine_; }
-  // The value line just taken.
+  // The line just taken was a pair's value line: Code() and Value() are of
+  // that pair. (Not a flag of Step: a larger Step costs the line loop.)
+  bool PairRead() const { return codeNext_ && !resynchronising_; }
+  // The group code of the pair just read, and its value line.
+  std::int32_t Code() const { return code_.value_or(0); }
   std::string_view Value() const { return value_; }
 
   // Reading goes on at the group code 0 line of the TEXT that started last

@@ -25,6 +25,12 @@ std::ostream& operator<<(std::ostream& out, ItemWarningKind kind) {
     case ItemWarningKind::DamagedLine: return out << "DamagedLine";
     case ItemWarningKind::NotADrawingStart: return out << "NotADrawingStart";
     case ItemWarningKind::ReleaseNotPlain: return out << "ReleaseNotPlain";
+    case ItemWarningKind::UnknownCodePage: return out << "UnknownCodePage";
+    case ItemWarningKind::BadCharacterCode: return out << "BadCharacterCode";
+    case ItemWarningKind::UnclosedBrace: return out << "UnclosedBrace";
+    case ItemWarningKind::MissingBlock: return out << "MissingBlock";
+    case ItemWarningKind::BlockTooDeep: return out << "BlockTooDeep";
+    case ItemWarningKind::InsertTooLarge: return out << "InsertTooLarge";
   }
   return out << "ItemWarningKind(" << static_cast<int>(kind) << ")";
 }

@@ -92,6 +92,13 @@ enum class ItemWarningKind : std::uint8_t {
   DamagedLine,             // Text is the line that is no group code
   NotADrawingStart,        // the file's first line; it does not begin 0, SECTION
   ReleaseNotPlain,         // Text is the release (AC1015); no --by-code given
+  // Of the reading by code; Text is the string or value concerned.
+  UnknownCodePage,   // $DWGCODEPAGE names none known here: Windows-1252 is read
+  BadCharacterCode,  // a \U+ or \M+ code or a byte that names no character
+  UnclosedBrace,     // an MTEXT with a { never closed
+  MissingBlock,      // an INSERT of a block the drawing does not define; Text is its name
+  BlockTooDeep,      // blocks nested deeper than 16: a block that inserts itself
+  InsertTooLarge,    // an INSERT whose blocks give more than a bill can hold; read in part
 };
 struct ItemWarning {
   ItemWarningKind Kind = ItemWarningKind::NotAtVerifiedLine;

@@ -623,3 +623,195 @@ TEST_F(BatchProgramWaits, StopSignalWhileADrawingFifoWaitsForItsWriter) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string DrawingOfTheReadingByCode(const std::string& name) {
+  return ReadFileBytes(std::string(KESTRUM_SOURCE_DIR) + "/tests/bill/drawings/" + name);
+}
+
+// The description column of a fixed-column bill, one entry per item record.
+std::vector<std::string> Descriptions(const std::string& bill) {
+  std::vector<std::string> found;
+  std::size_t start = 0;
+  while (start < bill.size()) {
+    std::size_t end = bill.find('\n', start);
+    if (end == std::string::npos) end = bill.size();
+    std::string line = bill.substr(start, end - start);
+    if (line.ends_with('\r')) line.pop_back();
+    // The quantity column starts after two blanks at least.
+    const std::size_t gap = line.find("   ", 1);
+    found.push_back(line.substr(1, gap == std::string::npos ? std::string::npos : gap - 1));
+    start = end + 1;
+  }
+  return found;
+}
+
+// Bills drawing with args: the bill, and standard error.
+struct BillOutcome {
+  int status;
+  std::string bill;
+  std::string err;
+};
+
+class CodedReadingTest : public BatchCommandTest {
+ protected:
+  BillOutcome Bill(std::vector<std::string_view> args) {
+    args.push_back("bill.csv");
+    const Outcome run = Run(args);
+    return {run.status, ReadFileBytes("bill.csv"), run.err};
+  }
+};
+
+std::size_t Count(const std::vector<std::string>& descriptions, const std::string& description) {
+  return static_cast<std::size_t>(std::count(descriptions.begin(), descriptions.end(), description));
+}
+
+}  // namespace
+
+// Drawings of today, written by ezdxf (tests/bill/drawings/make_drawings.py):
+// each text the user sees once per occurrence, decoded, in the bill.
+TEST_F(CodedReadingTest, ModernDrawingsBillEveryTextOncePerOccurrence) {
+  WriteFileBytes("r2000.dxf", DrawingOfTheReadingByCode("modern_r2000.dxf"));
+  WriteFileBytes("r2018.dxf", DrawingOfTheReadingByCode("modern_r2018.dxf"));
+  const BillOutcome r2000 = Bill({"-q", "--ascii", "--by-code", "--mtext", "--attribs", "--inserts", "r2000.dxf"});
+  const BillOutcome r2018 = Bill({"-q", "--ascii", "--by-code", "--mtext", "--attribs", "--inserts", "r2018.dxf"});
+  ASSERT_EQ(r2018.status, BatchBillFinished) << r2018.err;
+  EXPECT_EQ(r2018.err, "");
+  EXPECT_EQ(r2000.bill, r2018.bill);
+  const std::vector<std::string> all = Descriptions(r2018.bill);
+  for (const char* once :
+       {"PIPE \u00D825 12 m.", "BEND 90\u00B0 4 No.", "EMPTY \u2205 SET 1 No.", "SWITCH DOUBLE POLE 2 No.",
+        "BOLT 1/2 INCH 8 No.", "\u00D850 FLANGE 2 No.", "GATE VALVE 3 No.", "CEILING ROSE 1 No."}) {
+    EXPECT_EQ(Count(all, once), 1U) << once << "\n" << r2018.bill;
+  }
+  // Once through the fitting, 2 x 3 times through the insertion with rows
+  // and columns.
+  EXPECT_EQ(Count(all, "LAMP 60W 1 No."), 7U) << r2018.bill;
+  // An MTEXT longer than a chunk: its quantity and unit at the end are read.
+  EXPECT_NE(r2018.bill.find(" CABLE                            30         m."), std::string::npos) << r2018.bill;
+
+  // Without the new flags: TEXT of ENTITIES only.
+  const std::vector<std::string> plain = Descriptions(Bill({"-q", "--ascii", "--by-code", "r2018.dxf"}).bill);
+  EXPECT_EQ(plain, (std::vector<std::string>{"Kestrum", "PIPE \u00D825 12 m.", "BEND 90\u00B0 4 No.",
+                                             "EMPTY \u2205 SET 1 No."}));
+
+  // A block's entity on layer 0 takes the layer of its insertion.
+  const std::vector<std::string> elec =
+      Descriptions(Bill({"-q", "--ascii", "--by-code", "--mtext", "--inserts", "--layer", "E*", "r2018.dxf"}).bill);
+  EXPECT_EQ(Count(elec, "LAMP 60W 1 No."), 7U);
+  EXPECT_EQ(Count(elec, "SWITCH DOUBLE POLE 2 No."), 1U);
+  EXPECT_EQ(Count(elec, "PIPE \u00D825 12 m."), 0U);
+  EXPECT_EQ(Count(elec, "\u00D850 FLANGE 2 No."), 0U);
+  const std::vector<std::string> plumbing = Descriptions(
+      Bill({"-q", "--ascii", "--by-code", "--inserts", "--attribs=QTY,DESC", "--layer=plumb", "r2018.dxf"}).bill);
+  EXPECT_EQ(plumbing, (std::vector<std::string>{"Kestrum", "PIPE \u00D825 12 m.", "BEND 90\u00B0 4 No.",
+                                                "\u00D850 FLANGE 2 No.", "3 No. GATE VALVE"}));
+}
+
+// Releases before AC1021 in the code page their header names.
+TEST_F(CodedReadingTest, CodePagesOfOlderReleasesBecomeUtf8) {
+  WriteFileBytes("cyrillic.dxf", DrawingOfTheReadingByCode("r12_cp1251.dxf"));
+  WriteFileBytes("japanese.dxf", DrawingOfTheReadingByCode("r12_cp932.dxf"));
+  const BillOutcome cyrillic = Bill({"-q", "--ascii", "--by-code", "cyrillic.dxf"});
+  EXPECT_EQ(cyrillic.err, "");
+  EXPECT_EQ(Descriptions(cyrillic.bill),
+            (std::vector<std::string>{"Kestrum", "\u0422\u0420\u0423\u0411\u0410 2 \u0448\u0442.",
+                                      "\u041A\u0420\u0410\u041D \u00D815 3 \u0448\u0442."}));
+  // The fuller reading decodes alike.
+  EXPECT_EQ(Bill({"-q", "--ascii", "--by-code", "--layer", "*", "cyrillic.dxf"}).bill, cyrillic.bill);
+  const BillOutcome japanese = Bill({"-q", "--ascii", "--by-code", "japanese.dxf"});
+  // Wide characters take two columns each: the quantity column stays where it is.
+  EXPECT_EQ(japanese.bill.substr(japanese.bill.find('\n') + 1),
+            " \u30D0\u30EB\u30D6 2 \u500B                      0                     \r\n");
+
+  // A name that is no code page: Windows-1252, and a warning.
+  std::string unknown = DrawingOfTheReadingByCode("r12_cp1251.dxf");
+  unknown.replace(unknown.find("ANSI_1251"), 9, "ANSI_9999");
+  WriteFileBytes("unknown.dxf", unknown);
+  const BillOutcome fallback = Bill({"-q", "--ascii", "--by-code", "unknown.dxf"});
+  EXPECT_NE(fallback.err.find("kestrum-bill: warning: unknown.dxf:12: a code page not known here, the strings are "
+                              "read as ANSI_1252: \"ANSI_9999\"\n"),
+            std::string::npos)
+      << fallback.err;
+  EXPECT_NE(fallback.bill.find(" \u00D2\u00D0\u00D3\u00C1\u00C0 2 \u00F8\u00F2."), std::string::npos) << fallback.bill;
+}
+
+// Damaged drawings: each fault warned with its line, the rest billed.
+TEST_F(CodedReadingTest, DamagedTextsAndBlocksAreWarnedOfWithTheirLines) {
+  std::string drawing;
+  for (std::string_view line : {"  0", "SECTION", "  2", "BLOCKS",  // 1-4
+                                "  0", "BLOCK",   "  2", "LOOP",       "  0", "TEXT",
+                                "  8", "0",       "  1", "RING 1 No.",                   // 5-14
+                                "  0", "INSERT",  "  2", "OTHER",      "  0", "ENDBLK",  // 15-20
+                                "  0", "BLOCK",   "  2", "OTHER",      "  0", "INSERT",
+                                "  2", "loop",    "  0", "ENDBLK",                                 // 21-30
+                                "  0", "ENDSEC",  "  0", "SECTION",    "  2", "ENTITIES",          // 31-36
+                                "  0", "INSERT",  "  8", "0",          "  2", "NOPE",              // 37-42
+                                "  0", "INSERT",  "  8", "0",          "  2", "LOOP",              // 43-48
+                                "  0", "MTEXT",   "  8", "0",          "  1", "{\\H2;OPEN 2 No.",  // 49-54
+                                "  0", "TEXT",    "  8", "0",          "  1", "\\U+XYZW 3 No.",    // 55-60
+                                "  0", "ENDSEC",  "  0", "EOF"})
+    testing_support::AddLine(drawing, line);
+  WriteFileBytes("damaged.dxf", drawing);
+  const BillOutcome run = Bill({"-q", "--ascii", "--by-code", "--mtext", "--inserts", "damaged.dxf"});
+  EXPECT_EQ(run.status, BatchBillFinished) << run.err;
+  EXPECT_EQ(run.err,
+            "kestrum-bill: warning: damaged.dxf:38: an INSERT of a block that the drawing does not define: \"NOPE\"\n"
+            "kestrum-bill: warning: damaged.dxf:26: blocks nested deeper than 16, a block that inserts itself; read "
+            "no deeper: \"LOOP\"\n"
+            "kestrum-bill: warning: damaged.dxf:54: an MTEXT { without its }, the formatting is removed to the end: "
+            "\"{\\H2;OPEN 2 No.\"\n"
+            "kestrum-bill: warning: damaged.dxf:60: a character code that names no character, kept as written: "
+            "\"\\U+XYZW 3 No.\"\n");
+  const std::vector<std::string> items = Descriptions(run.bill);
+  EXPECT_EQ(Count(items, "RING 1 No."), 8U);  // LOOP at depths 1, 3 ... 15
+  EXPECT_EQ(Count(items, "OPEN 2 No."), 1U);
+  EXPECT_EQ(Count(items, "\\U+XYZW 3 No."), 1U);
+  EXPECT_EQ(Run({"--strict", "-q", "--by-code", "--mtext", "--inserts", "damaged.dxf", "out.csv"}).status, 4);
+}
+
+// Blocks that insert the next ten times over, twelve deep: 10^11 lamps, of
+// which a bill can hold 31000. Read in part, warned of, and quickly.
+TEST_F(CodedReadingTest, AnInsertOfMoreTextsThanABillHoldsIsReadInPart) {
+  std::string drawing;
+  auto add = [&](std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) testing_support::AddLine(drawing, line);
+  };
+  add({"  0", "SECTION", "  2", "BLOCKS"});
+  for (int level = 1; level <= 12; ++level) {
+    const std::string name = "B" + std::to_string(level);
+    add({"  0", "BLOCK", "  2", name});
+    if (level == 12) add({"  0", "TEXT", "  8", "0", "  1", "LAMP 1 No."});
+    const std::string next = "B" + std::to_string(level + 1);
+    for (int copy = 0; copy < 10 && level < 12; ++copy) add({"  0", "INSERT", "  2", next});
+    add({"  0", "ENDBLK"});
+  }
+  add({"  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES", "  0", "INSERT", "  2", "B1", "  0", "ENDSEC", "  0",
+       "EOF"});
+  WriteFileBytes("many.dxf", drawing);
+  const BillOutcome run = Bill({"-q", "--ascii", "--by-code", "--inserts", "many.dxf"});
+  EXPECT_EQ(run.status, BatchBillCutShort) << run.err;
+  const std::int64_t insertLine = testing_support::LineNumberAt(drawing, drawing.rfind("INSERT"));
+  EXPECT_NE(run.err.find("kestrum-bill: warning: many.dxf:" + std::to_string(insertLine) +
+                         ": an INSERT whose nested blocks hold more texts than a bill can; read in part: \"B1\"\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(Count(Descriptions(run.bill), "LAMP 1 No."), std::size_t{ItemLimit} + 1);
+}
+
+// An MTEXT is held to the line bound as a whole, however many its chunks.
+TEST_F(CodedReadingTest, AnMtextOverTheLineBoundIsCutAndSaysSo) {
+  std::string drawing;
+  const std::string chunk(600U << 10U, 'M');
+  for (std::string_view line : {"  0", "SECTION", "  2", "ENTITIES", "  0", "MTEXT", "  8", "0", "  3", chunk.c_str(),
+                                "  3", chunk.c_str(), "  1", " 5 m.", "  0", "ENDSEC", "  0", "EOF"})
+    testing_support::AddLine(drawing, line);
+  WriteFileBytes("long.dxf", drawing);
+  UserSettingsRecord noDescription;  // one record for the item
+  noDescription.FieldActive[1] = 0;
+  WriteFileBytes("long.ini", SettingsFileText(noDescription));
+  const BillOutcome run = Bill({"-q", "--ini", "long.ini", "--by-code", "--mtext", "long.dxf"});
+  EXPECT_EQ(run.status, BatchBillFinished) << run.err;
+  EXPECT_NE(run.err.find("1 text item was longer than 1 MiB and was cut"), std::string::npos) << run.err;
+}

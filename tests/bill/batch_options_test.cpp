@@ -66,6 +66,20 @@ TEST(BatchOptions, UsableLines) {
          o.Choice = TextLineChoice::ByCode;
          o.Blocks = true;
        })},
+      // --attribs takes its tags only after "=", the last --attribs counts,
+      // and each --layer adds a pattern
+      {{"--by-code", "--mtext", "--attribs=DESC,QTY", "--attribs", "--inserts", "--layer", "E*", "--layer=PIPES",
+        "PLAN.DXF"},
+       with([](BatchOptions& o) {
+         o.Choice = TextLineChoice::ByCode;
+         o.Coded = {true, true, {}, true, {"E*", "PIPES"}};
+         o.Output = "-";
+       })},
+      {{"--by-code", "--attribs=DESC,QTY", "PLAN.DXF", "plan.csv"}, with([](BatchOptions& o) {
+         o.Choice = TextLineChoice::ByCode;
+         o.Coded.Attribs = true;
+         o.Coded.AttribTags = {"DESC", "QTY"};
+       })},
       // short flags run together, a flag given twice takes its last value,
       // and no OUTPUT is standard output
       {{"-qvh"},
@@ -217,6 +231,12 @@ TEST(BatchOptions, UnusableLines) {
       {{"--blocks", "a", "b"}, "--blocks needs --by-code"},
       {{"--blocks", "--accept-first", "a", "b"}, "--blocks needs --by-code"},
       {{"--blocks", "--by-code", "--offset", "2", "a", "b"}, "--blocks needs --by-code"},
+      {{"--mtext", "--offset", "2", "a", "b"}, "--mtext, --attribs, --inserts and --layer need --by-code"},
+      {{"--layer", "E*", "--accept-first", "a", "b"}, "--mtext, --attribs, --inserts and --layer need --by-code"},
+      {{"--by-code", "--attribs=DESC,,QTY", "a", "b"}, "--attribs= needs tag names between commas: DESC,,QTY"},
+      {{"--by-code", "--attribs=", "a", "b"}, "--attribs= needs tag names between commas: "},
+      {{"--by-code", "--layer=", "a", "b"}, "--layer needs a layer name or pattern"},
+      {{"--by-code", "--inserts=yes", "a", "b"}, "--inserts takes no value"},
       {{"", "b"}, "a file name is empty"},
       {{"-j", "0", "--offset", "1", "--output-dir", "o", "a"}, "-j must be a whole number from 1 to 256: 0"},
       {{"-j257", "--offset", "1", "--output-dir", "o", "a"}, "-j must be a whole number from 1 to 256: 257"},

@@ -1034,3 +1034,49 @@ TEST(BillRunOnRealDrawings, ByCodeGivesEveryTextOfEveryWriter) {
     }
   }
 }
+
+// The reading that takes MTEXT, attributes and insertions reads the TEXT
+// entities as the plain reading by code does: every layer given, the bill is
+// the same record for record; with the other kinds, only more is read.
+TEST(BillRunOnRealDrawings, TheFullerReadingKeepsTheTextsOfThePlainOne) {
+  const std::filesystem::path fixtures = KESTRUM_REAL_FIXTURES;
+  if (!std::filesystem::is_directory(fixtures)) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string_view(ci) == "true") FAIL() << fixtures << " missing on CI";
+    GTEST_SKIP() << fixtures << " not present";
+  }
+  testing_support::ScriptedUi globalUi;
+  tk::ScopedUserInterface installed(globalUi);
+  ScopedTempDir dir;
+  auto bill = [&](const std::filesystem::path& drawing, bool withBlocks, const CodedTextKinds& kinds) {
+    ScriptedRun run;
+    UserSettingsRecord settings;
+    settings.TextLength = 80;
+    BillRunRequest request{drawing.string(),
+                           dir / "bill.csv",
+                           &settings,
+                           SetTextualField(settings),
+                           TextLineRule{TextLineRule::Kind::ByCode, 0, "", withBlocks, kinds},
+                           {},
+                           -1};
+    BillRunState state;
+    const BillRunEnd end = MakeBill(state, request, run).End;
+    return std::pair{end, run.records};
+  };
+  CodedTextKinds everyLayer;
+  everyLayer.Layers = {"*"};
+  const CodedTextKinds everyKind{true, true, {}, true, {}};
+  for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
+    if (entry.path().extension() != ".dxf") continue;
+    for (const bool withBlocks : {false, true}) {
+      const auto plain = bill(entry.path(), withBlocks, {});
+      const auto layered = bill(entry.path(), withBlocks, everyLayer);
+      EXPECT_EQ(layered.first, plain.first) << entry.path();
+      EXPECT_EQ(layered.second, plain.second) << entry.path();
+      if (withBlocks) continue;
+      const auto fuller = bill(entry.path(), false, everyKind);
+      EXPECT_EQ(fuller.first, BillRunEnd::Finished) << entry.path();
+      EXPECT_GE(fuller.second.size(), plain.second.size()) << entry.path();
+    }
+  }
+}

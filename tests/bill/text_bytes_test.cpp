@@ -1,8 +1,11 @@
 #include "bill/text_bytes.h"
 
+#include "bill/text_width.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,3 +88,25 @@ TEST(TextBytes, AsciiUntilAnyByteFromHex80) {
 }
 
 }  // namespace
+
+// Columns of the scripts whose marks sit on the letter before, and of wide
+// characters and emoji of recent Unicode releases: the ASCii columns of a
+// bill line up only when each is counted as a terminal shows it.
+TEST(TextWidth, ColumnsOfCombiningMarksWideCharactersAndEmoji) {
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"\u0915\u0941", 1},        // Devanagari ka with vowel sign u
+      {"\u0E81\u0EB4", 1},        // Lao
+      {"\u0F40\u0F71\u0F72", 1},  // Tibetan
+      {"\u1780\u17B7", 1},        // Khmer
+      {"\u07CA\u07EB", 1},        // N'Ko
+      {"e\u0301", 1},             // Latin with a combining acute
+      {"\u65E5\u672C", 4},        // CJK
+      {"\U0001F600", 2},          // an emoji of long ago
+      {"\U0001F7F0", 2},          // heavy equals sign, Unicode 14
+      {"\U0001FAE8", 2},          // shaking face, Unicode 15
+      {"\u00D850 \u00B1", 5},
+  };
+  for (const auto& [text, columns] : cases) {
+    EXPECT_EQ(TextWidth(text, TextMeasure::Columns), columns) << text;
+  }
+}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 namespace {
 
 TEST(DisplayTextTest, BytesToCharacters) {
@@ -57,6 +60,16 @@ TEST(DisplayTextTest, EndShownMarksATextCutAtItsFront) {
       {"no room at all", "/home/a.dxf", 0, true, ""},
   };
   for (const Row& row : rows) EXPECT_EQ(tk::EndShown(row.bytes, row.width, row.unicode), row.shown) << row.name;
+}
+
+// A cell holds one character: a wide one (also an emoji of a recent
+// Unicode release) takes two, a combining mark one of its own.
+TEST(DisplayTextTest, CellsOfACharacter) {
+  const std::pair<char32_t, int> cases[] = {
+      {U'a', 1},          {U'\u00D8', 1},     {U'\u65E5', 2}, {U'\uFF21', 2}, {U'\U0001F600', 2},
+      {U'\U0001F7F0', 2}, {U'\U0001FAE8', 2}, {U'\u0941', 1}, {U'\u0301', 1},
+  };
+  for (const auto& [ch, cells] : cases) EXPECT_EQ(tk::CellWidth(ch), cells) << static_cast<std::uint32_t>(ch);
 }
 
 }  // namespace
