@@ -28,8 +28,8 @@ bool SameTag(std::string_view a, std::string_view b) { return BlockKey(a) == Blo
 
 // A count of copies that cannot run over: far more than a bill takes.
 std::int64_t Times(std::int64_t a, std::int64_t b) {
-  constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
-  return a > most / b ? most : a * b;
+  constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
+  return a > kMost / b ? kMost : a * b;
 }
 
 std::int64_t CountOf(std::string_view value) {
