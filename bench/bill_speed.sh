@@ -42,18 +42,8 @@ drawing() {
   echo "$file"
 }
 
-# seconds CMD...: the wall time of one run of the command.
-seconds() {
-  local start=$EPOCHREALTIME
-  "$@" >/dev/null 2>&1 || true
-  local end=$EPOCHREALTIME
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.5f\n", e - s }'
-}
-
-# median: the median of the numbers on standard input, one a line.
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+# seconds and median, the timing of every benchmark script.
+source "$src/bench/timing.sh"
 
 # peak_kb CMD...: the peak resident memory of the command in kB.
 peak_kb() {

@@ -40,18 +40,8 @@ mapfile -t drawings < <(printf 'drawings/d%03d.dxf\n' $(seq 0 $((count - 1))))
 echo "$count drawings, $(du -sh drawings | cut -f1), $(nproc) cores"
 cat "${drawings[@]}" >/dev/null  # in the page cache, as after the first of many runs
 
-# seconds CMD...: the wall time of one run of the command.
-seconds() {
-  local start=$EPOCHREALTIME
-  "$@" >/dev/null 2>&1 || true
-  local end=$EPOCHREALTIME
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.5f\n", e - s }'
-}
-
-# median: the median of the numbers on standard input, one a line.
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+# seconds and median, the timing of every benchmark script.
+source "$src/bench/timing.sh"
 
 # The two ways, each into a fresh folder (emptied before the clock starts).
 fresh() { rm -rf "$1" && mkdir -p "$1/drawings"; }
