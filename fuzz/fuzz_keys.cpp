@@ -30,11 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       mouse.x = static_cast<std::int8_t>(kind);
       mouse.y = static_cast<int>(word >> 24U) - 8;
       mouse.buttons = word;
-      const tk::InputEvent event = tk::TranslateMouse(codes, mouse);
-      CheckEvent(event);
-      if (event.kind == tk::InputEvent::Kind::MousePress && event.button != 1 && event.button != 2 &&
-          event.button != 4) {
-        std::abort();
+      // A report may hold a press and its release: each event is checked.
+      for (const tk::InputEvent& event : tk::TranslateMouse(codes, mouse)) {
+        CheckEvent(event);
+        if (event.kind == tk::InputEvent::Kind::MousePress && event.button != 1 && event.button != 2 &&
+            event.button != 4) {
+          std::abort();
+        }
       }
       continue;
     }
