@@ -191,6 +191,7 @@ void DesignHelpMain(HelpMainForm& h) {
   f.ControlBox = true;
   f.MinButton = true;
   f.MaxButton = true;
+  f.MaximizeToTerminal = true;  // a larger terminal shows more of a topic
   f.BackColor = 2;
 
   auto designBar = [](tk::ScrollBar& bar, int largeChange, int tabIndex) {

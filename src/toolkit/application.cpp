@@ -212,11 +212,19 @@ Rect Application::ScreenRect() const {
   return PlaceScreen(b.Width(), b.Height()).screen;
 }
 
+Rect Application::DrawingArea() const {
+  const Rect screen = ScreenRect();
+  if (!TooSmall())
+    for (const Form* form : forms_)
+      if (form->loaded_ && form->visible_ && form->maximized_ && form->MaximizeToTerminal) return MaximizedRect(*form);
+  return {0, 0, screen.w, screen.h};
+}
+
 void Application::FlushNow() {
   if (suspendDepth_ > 0) return;
   Backend& backend = CurrentBackend();
   const Rect screen = ScreenRect();
-  buffer_.Resize(screen.w, screen.h);
+  buffer_.Resize(DrawingArea());
   buffer_.Place(screen.x, screen.y, backend.Width(), backend.Height(),
                 Cell{U' ', static_cast<std::uint8_t>(Colour(2)), static_cast<std::uint8_t>(Colour(1))});
   Renderer::DrawScreen(*this);

@@ -62,8 +62,11 @@ class Application {
   const MenuState& Menu() const { return menu_; }
   ScreenBuffer& Buffer() { return buffer_; }
   bool TooSmall() const;
-  // Where the program's screen lies in the terminal (the buffer's size).
+  // Where the program's screen lies in the terminal.
   Rect ScreenRect() const;
+  // The cells drawn, in the screen's coordinates: the screen, or the whole
+  // terminal around it while a window maximized to the terminal shows.
+  Rect DrawingArea() const;
 
   EventPacing pacing;
 
@@ -88,6 +91,7 @@ class Application {
   void Maximize(Form& form);
   void Restore(Form& form);
   void FitMaximized();  // after the terminal's size changed
+  Rect MaximizedRect(const Form& form) const;
   void ControlRelease(Control& control, const InputEvent& event);
   void CharacterKey(Form& form, Control& control, int ascii);
   // Alt+letter reaches the menu bar first; a plain letter only controls.

@@ -87,6 +87,9 @@ class Form {
   // those commands and Close, for terminals that do not pass Ctrl with the
   // function keys. Each change raises Resize.
   int WindowState = 0;
+  // Maximized, the window takes every cell of a terminal larger than the
+  // screen rather than the screen (a view that shows more in more room).
+  bool MaximizeToTerminal = false;
   int BackColor = 7;
   int ForeColor = 0;
 
@@ -127,7 +130,8 @@ class Form {
   // longer maximized.
   void Move(int left, int top, int width = -1, int height = -1);
   bool Loaded() const { return loaded_; }
-  // Filling the screen by the maximize button (or Ctrl+F10) until restored.
+  // Filling the screen (or the terminal) by the maximize button (or
+  // Ctrl+F10) until restored.
   bool Maximized() const { return maximized_; }
   bool IsVisible() const { return visible_; }
 

@@ -178,7 +178,7 @@ void DrawDropDown(Application& app, const Form& form) {
   if (r.Empty()) return;
   const auto entries = VisibleMenus(form, nullptr);
   const auto items = VisibleMenus(form, entries[static_cast<std::size_t>(state.top)]);
-  Painter p(app.Buffer(), {0, 0, app.Buffer().Width(), app.Buffer().Height()});
+  Painter p(app.Buffer(), app.Buffer().Area());
   const int fore = app.Colour(4);
   const int back = app.Colour(3);
   p.Fill(r, U' ', fore, back);

@@ -81,7 +81,7 @@ void FormPainter::DrawControl(const Control& c, Painter p) {
 void DrawTooSmall(Application& app) {
   ScreenBuffer& buffer = app.Buffer();
   buffer.Clear(Cell{U' ', 7, 0});
-  Painter p(buffer, {0, 0, buffer.Width(), buffer.Height()});
+  Painter p(buffer, buffer.Area());
   const std::u32string text = U"Kestrum needs a terminal of at least 80 columns and 24 rows.";
   const std::u32string size = DisplayText("This one has " + std::to_string(buffer.Width()) + " columns and " +
                                           std::to_string(buffer.Height()) + " rows.");

@@ -14,11 +14,12 @@ Rect Rect::Intersect(const Rect& o) const {
   return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
-void ScreenBuffer::Resize(int width, int height) {
-  if (width == width_ && height == height_) return;
-  width_ = std::max(0, width);
-  height_ = std::max(0, height);
-  cells_.assign(static_cast<std::size_t>(width_ * height_), Cell{});
+void ScreenBuffer::Resize(Rect area) {
+  area.w = std::max(0, area.w);
+  area.h = std::max(0, area.h);
+  if (area.x == area_.x && area.y == area_.y && area.w == area_.w && area.h == area_.h) return;
+  area_ = area;
+  cells_.assign(static_cast<std::size_t>(area_.w * area_.h), Cell{});
   sent_ = cells_;
   allStale_ = true;
 }
@@ -26,11 +27,12 @@ void ScreenBuffer::Resize(int width, int height) {
 void ScreenBuffer::Clear(const Cell& cell) { std::fill(cells_.begin(), cells_.end(), cell); }
 
 void ScreenBuffer::Put(int x, int y, const Cell& cell) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (!area_.Contains(x, y)) return;
   // Half of a wide character that is written over takes the other half with it.
   Cell& old = cells_[Index(x, y)];
-  if (old.ch == kRightHalf && cell.ch != kRightHalf && x > 0) cells_[Index(x - 1, y)].ch = U' ';
-  if (old.ch != kRightHalf && CellWidth(old.ch) == 2 && x + 1 < width_ && cells_[Index(x + 1, y)].ch == kRightHalf)
+  if (old.ch == kRightHalf && cell.ch != kRightHalf && x > area_.x) cells_[Index(x - 1, y)].ch = U' ';
+  if (old.ch != kRightHalf && CellWidth(old.ch) == 2 && area_.Contains(x + 1, y) &&
+      cells_[Index(x + 1, y)].ch == kRightHalf)
     cells_[Index(x + 1, y)].ch = U' ';
   old = cell;
 }
@@ -56,7 +58,7 @@ void ScreenBuffer::Place(int left, int top, int terminalWidth, int terminalHeigh
 void ScreenBuffer::FillMargin(Backend& backend) const {
   for (int y = 0; y < terminalHeight_; ++y)
     for (int x = 0; x < terminalWidth_; ++x)
-      if (x < left_ || y < top_ || x >= left_ + width_ || y >= top_ + height_) backend.WriteCell(x, y, margin_);
+      if (!area_.Contains(x - left_, y - top_)) backend.WriteCell(x, y, margin_);
 }
 
 void ScreenBuffer::Invalidate() {
@@ -67,8 +69,8 @@ void ScreenBuffer::Invalidate() {
 int ScreenBuffer::Flush(Backend& backend) {
   int sent = 0;
   if (allStale_) FillMargin(backend);
-  for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) {
+  for (int y = area_.y; y < area_.y + area_.h; ++y) {
+    for (int x = area_.x; x < area_.x + area_.w; ++x) {
       const std::size_t i = Index(x, y);
       if (allStale_ || !(cells_[i] == sent_[i])) {
         backend.WriteCell(left_ + x, top_ + y, cells_[i]);
@@ -90,8 +92,7 @@ int ScreenBuffer::Flush(Backend& backend) {
   return sent;
 }
 
-Painter::Painter(ScreenBuffer& buffer, Rect clip)
-    : buffer_(buffer), clip_(clip.Intersect({0, 0, buffer.Width(), buffer.Height()})) {}
+Painter::Painter(ScreenBuffer& buffer, Rect clip) : buffer_(buffer), clip_(clip.Intersect(buffer.Area())) {}
 
 int Painter::Put(int x, int y, char32_t ch, int fore, int back) {
   const int width = CellWidth(ch);

@@ -2,7 +2,9 @@
 // terminal; Flush hands the backend only the cells that differ from what it
 // was last given. The buffer may lie anywhere in a larger terminal: Flush
 // then shifts every cell and the cursor there, and fills the cells around
-// it with the margin cell.
+// it with the margin cell. Its cells may also reach left of and above its
+// (0, 0), for a window that takes the whole terminal around a screen that
+// lies in the middle of it.
 #pragma once
 
 #include <string_view>
@@ -25,9 +27,11 @@ struct Rect {
 
 class ScreenBuffer {
  public:
-  void Resize(int width, int height);
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  void Resize(int width, int height) { Resize({0, 0, width, height}); }
+  void Resize(Rect area);  // the cells held, in the buffer's coordinates
+  const Rect& Area() const { return area_; }
+  int Width() const { return area_.w; }
+  int Height() const { return area_.h; }
   void Clear(const Cell& cell);
   void Put(int x, int y, const Cell& cell);
   const Cell& At(int x, int y) const { return cells_[Index(x, y)]; }
@@ -43,10 +47,9 @@ class ScreenBuffer {
   int Flush(Backend& backend);
 
  private:
-  std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y * width_ + x); }
+  std::size_t Index(int x, int y) const { return static_cast<std::size_t>((y - area_.y) * area_.w + (x - area_.x)); }
   void FillMargin(Backend& backend) const;
-  int width_ = 0;
-  int height_ = 0;
+  Rect area_;
   int left_ = 0, top_ = 0;
   int terminalWidth_ = 0, terminalHeight_ = 0;
   Cell margin_{};

@@ -1,6 +1,7 @@
 // A window's commands: minimize, maximize, restore and close, from the title
 // bar's buttons, from their keys and from the window menu (Alt+Space), and a
-// maximized window following the terminal's size. Each change of size raises
+// maximized window following the terminal's size (the screen's, or the
+// terminal's own for a window that asks for it). Each change of size raises
 // the window's Resize.
 #include <algorithm>
 #include <vector>
@@ -41,13 +42,26 @@ void Application::Maximize(Form& form) {
   form.restoreTop_ = form.Top;
   form.restoreWidth_ = form.Width;
   form.restoreHeight_ = form.Height;
-  MoveForm(form, 0, 0, ScreenWidth(), ScreenHeight());
+  const Rect r = MaximizedRect(form);
+  MoveForm(form, r.x, r.y, r.w, r.h);
 }
 
 void Application::FitMaximized() {
   if (TooSmall()) return;  // the windows are not shown; they keep their size
-  for (Form* form : forms_)
-    if (form->loaded_ && form->maximized_) MoveForm(*form, 0, 0, ScreenWidth(), ScreenHeight());
+  for (Form* form : forms_) {
+    if (!form->loaded_ || !form->maximized_) continue;
+    const Rect r = MaximizedRect(*form);
+    MoveForm(*form, r.x, r.y, r.w, r.h);
+  }
+}
+
+// The screen, or for a window that asks for it the whole terminal, which
+// starts left of and above the screen's (0, 0) when the screen is centred.
+Rect Application::MaximizedRect(const Form& form) const {
+  if (!form.MaximizeToTerminal || TooSmall()) return {0, 0, ScreenWidth(), ScreenHeight()};
+  const Backend& backend = CurrentBackend();
+  const Rect screen = ScreenRect();
+  return {-screen.x, -screen.y, backend.Width(), backend.Height()};
 }
 
 bool Application::WindowKey(Form& form, int keyCode, int shift) {
@@ -95,8 +109,9 @@ bool Application::WindowMenu(Form& form) {
   menu.BackColor = Colour(3);
   menu.ForeColor = Colour(4);
   const int height = static_cast<int>(entries.size()) + 2;
-  menu.Move(std::clamp(form.Left + 1, 0, std::max(0, ScreenWidth() - 12)),
-            std::clamp(form.Top + 1, 0, std::max(0, ScreenHeight() - height)), 12, height);
+  const Rect area = DrawingArea();
+  menu.Move(std::clamp(form.Left + 1, area.x, std::max(area.x, area.x + area.w - 12)),
+            std::clamp(form.Top + 1, area.y, std::max(area.y, area.y + area.h - height)), 12, height);
   auto& list = menu.Add<ListBox>("List1");
   list.Move(0, 0, 10, static_cast<int>(entries.size()));
   list.BackColor = Colour(3);

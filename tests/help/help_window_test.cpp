@@ -13,7 +13,9 @@
 #include "support/print_ports.h"
 #include "support/private_spooler.h"
 #include "support/scoped_temp_dir.h"
+#include "toolkit/application.h"
 #include "toolkit/colour_reduction.h"
+#include "toolkit/display_text.h"
 #include "toolkit/forms.h"
 #include "toolkit/headless_backend.h"
 
@@ -66,7 +68,7 @@ const char* const SampleHelp =
 
 class HelpWindowTest : public ::testing::Test {
  protected:
-  HelpWindowTest() : cwd_(dir_.path()) {}
+  explicit HelpWindowTest(int width = 80, int height = 25) : cwd_(dir_.path()), screen_(width, height) {}
 
   void WriteHelp(const std::string& text) { WriteFileBytes("kestrum.hlp", HelpBytes(text)); }
 
@@ -79,10 +81,12 @@ class HelpWindowTest : public ::testing::Test {
   void Run() {
     while (screen_.Pending() > 0) tk::DoEvents();
   }
-  // The view's row r as shown (trailing blanks cut).
+  // The view's row r as shown (trailing blanks cut), where the screen lies
+  // in the terminal.
   std::string ViewRow(int row) {
     const tk::PictureBox& view = *help_->pctBackground;
-    return screen_.Text(view.ScreenLeft(), view.ScreenTop() + row, view.Width, 1);
+    const tk::Rect screen = tk::Application::Get().ScreenRect();
+    return screen_.Text(screen.x + view.ScreenLeft(), screen.y + view.ScreenTop() + row, view.Width, 1);
   }
   std::string Caption() const { return help_->Form.Caption; }
   // The dialog frmHelpUtils while it is up: the items its list shows, and
@@ -515,6 +519,54 @@ TEST_F(HelpWindowTest, AMouseReleaseFollowsTheLinkUnderIt) {
   EXPECT_EQ(Asked(screen_.boxes), std::vector{Message("Help topic 'Missing' not found.", "Help")});
   EXPECT_EQ(Caption(), "Help : Links");
   EXPECT_EQ(h.Help.History.HistoryCount, before);
+}
+
+// ---- A terminal larger than the screen
+
+class LargeTerminalHelpTest : public HelpWindowTest {
+ protected:
+  LargeTerminalHelpTest() : HelpWindowTest(100, 40) {}  // the screen lies at (10, 7)
+};
+
+TEST_F(LargeTerminalHelpTest, CtrlF10TakesTheWholeTerminalAndRestoresTheScreen) {
+  std::string text = ".TOPIC:\nContents\n";
+  for (int line = 1; line <= 40; ++line) {
+    if (line == 2) text += "wide " + std::string(71, '-') + " end\n";  // as wide as a topic line may be
+    else if (line == 30) text += "See <Other>\n";
+    else text += "line " + std::to_string(line) + "\n";
+  }
+  WriteHelp(text + ".TOPIC:\nOther\nThe other topic.\n");
+  HelpMainForm& h = Open();
+  const std::string before = screen_.Text();
+  EXPECT_EQ(ViewRow(1), "wide " + std::string(71, '-'));  // cut before its end
+  std::vector<std::string> rows;
+  std::string corners;
+  auto note = [&] {
+    rows = {ViewRow(1), ViewRow(29), ViewRow(h.pctBackground->Height - 1)};
+    corners.clear();
+    const int right = screen_.Width() - 1;
+    const int bottom = screen_.Height() - 1;
+    for (const auto& [x, y] : {std::pair{0, 0}, {right, 0}, {0, bottom}, {right, bottom}})
+      corners += tk::Utf8(screen_.At(x, y).ch);
+  };
+  std::string restored;
+  screen_.Ctrl(tk::key::F10).Then(note);
+  screen_.Ctrl(tk::key::F10).Then([&] { restored = screen_.Text(); });
+  Run();
+  // The frame at the terminal's edges, 33 lines of the topic and the whole
+  // of the widest line.
+  EXPECT_EQ(corners, "╔╗╚╝");
+  EXPECT_EQ(rows, (std::vector<std::string>{"wide " + std::string(71, '-') + " end", "See ◄Other►", "line 33"}));
+  EXPECT_EQ(restored, before);
+  EXPECT_EQ((std::vector{h.Form.Left, h.Form.Top, h.Form.Width, h.Form.Height}), (std::vector{0, 0, 80, 24}));
+  // Maximized again, it follows the terminal's size, and a link in the
+  // enlarged view is followed where it shows.
+  screen_.Ctrl(tk::key::F10).ResizeTo(120, 45).Then(note).ClickControl(*h.pctBackground, 5, 29);
+  Run();
+  EXPECT_EQ(corners, "╔╗╚╝");
+  EXPECT_EQ(h.pctBackground->Height, 45 - 7);
+  EXPECT_EQ(Caption(), "Help : Other");
+  EXPECT_EQ(ViewRow(0), "The other topic.");
 }
 
 // ---- History, Back, Search

@@ -309,6 +309,39 @@ TEST(FormTest, AltSpaceOpensTheWindowMenuOfTheCommandsThatApply) {
   EXPECT_EQ(states, (std::vector<std::string>{"80x25", "68x21", "68x21", "68x21 unloaded"}));
 }
 
+// A window that asks for it is maximized to the whole of a larger terminal,
+// with its title buttons, mouse and window menu there; the others keep to
+// the centred screen.
+TEST(FormTest, AWindowMaximizedToTheTerminalTakesEveryCellOfIt) {
+  HeadlessSession s(100, 30);  // the screen lies at (10, 2)
+  Window main("Main", 0, 0, 80, 24);
+  Window help("Help", 3, 2, 40, 10);
+  help.form.Border = tk::BorderStyle::Sizable;
+  help.form.ControlBox = help.form.MinButton = help.form.MaxButton = true;
+  help.form.MaximizeToTerminal = true;
+  main.form.Show();
+  help.form.Show();
+  const std::string before = s.Text();
+  std::vector<std::string> shown;
+  auto note = [&] { shown.push_back(s.Text(0, 0, 14, 3) + "|" + s.Text(s.Width() - 3, s.Height() - 1, 3, 1)); };
+  s.Ctrl(tk::key::F10).Then(note);
+  s.Key(tk::key::Space, tk::AltMask).Then([&] { shown.push_back(s.Text(1, 1, 12, 5)); }).Escape();
+  s.Ctrl(tk::key::F10).Then([&] { shown.push_back(s.Text() == before ? "as before" : s.Text()); });
+  s.Ctrl(tk::key::F10).ResizeTo(90, 26).Then(note);
+  s.Click(88, 0);  // its restore button at the terminal's right edge
+  s.Then([] { tk::EndApplication(); });
+  tk::RunApplication();
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "╔[■]══════════\n║\n║|══╝",
+                       "┌──────────┐\n│Restore   │\n│Minimize  │\n│Close     │\n└──────────┘",
+                       "as before",
+                       "╔[■]══════════\n║\n║|══╝",
+                   }));
+  EXPECT_EQ((std::vector{help.form.Left, help.form.Top, help.form.Width, help.form.Height}),
+            (std::vector{3, 2, 40, 10}));
+  EXPECT_EQ((std::vector{main.form.Left, main.form.Top}), (std::vector{0, 0}));
+}
+
 // The parts of a scrolling text window: a view that its Resize handler
 // fits between a button row and two attached scroll bars.
 struct ViewWindow {
