@@ -4,15 +4,16 @@
 #     (and the libraries link one way: the engine and the toolkit never each
 #     other, nor the platform and the message-box calls anything of ours);
 #   - a file of the toolkit (src/toolkit) includes a header from outside it;
-#   - a file other than the ncurses backend includes curses.
+#   - a file other than the ncurses backend's (CURSES_PREFIX*.cpp) includes
+#     curses.
 # Which files are in which library comes from the libraries' source lists
 # (LAYERS, written at configure time): X.h belongs where X.cpp is built, so a
 # new file is checked without changing this script.
 #
-#   cmake -DSOURCE_DIR=<repo> -DLAYERS=<targets.cmake> -DCURSES_SOURCE=<path under src> -P check_layers.cmake
+#   cmake -DSOURCE_DIR=<repo> -DLAYERS=<targets.cmake> -DCURSES_PREFIX=<path under src> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
-foreach(required SOURCE_DIR LAYERS CURSES_SOURCE)
+foreach(required SOURCE_DIR LAYERS CURSES_PREFIX)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "check_layers: ${required} is not given")
   endif()
@@ -44,8 +45,9 @@ file(GLOB_RECURSE all_files RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp")
 foreach(file IN LISTS all_files)
   read_includes("${file}" quoted angled)
   foreach(header IN LISTS angled)
-    if(header MATCHES "${curses_header}" AND NOT file STREQUAL CURSES_SOURCE)
-      list(APPEND violations "${file} includes <${header}>: curses belongs in ${CURSES_SOURCE} only")
+    string(FIND "${file}" "${CURSES_PREFIX}" at)
+    if(header MATCHES "${curses_header}" AND NOT (at EQUAL 0 AND file MATCHES "\\.cpp$"))
+      list(APPEND violations "${file} includes <${header}>: curses belongs in ${CURSES_PREFIX}*.cpp only")
     endif()
   endforeach()
   if(file MATCHES "^toolkit/")

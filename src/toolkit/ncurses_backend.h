@@ -48,6 +48,10 @@ namespace tk {
 // starts; before that the list is empty).
 const CursesCodes& NcursesCodes();
 
+// Finds the modified keys of the terminal's terminfo entry and gives the
+// known sequences it lacks codes of their own; once curses has started.
+void LearnTerminalKeys();
+
 // The toolkit's backend on a real terminal. Made and owned by
 // TerminalSession; it keeps what it has drawn, so Flush sends only what
 // changed and a redraw after a stop needs nothing from the toolkit.
