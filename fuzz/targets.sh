@@ -1,6 +1,6 @@
 # The fuzz targets and how each is run; sourced by run_briefly.sh and run_long.sh.
 fuzz_targets="fuzz_bill fuzz_scan_paths fuzz_settings fuzz_keys fuzz_box_layout fuzz_text_length fuzz_help fuzz_caret_form fuzz_sheet
-  fuzz_stats_json fuzz_options fuzz_bill_names fuzz_text_pairs fuzz_print
+  fuzz_stats_json fuzz_options fuzz_bill_names fuzz_text_pairs fuzz_text_decoding fuzz_print
   fuzz_help_window"
 
 # Options of one target's runs.

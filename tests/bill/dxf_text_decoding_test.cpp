@@ -98,4 +98,28 @@ TEST(DrawingTextDecoder, BytesFromTheHeadersCodePage) {
   EXPECT_TRUE(doubts.BadCharacterCode);
 }
 
+// Whatever a drawing holds, the text comes out as UTF-8: bytes that are no
+// UTF-8 in a drawing of a UTF-8 release leave U+FFFD and a doubt, and
+// formatting removed beside a character leaves it whole.
+TEST(DrawingTextDecoder, TextThatIsNoUtf8BecomesReplacementCharacters) {
+  struct Case {
+    std::string raw;
+    bool mtext;
+    const char* shown;
+    bool doubted;
+  };
+  const Case cases[] = {
+      {"PIPE \xBB 50", false, "PIPE \uFFFD 50", true},
+      {"{\\H2.5x;PIPE \xBB}", true, "PIPE \uFFFD", true},
+      {"\\L\u00C9T\u00C9", true, "\u00C9T\u00C9", false},
+  };
+  for (const Case& c : cases) {
+    DrawingTextDecoder decoder;
+    decoder.SetRelease("AC1032");
+    DecodingDoubts doubts;
+    EXPECT_EQ(decoder.Decode(c.raw, c.mtext, doubts), c.shown) << c.raw;
+    EXPECT_EQ(doubts.BadCharacterCode, c.doubted) << c.raw;
+  }
+}
+
 }  // namespace
