@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "bill/text_width.h"
+
 namespace {
 
 const iconv_t NoConversion = reinterpret_cast<iconv_t>(-1);  // what iconv_open gives on failure
@@ -76,51 +78,21 @@ const char* MultibyteCodePage(char n) {
   }
 }
 
-// The length of the well-formed UTF-8 character at the start of text, or 0
-// when it starts with a byte that begins none (a stray continuation byte,
-// an overlong form, a surrogate, past U+10FFFF, cut short).
-std::size_t Utf8CharacterLength(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  if (lead < 0x80) return 1;
-  std::size_t extra = 0;
-  char32_t value = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    extra = 1;
-    value = lead & 0x1FU;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    extra = 2;
-    value = lead & 0x0FU;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    extra = 3;
-    value = lead & 0x07U;
-  } else {
-    return 0;
-  }
-  if (extra >= text.size()) return 0;
-  for (std::size_t k = 1; k <= extra; ++k) {
-    const auto next = static_cast<unsigned char>(text[k]);
-    if ((next & 0xC0U) != 0x80U) return 0;
-    value = (value << 6U) | (next & 0x3FU);
-  }
-  constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  if (value < kLeast[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  return extra + 1;
-}
-
 // Bytes that begin no UTF-8 character (a drawing of a UTF-8 release that
 // holds other bytes) become U+FFFD, so that a bill holds UTF-8 whatever the
 // drawing held. False when there was such a byte.
 bool ReplaceIllFormedUtf8(std::string& text) {
+  char32_t ch = 0;
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t length = Utf8CharacterLength(std::string_view(text).substr(i));
+    const std::size_t length = Utf8CharacterAt(text, i, ch);
     if (length == 0) break;
     i += length;
   }
   if (i == text.size()) return true;
   std::string repaired(text, 0, i);
   while (i < text.size()) {
-    const std::size_t length = Utf8CharacterLength(std::string_view(text).substr(i));
+    const std::size_t length = Utf8CharacterAt(text, i, ch);
     if (length == 0) {
       repaired += "\xEF\xBF\xBD";
       ++i;

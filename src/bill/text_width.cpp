@@ -8,10 +8,31 @@
 
 namespace {
 
-// Decodes the character at text[at]; gives its length in bytes (0 when the
-// bytes there are not valid UTF-8: a bad lead or continuation, an overlong
-// form, a surrogate, beyond U+10FFFF).
-std::size_t DecodeAt(std::string_view text, std::size_t at, char32_t& ch) {
+std::size_t WidthOf(char32_t ch, TextMeasure measure) {
+  if (measure == TextMeasure::Characters || ch < 0x300) return 1;
+  // The library follows the current Unicode release: combining marks 0,
+  // East Asian wide characters and emoji 2.
+  const int columns = utf8proc_charwidth(static_cast<utf8proc_int32_t>(ch));
+  return columns < 0 ? 1 : static_cast<std::size_t>(columns);
+}
+
+// Calls each(start, ch) for every character; false (after the valid ones)
+// when text is not valid UTF-8.
+template <class Each>
+bool ForEachCharacter(std::string_view text, Each each) {
+  char32_t ch = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = Utf8CharacterAt(text, at, ch);
+    if (length == 0) return false;
+    each(at, ch);
+    at += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t Utf8CharacterAt(std::string_view text, std::size_t at, char32_t& ch) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
   if (lead < 0x80U) {
@@ -44,29 +65,9 @@ std::size_t DecodeAt(std::string_view text, std::size_t at, char32_t& ch) {
   return length;
 }
 
-std::size_t WidthOf(char32_t ch, TextMeasure measure) {
-  if (measure == TextMeasure::Characters || ch < 0x300) return 1;
-  // The library follows the current Unicode release: combining marks 0,
-  // East Asian wide characters and emoji 2.
-  const int columns = utf8proc_charwidth(static_cast<utf8proc_int32_t>(ch));
-  return columns < 0 ? 1 : static_cast<std::size_t>(columns);
+bool IsValidUtf8(std::string_view text) {
+  return ForEachCharacter(text, [](std::size_t, char32_t) {});
 }
-
-// Calls each(start, ch) for every character; false (after the valid ones)
-// when text is not valid UTF-8.
-template <class Each>
-bool ForEachCharacter(std::string_view text, Each each) {
-  char32_t ch = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = DecodeAt(text, at, ch);
-    if (length == 0) return false;
-    each(at, ch);
-    at += length;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool IsWideUtf8(std::string_view text) {
   if (IsAscii(text)) return false;

@@ -21,6 +21,14 @@ struct TextCharacter {
   std::size_t Before = 0;
 };
 
+// Decodes the character at text[at]; gives its length in bytes (0 when the
+// bytes there are not valid UTF-8: a bad lead or continuation, an overlong
+// form, a surrogate, beyond U+10FFFF, cut short).
+std::size_t Utf8CharacterAt(std::string_view text, std::size_t at, char32_t& ch);
+
+// True when every byte of text belongs to a valid UTF-8 character.
+bool IsValidUtf8(std::string_view text);
+
 // True when text is valid UTF-8 and holds a character beyond ASCII: only
 // then does a character differ from a byte.
 bool IsWideUtf8(std::string_view text);
