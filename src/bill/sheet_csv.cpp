@@ -92,7 +92,9 @@ std::vector<SheetColumn> SheetColumns(const UserSettingsRecord& settings) {
 
 SheetCell SheetTextCell(std::string text) { return {SheetCell::Kind::Text, std::move(text), 0.0}; }
 
-SheetCell SheetNumberCell(float value) { return {SheetCell::Kind::Number, SheetNumber(value), value}; }
+SheetCell SheetNumberCell(float value) {
+  return {SheetCell::Kind::Number, SheetNumber(value), static_cast<double>(value)};
+}
 
 SheetCell SheetSumCell(double value) {
   std::array<char, 32> digits{};
